@@ -1,0 +1,94 @@
+// Folding, sorting, laying out and wrapping the rows of the report table.
+
+#include "analysis/report_table.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace zp {
+
+namespace {
+
+const long long row_limit = 82;
+const long long cut_search_start = 77;
+
+// A procedure's own entry (scope and name equal around the backslash) shows
+// the scope name, five spaces and only the header line.
+void fold_procedure_row(table_row& row) {
+    text scope = field(row.key, 1, u"\\");
+    if (!text_equal(trim(scope), trim(field(row.key, 2, u"\\")))) return;
+    row.key = scope + u"     ";
+    row.references.resize(std::min<std::size_t>(row.references.size(), 1));
+}
+
+text shown_marker(const table_row& row) {
+    if (row.marker == u"**") return u"  ";
+    if (row.marker.empty() && left(row.key, 7) != u" Global") return u"***";
+    return row.marker;
+}
+
+int digit_count(std::size_t n) {
+    int digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+}  // namespace
+
+text wrap_row(text_view row_text, int entry_width) {
+    // The row being wrapped is `head` followed by row_text from `offset` on;
+    // after the first cut `head` is a line feed and entry_width + 9 spaces.
+    const std::size_t indent_end = static_cast<std::size_t>(entry_width) + 10;  // last position of line feed and indent
+    text output;
+    text head;
+    std::size_t offset = 0;
+    auto current_length = [&] { return head.size() + row_text.size() - offset; };
+    // Position (1-based) of the first space at or after `from` in the current row, 0 for none.
+    auto find_space = [&](std::size_t from) -> std::size_t {
+        for (std::size_t p = from; p <= head.size(); ++p)
+            if (head[p - 1] == u' ') return p;
+        std::size_t start = offset + (from > head.size() ? from - head.size() - 1 : 0);
+        std::size_t at = row_text.find(u' ', start);
+        return at == text_view::npos ? 0 : head.size() + (at - offset) + 1;
+    };
+    while (current_length() > static_cast<std::size_t>(row_limit)) {
+        std::size_t p = find_space(cut_search_start);
+        if (p == 0 || p <= indent_end) {
+            p = find_space(indent_end + 1);
+            if (p == 0) break;
+        }
+        // p lies behind the head: a cut inside the indent would not shorten the row.
+        output.append(head);
+        output.append(row_text.substr(offset, p - head.size()));
+        offset += p - head.size();
+        head = u"\n" + spaces(entry_width + 9);
+    }
+    output.append(head);
+    output.append(row_text.substr(offset));
+    return output;
+}
+
+text build_report_table(variable_table& table, int name_width, int entry_width) {
+    std::vector<table_row>& rows = table.rows;
+    const int number_width = std::max(5, digit_count(rows.size()));
+    std::vector<text> keys(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        fold_procedure_row(rows[r]);
+        keys[r] = rows[r].key + pad_left(decimal_text(static_cast<std::int64_t>(r + 1)), number_width);
+    }
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return ignore_case_order(keys[a], keys[b]) < 0; });
+
+    text table_text = pad_right(u"Scope", name_width) + pad_right(u"Variable", entry_width - name_width + 2) +
+                      u"Type   Referred To in line:";
+    for (std::size_t r : order) {
+        const table_row& row = rows[static_cast<std::size_t>(integer_value(right(keys[r], number_width))) - 1];
+        text row_text = u"\n" + pad_right(row.key, entry_width + 2) + pad_right(shown_marker(row), 7) + references_text(row);
+        table_text.append(wrap_row(row_text, entry_width));
+    }
+    return table_text;
+}
+
+}  // namespace zp

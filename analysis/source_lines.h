@@ -1,0 +1,22 @@
+// Division of the source text into numbered lines, and the line predicates
+// that every pass uses.
+#pragma once
+
+#include <vector>
+
+#include "text/text.h"
+
+namespace zp {
+
+// Source line i is element i - 1: the text before each LF with every CR
+// removed. Text after the last LF that is not empty once its CRs are removed
+// is one more line.
+std::vector<text> source_lines(text_view source);
+
+bool is_procedure_start(text_view line);
+bool is_block_end(text_view line);
+bool is_declaration(text_view line);
+// Word 2 of the trimmed header line, cut before its first opening parenthesis.
+text procedure_name(text_view line);
+
+}  // namespace zp

@@ -1,0 +1,49 @@
+// The variable table of one analysis: one entry per name and scope, with its
+// type marker and the lines that refer to it. Rows are numbered from 1 and
+// filled without gaps; the table grows as entries are added.
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "text/text.h"
+
+namespace zp {
+
+struct table_row {
+    text key;                     // column 1: the scope label followed by the name
+    text marker;                  // column 2: "Fn", "Lbl", "**" or empty
+    std::vector<int> references;  // column 4: line numbers in the order recorded
+    // Once a line number arrived below an earlier one, every reference in
+    // ascending order, for the is-already-listed test; empty before that.
+    std::vector<int> sorted_references;
+};
+
+struct variable_table {
+    std::vector<table_row> rows;  // row r is rows[r - 1]
+    // Indexes that give the same answers as walking the rows in order.
+    std::unordered_map<text, int> first_row_of_key;         // lower-cased key -> first row
+    std::unordered_map<text, int> first_row_of_scope_name;  // row scope name -> first row
+    int first_unnamed_scope_row_from_6 = 0;                 // first row >= 6 with an empty row scope name; 0 for none
+};
+
+// The row of the first entry whose key matches without regard to case, or
+// the first free row when there is none.
+int find_entry(const variable_table& table, text_view key);
+bool is_entry(const variable_table& table, int row);
+// Writes a new entry into `row`, the first free row; gives the key's length.
+int create_entry(variable_table& table, int row, text_view key, text_view marker, int line_number);
+void add_reference(variable_table& table, int row, int line_number, text_view marker);
+// The procedure's own entry: its scope label followed by its name, marker "Fn".
+int register_procedure(variable_table& table, text_view header, text_view scope, int line_number);
+
+// The row scope name of a key: the key trimmed, its first word, lower-cased, without backslashes.
+text row_scope_name(text_view key);
+// True when walking the rows from row 1 finds a row scope name equal to the
+// lower-cased word before reaching a row from 6 on with an empty one.
+bool is_procedure_name(const variable_table& table, text_view lowered_word);
+
+// Column 4 as text: the line numbers separated by single spaces.
+text references_text(const table_row& row);
+
+}  // namespace zp

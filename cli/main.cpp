@@ -1,0 +1,102 @@
+// zarnetplus-cli: prints the cross-reference report of one program, or writes
+// it to a report file as the desktop program's Save button does.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "analysis/analyse_source.h"
+#include "shell/report_file.h"
+#include "shell/source_file.h"
+
+namespace {
+
+const char usage[] =
+    "Usage: zarnetplus-cli [-o OUT] FILE\n"
+    "\n"
+    "Prints the cross-reference report of the BASIC program FILE: how many\n"
+    "functions, cfunctions, csubs, subroutines and fonts it defines, and every\n"
+    "name it uses with its scope, type marker and the lines that refer to it.\n"
+    "FILE is read as Windows-1252 text; '-' reads standard input.\n"
+    "\n"
+    "Options:\n"
+    "  -o OUT     write the report to OUT (Windows-1252, CR LF line ends) instead\n"
+    "             of printing it (UTF-8, LF line ends)\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
+    "written, 2 on a usage error.\n";
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n", message.c_str());
+    return 2;
+}
+
+std::string utf8(zp::text_view t) {
+    std::string bytes = zp::utf8_bytes(t);
+    bytes.pop_back();
+    return bytes;
+}
+
+int fail(zp::text_view message) {
+    std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(message).c_str());
+    return 1;
+}
+
+zp::text file_name_text(const std::string& argument) {
+    return zp::text_from_bytes(argument, -1, zp::text_encoding::utf8);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string input, output;
+    bool have_input = false, have_output = false;
+    for (int k = 1; k < argc; ++k) {
+        std::string_view argument = argv[k];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (argument == "--version") {
+            std::printf("zarnetplus-cli %s\n", ZP_VERSION);
+            return 0;
+        }
+        if (argument == "-o") {
+            if (have_output) return usage_error("-o given twice");
+            if (++k >= argc) return usage_error("-o needs a file name");
+            output = argv[k];
+            have_output = true;
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return usage_error("unknown option '" + std::string(argument) + "'");
+        } else {
+            if (have_input) return usage_error("only one FILE can be analysed");
+            input = argument;
+            have_input = true;
+        }
+    }
+    if (!have_input) return usage_error("no FILE given");
+
+    zp::loaded_source loaded = input == "-" ? zp::read_source_descriptor(STDIN_FILENO) : zp::read_source_file(input);
+    if (!loaded.failure.empty())
+        return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
+
+    zp::line_report_view view;
+    zp::analyse_source(loaded.source, view, zp::build_keyword_list());
+
+    if (have_output) {
+        zp::text failure = zp::write_report_file(output, view.whole_text());
+        if (!failure.empty()) return fail(zp::report_write_failure_message(file_name_text(output), failure));
+        return 0;
+    }
+    std::string printed;
+    for (const zp::text& line : view.lines) {
+        printed.append(utf8(line));
+        printed.push_back('\n');
+    }
+    if (std::fwrite(printed.data(), 1, printed.size(), stdout) != printed.size() || std::fflush(stdout) != 0)
+        return fail(u"could not write the report to standard output");
+    return 0;
+}

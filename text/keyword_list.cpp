@@ -1,0 +1,32 @@
+// Building the keyword list from the built-in keyword text, and the keyword test.
+
+#include "text/keyword_list.h"
+
+#include "text/keyword_text.h"
+
+namespace zp {
+
+keyword_list build_keyword_list() {
+    std::string_view raw(builtin_keyword_text);
+    text all(raw.begin(), raw.end());
+    all = remove_all(all, u"\r");
+    keyword_list list;
+    list.spaced = lower(field(all, 3, u"\n") + field(all, 5, u"\n") + field(all, 7, u"\n"));
+    for (std::size_t begin = 0; begin < list.spaced.size();) {
+        std::size_t end = list.spaced.find(u' ', begin);
+        if (end == text::npos) end = list.spaced.size();
+        if (end > begin) list.entries.emplace(list.spaced.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return list;
+}
+
+bool is_keyword(const keyword_list& keywords, text_view candidate) {
+    text lowered = lower(candidate);
+    // A candidate without spaces matches exactly when it is one whole entry; an
+    // empty one or one with spaces takes the literal search.
+    if (!lowered.empty() && lowered.find(u' ') == text::npos) return keywords.entries.count(lowered) > 0;
+    return find(keywords.spaced, u" " + lowered + u" ") > 0;
+}
+
+}  // namespace zp

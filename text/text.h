@@ -1,0 +1,49 @@
+// Text primitives: 1-based, never-failing operations on UTF-16 texts that the
+// analysis and the report are written in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zp {
+
+using text = std::u16string;
+using text_view = std::u16string_view;
+
+bool text_equal(text_view a, text_view b);
+int length(text_view t);
+text left(text_view t, long long n);
+text right(text_view t, long long n);
+text mid(text_view t, long long start, long long n);
+text mid(text_view t, long long start);
+text field(text_view t, long long index, text_view delimiter);
+int find(text_view t, text_view pattern, long long start = 1);
+int count(text_view t, text_view pattern);
+text remove_all(text_view t, text_view pattern);
+text trim(text_view t);
+text lower(text_view t);
+text pad_right(text_view t, long long width);
+text pad_left(text_view t, long long width, text_view pad = u" ");
+text spaces(long long n);
+text decimal_text(std::int64_t v);
+std::int64_t integer_value(text_view t);
+float float_value(text_view t);
+int ignore_case_order(text_view a, text_view b);
+
+// Lower-cases one code unit; the same mapping `lower` applies to every unit.
+char16_t lower_unit(char16_t c);
+
+enum class text_encoding { utf16, utf8, ansi };
+
+// The UTF-8 encoding of t followed by one zero byte.
+std::string utf8_bytes(text_view t);
+// Decodes bytes up to the first zero (unit or byte) or the first `limit`
+// units or bytes; a limit of -1 means only the zero ends the text. UTF-16 is
+// read little-endian; an odd trailing byte is ignored.
+text text_from_bytes(std::string_view buffer, long long limit, text_encoding encoding);
+// The ANSI code-page encoding of t, without a terminating zero; characters the
+// code page cannot represent become the code page's default character.
+std::string ansi_bytes(text_view t);
+
+}  // namespace zp
