@@ -1,0 +1,46 @@
+# Shared set-up of scripts/run and scripts/test: installs the Debian packages
+# the project needs (as root), or prints the command that would.
+# Source it; then call `ensure_packages GROUP...`.
+
+set -euo pipefail
+
+project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+declare -A package_groups=(
+  [build]="cmake ninja-build g++ pkg-config libicu-dev libpcre2-dev googletest libgtest-dev libbenchmark-dev"
+  [desktop]="qt6-base-dev xvfb xauth x11-apps imagemagick fonts-dejavu-core"
+  [windows]="g++-mingw-w64-x86-64 wine wine64"
+  [fuzz]="clang libclang-rt-14-dev"
+  [compare]="hyperfine universal-ctags"
+)
+
+ensure_packages() {
+  local wanted=() missing=() group package
+  for group in "$@"; do
+    for package in ${package_groups[$group]}; do wanted+=("$package"); done
+  done
+  for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
+# Configures (once) and builds one preset of CMakePresets.json.
+build_preset() {
+  local preset=$1
+  if [ ! -f "$project_root/build/$preset/build.ninja" ]; then
+    cmake --preset "$preset" -S "$project_root" >/dev/null
+  fi
+  cmake --build "$project_root/build/$preset" -j "$jobs"
+}
