@@ -1,1 +1,182 @@
+// The text primitives at their edges: positions from 1, out-of-range
+// arguments, non-overlapping searches, padding that cuts, number reading.
+
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+
+#include "text/text.h"
+
+namespace zp {
+namespace {
+
+TEST(TextPrimitives, FieldsAtADelimiter) {
+    EXPECT_EQ(field(u"a  b", 2, u" "), u"");
+    EXPECT_EQ(field(u"a  b", 3, u" "), u"b");
+    EXPECT_EQ(field(u"abc", 1, u" "), u"abc");
+    EXPECT_EQ(field(u"abc", 2, u" "), u"");
+    EXPECT_EQ(field(u"abc", 0, u" "), u"");
+    EXPECT_EQ(field(u"x\\y\\", 3, u"\\"), u"");
+    EXPECT_EQ(field(u"", 1, u" "), u"");
+    EXPECT_EQ(field(u"a--b--c", 3, u"--"), u"c");
+    EXPECT_EQ(field(u"a---b", 2, u"--"), u"-b");
+    EXPECT_EQ(field(u"abc", 1, u""), u"abc");
+    EXPECT_EQ(field(u"abc", 2, u""), u"");
+}
+
+TEST(TextPrimitives, FindAndCount) {
+    EXPECT_EQ(find(u"abcabc", u"c", 4), 6);
+    EXPECT_EQ(find(u"abcabc", u"c", 9), 0);
+    EXPECT_EQ(find(u"abc", u"a", 0), 1);
+    EXPECT_EQ(find(u"abc", u""), 0);
+    EXPECT_EQ(find(u"", u"a"), 0);
+    EXPECT_EQ(find(u"abc", u"c", 3), 3);
+    EXPECT_EQ(count(u"aaaa", u"aa"), 2);
+    EXPECT_EQ(count(u"a\nb\nc\n", u"\n"), 3);
+    EXPECT_EQ(count(u"abc", u""), 0);
+}
+
+TEST(TextPrimitives, RemoveAllAndTrim) {
+    EXPECT_EQ(remove_all(u"aaa", u"aa"), u"a");
+    EXPECT_EQ(remove_all(u"aabb", u"ab"), u"ab");
+    EXPECT_EQ(remove_all(u"a\rb\r\r", u"\r"), u"ab");
+    EXPECT_EQ(remove_all(u"abc", u""), u"abc");
+    EXPECT_EQ(trim(u"  a b  "), u"a b");
+    EXPECT_EQ(trim(u"\tword "), u"\tword");
+    EXPECT_EQ(trim(u"   "), u"");
+}
+
+TEST(TextPrimitives, LeftRightMid) {
+    EXPECT_EQ(left(u"abc", 5), u"abc");
+    EXPECT_EQ(left(u"abc", -1), u"");
+    EXPECT_EQ(right(u"abc", 2), u"bc");
+    EXPECT_EQ(right(u"abc", 0), u"");
+    EXPECT_EQ(mid(u"abcdef", 0, 3), u"abc");
+    EXPECT_EQ(mid(u"abcdef", 5, 10), u"ef");
+    EXPECT_EQ(mid(u"abcdef", 7, 1), u"");
+    EXPECT_EQ(mid(u"abcdef", 2, -1), u"");
+    EXPECT_EQ(mid(u"abcdef", 3), u"cdef");
+    EXPECT_EQ(mid(u"abcdef", -4), u"abcdef");
+    EXPECT_EQ(mid(u"abcdef", 7), u"");
+}
+
+TEST(TextPrimitives, PaddingAlsoCuts) {
+    EXPECT_EQ(pad_right(u"Scope", 3), u"Sco");
+    EXPECT_EQ(pad_right(u"ab", 4), u"ab  ");
+    EXPECT_EQ(pad_right(u"ab", -2), u"");
+    EXPECT_EQ(pad_left(u"7", 5), u"    7");
+    EXPECT_EQ(pad_left(u"1f", 4, u"0"), u"001f");
+    EXPECT_EQ(pad_left(u"123456", 5), u"12345");
+    EXPECT_EQ(pad_left(u"1", 3, u""), u"  1");
+    EXPECT_EQ(spaces(3), u"   ");
+    EXPECT_EQ(spaces(-1), u"");
+}
+
+TEST(TextPrimitives, DecimalText) {
+    EXPECT_EQ(decimal_text(0), u"0");
+    EXPECT_EQ(decimal_text(-42), u"-42");
+    EXPECT_EQ(decimal_text(std::numeric_limits<std::int64_t>::min()), u"-9223372036854775808");
+}
+
+TEST(TextPrimitives, IntegerValue) {
+    struct { text input; std::int64_t value; } cases[] = {
+        {u"  -12abc", -12}, {u"$ff", 255},  {u"+$1A", 26},  {u"%101", 5},   {u"- 5", 0},
+        {u"\t7", 7},        {u"$", 0},      {u"   12", 12}, {u"0x1F", 0},   {u"", 0},
+        {u"%102", 2},       {u"$FFFFFFFFFFFFFFFF", -1},     {u"\n5", 0},    {u"-$10", -16},
+        {u"18446744073709551617", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(integer_value(c.input), c.value) << std::string(c.input.begin(), c.input.end());
+}
+
+TEST(TextPrimitives, FloatValue) {
+    EXPECT_EQ(float_value(u"3.5e2"), 350.0f);
+    EXPECT_EQ(float_value(u".5"), 0.5f);
+    EXPECT_EQ(float_value(u"1,5"), 1.0f);
+    EXPECT_EQ(float_value(u"abc"), 0.0f);
+    EXPECT_EQ(float_value(u""), 0.0f);
+    EXPECT_EQ(float_value(u"+INFINITY"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(float_value(u"-infinity"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(float_value(u"Infinity"), 0.0f);
+    EXPECT_TRUE(std::isnan(float_value(u"nan")));
+    EXPECT_EQ(float_value(u" NaN"), 0.0f);
+    EXPECT_EQ(float_value(u" \t\n-2.5x"), -2.5f);
+    EXPECT_EQ(float_value(u"7abc"), 7.0f);
+    EXPECT_EQ(float_value(u"1e"), 1.0f);
+    EXPECT_EQ(float_value(u"2e+"), 2.0f);
+    EXPECT_EQ(float_value(u"-"), 0.0f);
+    EXPECT_EQ(float_value(u"."), 0.0f);
+    EXPECT_EQ(float_value(u"000.000e5"), 0.0f);
+    EXPECT_EQ(float_value(u"1e3"), 1000.0f);
+}
+
+TEST(TextPrimitives, FloatValueOutsideSinglePrecision) {
+    EXPECT_EQ(float_value(u"1e39"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(float_value(u"-1e400"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(float_value(u"99999999999999999999999999999999999999999"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(float_value(u"1e-60"), 0.0f);
+    EXPECT_EQ(float_value(u"0.0000000000000000000000000000000000000000000000000001"), 0.0f);
+    EXPECT_EQ(float_value(u"1e99999999999999999999"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(float_value(u"1e-99999999999999999999"), 0.0f);
+    EXPECT_NE(float_value(u"1e-40"), 0.0f);  // a subnormal is still inside the range
+    EXPECT_NE(float_value(u"3e38"), 0.0f);
+}
+
+TEST(TextPrimitives, FloatValueIgnoresTheLocale) {
+    const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (!german) german = std::setlocale(LC_NUMERIC, "de_DE");
+    EXPECT_EQ(float_value(u"2.25"), 2.25f);
+    EXPECT_EQ(float_value(u"2,25"), 2.0f);
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(TextPrimitives, IgnoreCaseOrder) {
+    EXPECT_EQ(ignore_case_order(u"ABC", u"abc"), 0);
+    EXPECT_LT(ignore_case_order(u"a_b", u"aa"), 0);
+    EXPECT_LT(ignore_case_order(u"ab", u"abc"), 0);
+    EXPECT_GT(ignore_case_order(u"Z", u"a"), 0);
+    EXPECT_LT(ignore_case_order(u"z", u"\u00e4"), 0);
+    EXPECT_LT(ignore_case_order(u"\u00c4", u"\u00e4"), 0) << "letters outside ASCII are not folded";
+    EXPECT_LT(ignore_case_order(u" ", u"!"), 0);
+}
+
+TEST(TextPrimitives, EqualityAndLowerCase) {
+    EXPECT_FALSE(text_equal(u"a", u"A"));
+    EXPECT_TRUE(text_equal(u"", u""));
+    EXPECT_EQ(lower(u"\u00c4BC"), u"\u00e4bc");
+    EXPECT_EQ(lower(u"MM.Ver$"), u"mm.ver$");
+    const text supplementary = u"\U00010400X";  // a surrogate pair and a capital
+    EXPECT_EQ(lower(supplementary).size(), supplementary.size());
+    EXPECT_EQ(lower(u"\u0130").size(), 1u) << "the length never changes";
+}
+
+TEST(TextPrimitives, Utf8Bytes) {
+    EXPECT_EQ(utf8_bytes(u""), std::string(1, '\0'));
+    EXPECT_EQ(utf8_bytes(u"a\u00e9\u20ac"), std::string("a\xc3\xa9\xe2\x82\xac\0", 7));
+    EXPECT_EQ(utf8_bytes(u"\U0001F600"), std::string("\xf0\x9f\x98\x80\0", 5));
+}
+
+TEST(TextPrimitives, TextFromBytes) {
+    const std::string utf16("a\0b\0\0\0c\0", 8);
+    EXPECT_EQ(text_from_bytes(utf16, -1, text_encoding::utf16), u"ab");
+    EXPECT_EQ(text_from_bytes(utf16, 1, text_encoding::utf16), u"a");
+    EXPECT_EQ(text_from_bytes(std::string("a\0", 2) + "b", -1, text_encoding::utf16), u"a");
+    EXPECT_EQ(text_from_bytes(std::string("ab\0cd", 5), -1, text_encoding::utf8), u"ab");
+    EXPECT_EQ(text_from_bytes("abcd", 2, text_encoding::ansi), u"ab");
+    EXPECT_EQ(text_from_bytes("\xc3\xa9", -1, text_encoding::utf8), u"\u00e9");
+    EXPECT_EQ(text_from_bytes("\xc3\xa9", -1, text_encoding::ansi), u"\u00c3\u00a9");
+    EXPECT_EQ(text_from_bytes("\xff\xfe", -1, text_encoding::utf8), u"\ufffd\ufffd");
+}
+
+TEST(TextPrimitives, AnsiIsWindows1252AndRoundTripsEveryByte) {
+    EXPECT_EQ(text_from_bytes("\x80\x81\x8d\x8f\x90\x9d\x9f", -1, text_encoding::ansi),
+              u"\u20ac\u0081\u008d\u008f\u0090\u009d\u0178");
+    std::string every_byte;
+    for (int b = 1; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+    EXPECT_EQ(ansi_bytes(text_from_bytes(every_byte, -1, text_encoding::ansi)), every_byte);
+    EXPECT_EQ(ansi_bytes(u"\u20ac\u4e2d"), "\x80?");
+}
+
+}  // namespace
+}  // namespace zp

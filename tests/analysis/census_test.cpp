@@ -1,0 +1,78 @@
+// Source lines, line predicates and the summary block.
+
+#include <gtest/gtest.h>
+
+#include "analysis/source_lines.h"
+#include "analysis_fixture.h"
+
+namespace zp {
+namespace {
+
+std::vector<text> summary_of(text_view source) {
+    std::vector<text> lines = report_lines(source);
+    return std::vector<text>(lines.begin() + 1, lines.begin() + 7);
+}
+
+TEST(SourceLines, SplitAtLineFeedsWithoutCarriageReturns) {
+    EXPECT_EQ(source_lines(u"a\r\nb\r\nc\r\n"), (std::vector<text>{u"a", u"b", u"c"}));
+    EXPECT_EQ(source_lines(u"a\r\rb\n\r\n"), (std::vector<text>{u"ab", u""}));
+    EXPECT_TRUE(source_lines(u"").empty());
+    EXPECT_TRUE(source_lines(u"\r\r\r").empty()) << "carriage returns alone make no line";
+}
+
+TEST(SourceLines, TextAfterTheLastLineFeedIsOneMoreLine) {
+    EXPECT_EQ(source_lines(u"sub a\nend sub"), (std::vector<text>{u"sub a", u"end sub"}));
+    EXPECT_EQ(source_lines(u"x = 1"), (std::vector<text>{u"x = 1"}));
+    EXPECT_EQ(source_lines(u"a\n\r"), (std::vector<text>{u"a"}));
+    // The last line takes part in every pass: its reference is shown.
+    std::vector<text> table = table_lines(u"a = 1\nprint a");
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1], u"!      \\ a  ***    1 2");
+}
+
+TEST(LinePredicates, WordsOfTheTrimmedLowerCasedLine) {
+    struct { text line; bool start, end, declaration; } cases[] = {
+        {u"  Sub Foo(a)", true, false, false},   {u"subx", false, false, false},
+        {u"sub(", false, false, false},          {u"function(x)", false, false, false},
+        {u"CSub cs", true, false, false},        {u"cfunction f", true, false, false},
+        {u"End Sub", false, true, false},        {u"end definefont", false, true, false},
+        {u"end function  x", false, true, false}, {u"end  sub", false, false, false},
+        {u"end", false, false, false},           {u"endsub", false, false, false},
+        {u"end if", false, false, false},        {u"DIM a(10)", false, false, true},
+        {u"Const x = 1", false, false, true},    {u"dim", false, false, true},
+        {u"local y", false, false, false},       {u"dimension", false, false, false},
+        {u"\tsub x", false, false, false},       {u"definefont #8", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.line));
+        EXPECT_EQ(is_procedure_start(c.line), c.start);
+        EXPECT_EQ(is_block_end(c.line), c.end);
+        EXPECT_EQ(is_declaration(c.line), c.declaration);
+    }
+}
+
+TEST(LinePredicates, ProcedureName) {
+    EXPECT_EQ(procedure_name(u"Sub Foo(a, b)"), u"Foo");
+    EXPECT_EQ(procedure_name(u"Function f$(x)"), u"f$");
+    EXPECT_EQ(procedure_name(u"sub foo (x)"), u"foo");
+    EXPECT_EQ(procedure_name(u"sub  Foo"), u"");
+    EXPECT_EQ(procedure_name(u"   sub Bar"), u"Bar");
+}
+
+TEST(Census, CountsHeadersWithTheirSpace) {
+    EXPECT_EQ(summary_of(u"Sub Main\n  FUNCTION f(x)\nCFunction cf\nCSub cs\nDefineFont #8\n"),
+              (std::vector<text>{u"Functions:   1", u"CFunctions:  1", u"Csubs:       1", u"Subroutines: 1",
+                                 u"Fonts:       1", u"Total:       5"}));
+    EXPECT_EQ(summary_of(u"sub\n  ' sub a\n\tsub x\nsub\ta\n")[3], u"Subroutines: 0");
+    EXPECT_EQ(summary_of(u"sub a\nend sub")[3], u"Subroutines: 1");
+    for (const text& line : summary_of(u"")) EXPECT_EQ(right(line, 1), u"0");
+}
+
+TEST(Census, EmptySourceGivesZerosAndTheHeaderOnly) {
+    EXPECT_EQ(report_lines(u""),
+              (std::vector<text>{u"", u"Functions:   0", u"CFunctions:  0", u"Csubs:       0", u"Subroutines: 0",
+                                 u"Fonts:       0", u"Total:       0", u"", u"Scope  VarType   Referred To in line:"}));
+}
+
+}  // namespace
+}  // namespace zp

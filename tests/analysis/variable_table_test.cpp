@@ -1,0 +1,111 @@
+// Entries of the variable table: keys, markers, references, procedure rows,
+// and the indexes that stand in for the row walks.
+
+#include <gtest/gtest.h>
+
+#include "analysis/variable_table.h"
+
+namespace zp {
+namespace {
+
+TEST(VariableTable, RegisterProcedureWritesItsOwnEntry) {
+    variable_table table;
+    EXPECT_EQ(register_procedure(table, u"Sub Foo ", u"Foo    ", 5), 12);
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0].key, u"Foo    \\ Foo");
+    EXPECT_EQ(table.rows[0].marker, u"Fn");
+    EXPECT_EQ(references_text(table.rows[0]), u"5");
+    register_procedure(table, u"sub  ", u"       ", 7);
+    EXPECT_EQ(table.rows[1].key, u"       \\ ");
+}
+
+TEST(VariableTable, KeysMatchWithoutRegardToCaseAndKeepTheirSpelling) {
+    variable_table table;
+    EXPECT_EQ(find_entry(table, u" Global\\ Count"), 1) << "the first free row";
+    EXPECT_EQ(create_entry(table, 1, u" Global\\ Count", u"", 3), 14);
+    EXPECT_EQ(find_entry(table, u" GLOBAL\\ COUNT"), 1);
+    EXPECT_TRUE(is_entry(table, 1));
+    EXPECT_EQ(find_entry(table, u" Global\\ Count$"), 2);
+    EXPECT_FALSE(is_entry(table, 2));
+    EXPECT_EQ(table.rows[0].key, u" Global\\ Count");
+}
+
+TEST(VariableTable, TheFirstOfTwoMatchingEntriesWins) {
+    variable_table table;
+    register_procedure(table, u"", u"Foo    ", 1);
+    register_procedure(table, u"", u"Foo    ", 3);
+    EXPECT_EQ(find_entry(table, u"foo    \\ foo"), 1);
+    EXPECT_EQ(table.rows.size(), 2u);
+}
+
+TEST(VariableTable, ReferencesAreListedOnceInTheOrderRecorded) {
+    variable_table table;
+    create_entry(table, 1, u"!      \\ x", u"", 1);
+    add_reference(table, 1, 2, u"");
+    add_reference(table, 1, 12, u"**");
+    add_reference(table, 1, 12, u"");
+    add_reference(table, 1, 2, u"");
+    EXPECT_EQ(references_text(table.rows[0]), u"1 2 12");
+    EXPECT_EQ(table.rows[0].marker, u"**") << "an empty marker is filled by the first non-empty one";
+    register_procedure(table, u"", u"Foo    ", 20);
+    add_reference(table, 2, 21, u"**");
+    EXPECT_EQ(table.rows[1].marker, u"Fn");
+}
+
+TEST(VariableTable, LinesBelowEarlierOnesAreStillListedOnce) {
+    // The registration pass records declaration lines before the main pass
+    // starts again from line 1.
+    variable_table table;
+    create_entry(table, 1, u" Global\\ g", u"", 40);
+    add_reference(table, 1, 90, u"");
+    for (int line : {3, 5, 40, 5, 41, 90, 3, 2, 91, 40})
+        add_reference(table, 1, line, u"");
+    EXPECT_EQ(references_text(table.rows[0]), u"40 90 3 5 41 2 91");
+}
+
+TEST(VariableTable, TheTableGrowsBeyondFourRowsPerLine) {
+    variable_table table;
+    for (int k = 1; k <= 10; ++k) {
+        text key = u"!      \\ v" + decimal_text(k);
+        ASSERT_EQ(find_entry(table, key), k);
+        create_entry(table, k, key, u"", 1);
+    }
+    EXPECT_EQ(table.rows.size(), 10u);
+}
+
+TEST(VariableTable, RowScopeNames) {
+    EXPECT_EQ(row_scope_name(u"Foo    \\ Count"), u"foo");
+    EXPECT_EQ(row_scope_name(u" Global\\ x"), u"global");
+    EXPECT_EQ(row_scope_name(u"!      \\ x"), u"!");
+    EXPECT_EQ(row_scope_name(u"LongName\\ x"), u"longname");
+    EXPECT_EQ(row_scope_name(u"       \\ x"), u"");
+}
+
+TEST(VariableTable, ProcedureNamesAreFoundBeforeTheFirstUnnamedRowFromRow6) {
+    variable_table table;
+    register_procedure(table, u"", u"Foo    ", 1);
+    EXPECT_TRUE(is_procedure_name(table, u"foo"));
+    EXPECT_FALSE(is_procedure_name(table, u"bar"));
+    // An unnamed procedure in rows 2 to 5 does not stop the walk.
+    register_procedure(table, u"", u"       ", 2);
+    for (int k = 3; k <= 5; ++k) create_entry(table, k, u"!      \\ v" + decimal_text(k), u"", k);
+    register_procedure(table, u"", u"Bar    ", 6);
+    EXPECT_TRUE(is_procedure_name(table, u"bar"));
+    // From row 6 on, an unnamed one stops it: later procedures are not found.
+    register_procedure(table, u"", u"       ", 7);
+    register_procedure(table, u"", u"Late   ", 8);
+    EXPECT_TRUE(is_procedure_name(table, u"bar"));
+    EXPECT_FALSE(is_procedure_name(table, u"late"));
+}
+
+TEST(VariableTable, ProcedureNamesAfterAnUnnamedRowAtRow6AreNotFound) {
+    variable_table table;
+    for (int k = 1; k <= 5; ++k) create_entry(table, k, u"!      \\ v" + decimal_text(k), u"", k);
+    register_procedure(table, u"", u"       ", 6);
+    register_procedure(table, u"", u"Foo    ", 7);
+    EXPECT_FALSE(is_procedure_name(table, u"foo"));
+    EXPECT_TRUE(is_procedure_name(table, u"!"));
+}
+
+}  // namespace
+}  // namespace zp
