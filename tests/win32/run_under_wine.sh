@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs a command (normally ctest over build/windows) with a display and a Wine
+# prefix of its own: a fresh prefix made once per run beside the build, an
+# Xvfb server on a free display; both are ended when the command ends.
+# Usage: run_under_wine.sh BUILD_DIR COMMAND...
+set -euo pipefail
+build_dir=$(cd "$1" && pwd)
+shift
+
+export WINEPREFIX="$build_dir/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+xvfb_pid=
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -f "$build_dir/xvfb.display"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number once it accepts clients.
+rm -f "$build_dir/xvfb.display"
+exec 9>"$build_dir/xvfb.display"
+Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 9>&-
+for _ in $(seq 1 100); do
+  [ -s "$build_dir/xvfb.display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "run_under_wine.sh: Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+display_number=$(head -n1 "$build_dir/xvfb.display")
+[ -n "$display_number" ] || { echo "run_under_wine.sh: Xvfb gave no display" >&2; exit 1; }
+export DISPLAY=":$display_number"
+
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+chown "$(id -u):$(id -g)" "$WINEPREFIX"
+wineboot --init >/dev/null 2>&1
+wineserver -w
+
+"$@"

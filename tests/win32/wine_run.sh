@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs one Windows test program under Wine, in the prefix and on the display
+# that run_under_wine.sh set up for this run.
+set -euo pipefail
+if [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX" ]; then
+  echo "wine_run.sh: no Wine prefix; run the tests through tests/win32/run_under_wine.sh" >&2
+  exit 1
+fi
+export WINEDEBUG=-all
+exec wine "$@"
