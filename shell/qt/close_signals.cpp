@@ -1,0 +1,42 @@
+// Termination signals reach the event loop through a socket pair.
+
+#include "shell/qt/close_signals.h"
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include "shell/qt/qt_platform.h"
+
+namespace zp {
+
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+void note_signal(int) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t written = ::write(signal_pipe[0], &byte, 1);
+}
+
+}  // namespace
+
+void close_on_termination_signals(qt_platform& platform) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signal_pipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [&platform] {
+        char byte = 0;
+        [[maybe_unused]] ssize_t got = ::read(signal_pipe[1], &byte, 1);
+        platform.request_close();
+    });
+    struct sigaction action {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace zp

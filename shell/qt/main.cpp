@@ -1,0 +1,58 @@
+// zarnetplus: the desktop program. A first start opens the window and
+// analyses the named file; a later start hands its file name to the running
+// instance and ends.
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <QApplication>
+
+#include "shell/parameter_text.h"
+#include "shell/qt/close_signals.h"
+#include "shell/qt/handover_channel.h"
+#include "shell/qt/qt_platform.h"
+#include "shell/qt/qt_text.h"
+#include "shell/shell_state.h"
+#include "shell/startup.h"
+
+namespace {
+
+const char usage[] =
+    "Usage: zarnetplus [FILE]\n"
+    "\n"
+    "Opens the Zarnet Plus window and shows the cross-reference report of the\n"
+    "BASIC program FILE: how many functions, cfunctions, csubs, subroutines and\n"
+    "fonts it defines, and every name it uses with its scope, type marker and\n"
+    "the lines that refer to it. Load, a dropped file or dropped text analyse\n"
+    "further programs; Save writes the report as a text file.\n"
+    "\n"
+    "Only one instance runs per user: a later start hands FILE to the running\n"
+    "window and ends. Parameters are joined with commas, so quote a path that\n"
+    "holds spaces. Settings are kept in ZarnetPlus.inf in the data folder.\n"
+    "\n"
+    "Options:\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("zarnetplus %s\n", ZP_VERSION);
+        return 0;
+    }
+    QApplication application(argc, argv);
+    std::vector<zp::text> parameters;
+    for (int k = 1; k < argc; ++k) parameters.push_back(zp::from_qstring(QString::fromLocal8Bit(argv[k])));
+
+    zp::shell_state state;
+    zp::qt_platform platform(state, zp::runtime_folder());
+    zp::close_on_termination_signals(platform);
+    zp::run_program(platform, zp::join_parameters(parameters), state);
+    return 0;
+}

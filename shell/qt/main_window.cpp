@@ -1,0 +1,122 @@
+// Building the main window and forwarding its events.
+
+#include "shell/qt/main_window.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QMimeData>
+#include <QResizeEvent>
+
+#include "shell/qt/drop_data.h"
+#include "shell/qt/qt_text.h"
+
+namespace zp {
+
+namespace {
+
+struct button_place {
+    const char16_t* caption;
+    int left;
+};
+
+constexpr std::array<button_place, 6> button_places{{
+    {u"Load", 10}, {u" ", 100}, {u" ", 200}, {u" ", 300}, {u"Save", 400}, {u"Quit", 500},
+}};
+constexpr int button_top = 5, button_width = 80, button_height = 25;
+constexpr int view_left = 10, view_top = 50;
+constexpr int status_top = 31, status_height = 18;
+
+}  // namespace
+
+QFont control_font(int point_size) {
+    QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
+                     ? QFont(QStringLiteral("Courier New"))
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (point_size > 0) font.setPointSize(point_size);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+main_window::main_window(const window_geometry& geometry, int font_size)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint) {
+    setWindowTitle(QStringLiteral("Zarnet Plus"));
+    setFont(control_font(font_size));
+    for (std::size_t k = 0; k < buttons.size(); ++k) {
+        buttons[k] = new QPushButton(to_qstring(button_places[k].caption), this);
+        buttons[k]->setGeometry(button_places[k].left, button_top, button_width, button_height);
+        buttons[k]->setAutoDefault(false);
+    }
+    status = new QLabel(this);
+    status->setTextFormat(Qt::PlainText);
+    report = new qt_report_view(this);
+    report->move(view_left, view_top);
+    status->move(view_left, status_top);
+    set_report_size(geometry.width - 20, geometry.height - 60);
+    setAcceptDrops(true);
+
+    auto call = [](const std::function<void()>& handler) {
+        if (handler) handler();
+    };
+    connect(buttons[0], &QPushButton::clicked, this, [this, call] { call(handlers.load); });
+    for (std::size_t k = 1; k <= 3; ++k)
+        connect(buttons[k], &QPushButton::clicked, this, [this, call] { call(handlers.blank); });
+    connect(buttons[4], &QPushButton::clicked, this, [this, call] { call(handlers.save); });
+    connect(buttons[5], &QPushButton::clicked, this, [this, call] { call(handlers.quit); });
+
+    resize(geometry.width, geometry.height);
+    move(geometry.x, geometry.y);
+}
+
+window_geometry main_window::current_geometry() const {
+    QPoint frame = pos();
+    return window_geometry{frame.x(), frame.y(), width(), height()};
+}
+
+void main_window::show_status(text_view message) { status->setText(to_qstring(message)); }
+
+void main_window::set_report_size(int width, int height) {
+    report->resize(std::max(width, 0), std::max(height, 0));
+    status->resize(std::max(width, 0), status_height);
+}
+
+void main_window::bring_forward() {
+    if (!isVisible()) show();
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+}
+
+void main_window::closeEvent(QCloseEvent* event) {
+    // The window lives until the process ends; closing only asks to quit.
+    event->ignore();
+    if (handlers.close) handlers.close();
+}
+
+void main_window::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized()) return;
+    if (handlers.resized) handlers.resized(event->size().width(), event->size().height());
+}
+
+bool main_window::wants_files(const QDropEvent& event) const {
+    // Files dragged over the report view are refused there, not taken by the window.
+    if (report->geometry().contains(event.position().toPoint())) return false;
+    return !dropped_paths(*event.mimeData()).empty();
+}
+
+void main_window::dragEnterEvent(QDragEnterEvent* event) { answer_drag(*event, wants_files(*event)); }
+
+void main_window::dragMoveEvent(QDragMoveEvent* event) { answer_drag(*event, wants_files(*event)); }
+
+void main_window::dropEvent(QDropEvent* event) {
+    answer_drag(*event, wants_files(*event));
+    if (event->isAccepted() && handlers.files_dropped) handlers.files_dropped(dropped_paths(*event->mimeData()));
+}
+
+}  // namespace zp

@@ -1,0 +1,79 @@
+// The report view over a QPlainTextEdit. Appending inserts the whole text in
+// one edit, so a report of any length goes in at once.
+
+#include "shell/qt/qt_report_view.h"
+
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "shell/qt/drop_data.h"
+#include "shell/qt/qt_text.h"
+
+namespace zp {
+
+qt_report_view::qt_report_view(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFrameShape(QFrame::StyledPanel);
+    setMaximumBlockCount(0);
+    setUndoRedoEnabled(false);
+    setAcceptDrops(true);
+    // The selection stays visible when the view loses the focus.
+    QPalette colours = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    setPalette(colours);
+}
+
+void qt_report_view::clear() {
+    QPlainTextEdit::clear();
+    pending_empty_line = false;
+}
+
+void qt_report_view::append_line(text_view line) {
+    bool empty_view = document()->isEmpty();
+    if (empty_view && !pending_empty_line && line.empty()) {
+        pending_empty_line = true;
+        return;
+    }
+    QString inserted;
+    if (!empty_view || pending_empty_line) inserted.append(u'\n');
+    pending_empty_line = false;
+    std::vector<text> parts = split_lines(line);
+    std::size_t size = inserted.size() + parts.size();
+    for (const text& part : parts) size += part.size();
+    inserted.reserve(static_cast<qsizetype>(size));
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) inserted.append(u'\n');
+        inserted.append(to_qstring(parts[k]));
+    }
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(inserted);
+}
+
+text qt_report_view::whole_text() const {
+    if (document()->isEmpty()) return text();
+    QString raw = document()->toRawText();
+    text whole;
+    whole.reserve(static_cast<std::size_t>(raw.size()) + static_cast<std::size_t>(document()->blockCount()));
+    for (QChar c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) whole.append(u"\r\n");
+        else whole.push_back(c.unicode());
+    }
+    return whole;
+}
+
+void qt_report_view::dragEnterEvent(QDragEnterEvent* event) { answer_drag(*event, carries_plain_text(*event->mimeData())); }
+
+void qt_report_view::dragMoveEvent(QDragMoveEvent* event) { answer_drag(*event, carries_plain_text(*event->mimeData())); }
+
+void qt_report_view::dropEvent(QDropEvent* event) {
+    answer_drag(*event, carries_plain_text(*event->mimeData()));
+    if (event->isAccepted() && on_text_dropped) on_text_dropped(from_qstring(event->mimeData()->text()));
+}
+
+}  // namespace zp

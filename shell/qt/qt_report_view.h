@@ -1,0 +1,33 @@
+// The report view as a plain-text control: the line model of the analysis
+// over a QPlainTextEdit, which also takes dropped plain text.
+#pragma once
+
+#include <functional>
+
+#include <QPlainTextEdit>
+
+#include "analysis/report_view.h"
+
+namespace zp {
+
+class qt_report_view : public QPlainTextEdit, public report_view {
+public:
+    explicit qt_report_view(QWidget* parent);
+
+    void clear() override;
+    void append_line(text_view line) override;
+    text whole_text() const override;
+
+    // Called with the text of an accepted drop.
+    std::function<void(text)> on_text_dropped;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool pending_empty_line = false;
+};
+
+}  // namespace zp
