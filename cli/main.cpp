@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "analysis/analyse_source.h"
 #include "shell/report_file.h"
 #include "shell/source_file.h"
+#include "shell/status_messages.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     }
     if (!have_input) return usage_error("no FILE given");
 
-    zp::loaded_source loaded = input == "-" ? zp::read_source_descriptor(STDIN_FILENO) : zp::read_source_file(input);
+    zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
     if (!loaded.failure.empty())
         return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     zp::analyse_source(loaded.source, view, zp::build_keyword_list());
 
     if (have_output) {
-        zp::text failure = zp::write_report_file(output, view.whole_text());
+        zp::text failure = zp::write_report_file(file_name_text(output), view.whole_text());
         if (!failure.empty()) return fail(zp::report_write_failure_message(file_name_text(output), failure));
         return 0;
     }

@@ -1,35 +1,31 @@
-// Writing report files in one piece.
+// Report files: the extension rule and the bytes written in one piece.
 
 #include "shell/report_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "shell/native_path.h"
+#include "shell/platform_files.h"
 
 namespace zp {
 
 std::string report_file_bytes(text_view whole_text) { return ansi_bytes(whole_text) + "\r\n"; }
 
-text write_report_file(const std::filesystem::path& path, text_view whole_text) {
-    int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (descriptor < 0) return system_reason(errno);
-    const std::string bytes = report_file_bytes(whole_text);
-    std::size_t written = 0;
-    int failure = 0;
-    while (written < bytes.size()) {
-        ssize_t put = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) { failure = errno; break; }
-        written += static_cast<std::size_t>(put);
+text path_extension(text_view path) {
+    for (std::size_t k = path.size(); k-- > 0;) {
+        const char16_t c = path[k];
+        if (c == u' ' || c == u'/' || c == u'\\') return text();
+        if (c != u'.') continue;
+        if (k == 0 || path[k - 1] == u'/' || path[k - 1] == u'\\') return text();
+        text_view after = path.substr(k + 1);
+        return text(after.substr(0, after.find(u'"')));
     }
-    if (::close(descriptor) != 0 && failure == 0) failure = errno;
-    return failure != 0 ? system_reason(failure) : text();
+    return text();
 }
 
-text report_write_failure_message(text_view name, text_view reason) {
-    return u"Could not save " + text(name) + u": " + text(reason);
+text report_file_name(text_view chosen_path) {
+    return path_extension(chosen_path).empty() ? text(chosen_path) + u".txt" : text(chosen_path);
+}
+
+text write_report_file(text_view name, text_view whole_text) {
+    return write_whole_file(name, report_file_bytes(whole_text));
 }
 
 }  // namespace zp

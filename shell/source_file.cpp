@@ -2,12 +2,7 @@
 
 #include "shell/source_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "shell/native_path.h"
+#include "shell/platform_files.h"
 
 namespace zp {
 
@@ -29,37 +24,28 @@ text source_piece_reader::result() const {
     return text_from_bytes(ended_with_zero ? last_complete : current, -1, text_encoding::ansi);
 }
 
-loaded_source read_source_descriptor(int descriptor) {
-    source_piece_reader reader;
-    std::string chunk(1 << 16, '\0');
-    for (;;) {
-        ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return loaded_source{text(), system_reason(errno)};
-        if (got == 0) break;
-        reader.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-    }
+namespace {
+
+loaded_source read_by_the_rule(text failure, const source_piece_reader& reader) {
+    if (!failure.empty()) return loaded_source{text(), failure};
     return loaded_source{reader.result(), text()};
 }
 
-loaded_source read_source_file(const std::filesystem::path& path) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return loaded_source{text(), system_reason(errno)};
-    struct stat status {};
-    loaded_source loaded;
-    if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) loaded.failure = system_reason(EISDIR);
-    else loaded = read_source_descriptor(descriptor);
-    ::close(descriptor);
-    return loaded;
+}  // namespace
+
+loaded_source read_source_file(text_view name) {
+    if (name.empty()) return loaded_source{};
+    source_piece_reader reader;
+    text failure = read_file_in_chunks(name, [&reader](std::string_view chunk) { reader.feed(chunk); });
+    return read_by_the_rule(std::move(failure), reader);
 }
 
-text load_source_file(text_view name) {
-    if (name.empty()) return text();
-    return read_source_file(native_path(name)).source;
+loaded_source read_standard_input() {
+    source_piece_reader reader;
+    text failure = read_standard_input_in_chunks([&reader](std::string_view chunk) { reader.feed(chunk); });
+    return read_by_the_rule(std::move(failure), reader);
 }
 
-text source_read_failure_message(text_view name, text_view reason) {
-    return u"Could not read " + text(name) + u": " + text(reason);
-}
+text load_source_file(text_view name) { return read_source_file(name).source; }
 
 }  // namespace zp

@@ -2,8 +2,8 @@
 // bytes, the last piece read being the text.
 #pragma once
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "text/text.h"
 
@@ -14,7 +14,8 @@ struct loaded_source {
     text failure;     // the system's reason when it could not be read, else empty
 };
 
-// The reading rule over a stream of bytes fed in chunks of any size.
+// The reading rule over a stream of bytes fed in chunks of any size: a zero
+// byte ends a piece, the last piece read is the text.
 struct source_piece_reader {
     std::string current;        // bytes since the last zero byte
     std::string last_complete;  // the piece before the last zero byte
@@ -24,13 +25,14 @@ struct source_piece_reader {
     text result() const;
 };
 
-// An empty name gives the empty text without touching the file system.
+// The text of the named file (relative names against the current folder);
+// the empty text when it cannot be read. An empty name gives the empty text
+// without touching the file system.
 text load_source_file(text_view name);
-loaded_source read_source_file(const std::filesystem::path& path);
-// Reads an already open descriptor (standard input) to its end.
-loaded_source read_source_descriptor(int descriptor);
-
-// The one-line message shown when a source could not be read.
-text source_read_failure_message(text_view name, text_view reason);
+// The same, with the system's reason when the file could not be read (no
+// reason for an empty name).
+loaded_source read_source_file(text_view name);
+// Standard input read to its end by the same rule.
+loaded_source read_standard_input();
 
 }  // namespace zp

@@ -1,19 +1,15 @@
-// File names between UTF-16 and the platform's paths.
+// File names between UTF-16 and POSIX paths.
 
-#include "shell/native_path.h"
+#include "shell/posix/native_path.h"
 
 #include <cstring>
 
 namespace zp {
 
-std::filesystem::path native_path(text_view name) {
-#ifdef _WIN32
-    return std::filesystem::path(std::wstring(name.begin(), name.end()));
-#else
+std::string native_path(text_view name) {
     std::string bytes = utf8_bytes(name);
     bytes.pop_back();
-    return std::filesystem::path(bytes);
-#endif
+    return bytes;
 }
 
 text system_reason(int error_number) {

@@ -1,0 +1,26 @@
+// Choosing the data folder from what lies beside the program.
+
+#include "shell/data_folder.h"
+
+#include "shell/platform_files.h"
+
+namespace zp {
+
+bool folder_services::file_exists(text_view path) const { return zp::file_exists(path); }
+
+text folder_services::known_folder_path(text_view guid_text) const { return zp::known_folder_path(guid_text); }
+
+text program_folder(text_view program_path) {
+    const std::size_t last = program_path.find_last_of(u"\\/");
+    return last == text_view::npos ? text() : text(program_path.substr(0, last + 1));
+}
+
+text choose_data_folder(text_view program_folder, const folder_services& folders, char16_t separator) {
+    const bool marker = folders.file_exists(text(program_folder) + u"portable.inf");
+    const bool editor = folders.file_exists(text(program_folder) + u"Zarnet.exe");
+    if (marker && editor) return text(program_folder) + u"data" + separator;
+    if (editor) return folders.known_folder_path(local_app_data_guid) + u"vorn" + separator + u"Zarnet" + separator;
+    return text(program_folder);
+}
+
+}  // namespace zp

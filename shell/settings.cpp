@@ -1,0 +1,165 @@
+// Reading the settings file by its forgiving rules and writing its one layout.
+
+#include "shell/settings.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+
+#include "shell/data_folder.h"
+#include "shell/platform_files.h"
+
+namespace zp {
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view without_leading_blanks(std::string_view s) {
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+std::string_view without_trailing_blanks(std::string_view s) {
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char fold_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (fold_ascii(a[k]) != fold_ascii(b[k])) return false;
+    return true;
+}
+
+// The keys read, with the group each belongs to; values in this order.
+struct wanted_key {
+    std::string_view group;
+    std::string_view key;
+};
+constexpr std::array<wanted_key, 6> wanted_keys{{{"Windows", "MainX"},
+                                                 {"Windows", "MainY"},
+                                                 {"Windows", "MainW"},
+                                                 {"Windows", "MainH"},
+                                                 {"Windows", "FontSize"},
+                                                 {"General", "Data Folder"}}};
+constexpr std::array<std::string_view, 2> wanted_groups{"Windows", "General"};
+
+using found_values = std::array<std::optional<std::string_view>, wanted_keys.size()>;
+
+// One pass over the lines: the first group of each wanted name, the first
+// key of each wanted name inside it.
+found_values find_values(std::string_view content) {
+    found_values found;
+    std::array<bool, wanted_groups.size()> group_seen{};
+    std::string_view section;  // the wanted group the current lines belong to; empty for any other
+    while (!content.empty()) {
+        const std::size_t end = std::min(content.find_first_of("\r\n"), content.size());
+        std::string_view line = without_leading_blanks(content.substr(0, end));
+        content.remove_prefix(end);
+        while (!content.empty() && (content.front() == '\r' || content.front() == '\n')) content.remove_prefix(1);
+
+        if (line.empty() || line.front() == ';') continue;
+        if (line.front() == '[') {
+            std::string_view name = line.substr(1);
+            name = name.substr(0, std::min(name.find(']'), name.size()));
+            section = {};
+            for (std::size_t g = 0; g < wanted_groups.size(); ++g)
+                if (!group_seen[g] && same_ignoring_ascii_case(name, wanted_groups[g])) {
+                    group_seen[g] = true;
+                    section = wanted_groups[g];
+                }
+            continue;
+        }
+        if (section.empty()) continue;
+        const std::size_t equals = line.find('=');
+        const std::string_view key = without_trailing_blanks(line.substr(0, std::min(equals, line.size())));
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : without_leading_blanks(line.substr(equals + 1));
+        for (std::size_t k = 0; k < wanted_keys.size(); ++k)
+            if (!found[k] && wanted_keys[k].group == section && same_ignoring_ascii_case(key, wanted_keys[k].key))
+                found[k] = value;
+    }
+    return found;
+}
+
+std::int32_t integer_setting(const std::optional<std::string_view>& value, std::int32_t fallback) {
+    if (!value) return fallback;
+    std::string_view digits = without_leading_blanks(*value);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+    std::int64_t magnitude = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') break;
+        magnitude = std::min(limit, magnitude * 10 + (c - '0'));
+    }
+    const std::int64_t signed_value = negative ? -magnitude : std::min(magnitude, limit - 1);
+    return static_cast<std::int32_t>(signed_value);
+}
+
+text text_setting(const std::optional<std::string_view>& value, bool utf8) {
+    if (!value) return text();
+    text decoded;
+    if (utf8) {
+        decoded = text_from_bytes(*value, -1, text_encoding::utf8);
+    } else {
+        for (char c : value->substr(0, std::min(value->find('\0'), value->size())))
+            decoded.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    }
+    std::size_t first = 0, last = decoded.size();
+    while (first < last && (decoded[first] == u' ' || decoded[first] == u'\t')) ++first;
+    while (last > first && (decoded[last - 1] == u' ' || decoded[last - 1] == u'\t')) --last;
+    return decoded.substr(first, last - first);
+}
+
+std::string utf8_without_zero(text_view t) {
+    std::string bytes = utf8_bytes(t);
+    bytes.pop_back();
+    return bytes;
+}
+
+}  // namespace
+
+settings settings_from_bytes(std::string_view bytes) {
+    const bool utf8 = bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (utf8) bytes.remove_prefix(3);
+    const found_values found = find_values(bytes);
+    settings values;
+    values.main_x = integer_setting(found[0], values.main_x);
+    values.main_y = integer_setting(found[1], values.main_y);
+    values.main_w = integer_setting(found[2], values.main_w);
+    values.main_h = integer_setting(found[3], values.main_h);
+    values.font_size = integer_setting(found[4], values.font_size);
+    values.data_folder = text_setting(found[5], utf8);
+    return values;
+}
+
+std::string settings_file_bytes(const settings& values) {
+    const auto key_line = [](std::string_view key, std::int32_t value) {
+        return std::string(key) + " = " + utf8_without_zero(decimal_text(value)) + "\r\n";
+    };
+    return "\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\n" + key_line("MainX", values.main_x) +
+           key_line("MainY", values.main_y) + key_line("MainW", values.main_w) + key_line("MainH", values.main_h) +
+           key_line("FontSize", values.font_size) + "\r\n[General]\r\nData Folder = " +
+           utf8_without_zero(values.data_folder) + "\r\n";
+}
+
+settings load_settings(text_view data_folder, const folder_services& folders) {
+    std::string bytes;
+    const text failure = read_file_in_chunks(text(data_folder) + settings_file_name,
+                                             [&bytes](std::string_view chunk) { bytes.append(chunk); });
+    settings values = settings_from_bytes(failure.empty() ? std::string_view(bytes) : std::string_view());
+    if (values.data_folder.empty()) values.data_folder = folders.known_folder_path(documents_guid);
+    return values;
+}
+
+bool save_settings(text_view data_folder, const settings& values) {
+    return replace_file_atomically(text(data_folder) + settings_file_name, settings_file_bytes(values));
+}
+
+}  // namespace zp

@@ -1,0 +1,45 @@
+// The settings file "ZarnetPlus.inf": window geometry, font size and the
+// stored folder, read with forgiving rules and written in one fixed layout.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace zp {
+
+class folder_services;
+
+struct settings {
+    std::int32_t main_x = 200;     // "MainX": left edge of the outer frame
+    std::int32_t main_y = 200;     // "MainY": top edge of the outer frame
+    std::int32_t main_w = 700;     // "MainW": client width
+    std::int32_t main_h = 287;     // "MainH": client height
+    std::int32_t font_size = 12;   // "FontSize": point size, written back as read
+    text data_folder;              // "Data Folder" of group "General"
+};
+
+inline constexpr char16_t settings_file_name[] = u"ZarnetPlus.inf";
+
+// The settings a file's bytes give, every missing group or key at its
+// default. UTF-8 after a byte-order mark, Latin-1 otherwise. "Data Folder"
+// stays as read (empty when absent).
+settings settings_from_bytes(std::string_view bytes);
+
+// The file's bytes, byte for byte: BOM and CR LF, [Windows], "; Main Window",
+// the five keys as "Key = value", an empty line, [General], "Data Folder = ...",
+// every line ended by CR LF.
+std::string settings_file_bytes(const settings& values);
+
+// Reads data_folder + "ZarnetPlus.inf" (defaults when missing or unreadable;
+// no file is created), then fills an empty "Data Folder" with the Documents
+// folder of `folders` (empty when that lookup fails).
+settings load_settings(text_view data_folder, const folder_services& folders);
+
+// Replaces data_folder + "ZarnetPlus.inf" atomically with the settings'
+// bytes. False when it cannot be written (nothing is reported to the user).
+bool save_settings(text_view data_folder, const settings& values);
+
+}  // namespace zp

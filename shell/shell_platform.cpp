@@ -1,0 +1,11 @@
+// The default services of a desktop platform.
+
+#include "shell/shell_platform.h"
+
+#include "shell/platform_files.h"
+
+namespace zp {
+
+text shell_platform::program_file_path() const { return zp::program_file_path(); }
+
+}  // namespace zp

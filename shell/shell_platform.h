@@ -1,0 +1,66 @@
+// What a desktop layer supplies to the shell core: the instance lock and
+// hand-over transport, the main window with its report view, status line and
+// dialogs, and the event loop. The folder services have working defaults.
+#pragma once
+
+#include <string_view>
+
+#include "analysis/report_view.h"
+#include "shell/data_folder.h"
+#include "shell/file_dialog.h"
+#include "shell/settings.h"
+#include "text/text.h"
+
+namespace zp {
+
+struct shell_state;
+
+struct window_geometry {
+    int x = 0, y = 0;           // top-left corner of the outer frame, screen pixels
+    int width = 0, height = 0;  // client area, pixels
+};
+
+class shell_platform : public folder_services {
+public:
+    // The running program file's full path. Default: `program_file_path()`.
+    virtual text program_file_path() const;
+
+    // Creates the single-instance lock ("ZarnetPlusMutex"); true when another
+    // instance already holds it. A lock that cannot be created gives false.
+    virtual bool another_instance_running() = 0;
+    // One attempt of a second instance: finds the running instance's main
+    // window ("Zarnet Plus", case ignored) and hands it the payload
+    // synchronously; false when no such window was found.
+    virtual bool try_send_handover(std::string_view payload) = 0;
+
+    // Opens the main window titled "Zarnet Plus" with the settings' geometry
+    // and font size, six buttons, the status line and the report view, and
+    // installs the drop targets and the hand-over receiver. False when the
+    // window cannot be created.
+    virtual bool open_main_window(const settings& values) = 0;
+    // The report view of the main window.
+    virtual report_view& report() = 0;
+    // Waits for events and calls the matching on_* handler of shell/events.h
+    // for each, until `state.quit` is set by a handler.
+    virtual void run_event_loop(shell_state& state) = 0;
+    // The window's frame position and client size now, in the convention the
+    // window was opened in.
+    virtual window_geometry main_window_geometry() const = 0;
+    // Gives the report view this size; its position stays (10, 50).
+    virtual void set_report_view_size(int width, int height) = 0;
+
+    // Shows the modal dialog; the chosen full path, or the empty text when cancelled.
+    virtual text choose_file(const file_dialog_request& request) = 0;
+    // Shows the one-line text in the status line between the buttons and the
+    // report view (not modal; replaces the previous text).
+    virtual void show_status(text_view line) = 0;
+
+    // Shows the main window if hidden, restores it if minimised and brings it
+    // to the foreground (a refusal of the system is accepted).
+    virtual void bring_main_window_forward() = 0;
+    // Posts one file-handed-over event to the event loop; the loop later
+    // calls `on_file_handed_over`.
+    virtual void post_file_handed_over() = 0;
+};
+
+}  // namespace zp

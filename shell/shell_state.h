@@ -1,0 +1,23 @@
+// The program-wide state of the instance that stays running: folders,
+// settings, keywords, the source text, the quit flag and the received texts.
+#pragma once
+
+#include <deque>
+
+#include "shell/settings.h"
+#include "text/keyword_list.h"
+#include "text/text.h"
+
+namespace zp {
+
+struct shell_state {
+    text program_folder;           // ends in the separator (or empty)
+    text data_folder;              // chosen once at start-up
+    zp::settings settings;         // loaded at start-up, saved at exit
+    keyword_list keywords;         // built once at start-up
+    text source;                   // the text of the last analysis
+    bool quit = false;             // set by Quit or the close request; the loop then ends
+    std::deque<text> received_texts;  // one per file-handed-over event posted, oldest first
+};
+
+}  // namespace zp

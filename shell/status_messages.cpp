@@ -1,0 +1,20 @@
+// The status line's texts.
+
+#include "shell/status_messages.h"
+
+namespace zp {
+
+text source_read_failure_message(text_view name, text_view reason) {
+    return u"Could not read " + text(name) + u": " + text(reason);
+}
+
+text report_write_failure_message(text_view name, text_view reason) {
+    return u"Could not save " + text(name) + u": " + text(reason);
+}
+
+text analysis_status_message(text_view name, long long line_count, std::chrono::milliseconds elapsed) {
+    return text(name) + u": " + decimal_text(line_count) + (line_count == 1 ? u" line" : u" lines") +
+           u" analysed in " + decimal_text(elapsed.count()) + u" ms";
+}
+
+}  // namespace zp

@@ -1,0 +1,23 @@
+// The one-line texts the desktop status line shows (the report view never
+// carries them).
+#pragma once
+
+#include <chrono>
+
+#include "text/text.h"
+
+namespace zp {
+
+// "Could not read NAME: REASON" for a source that cannot be read.
+text source_read_failure_message(text_view name, text_view reason);
+// "Could not save NAME: REASON" for a report that cannot be written.
+text report_write_failure_message(text_view name, text_view reason);
+// "NAME: N lines analysed in T ms" after an analysis; `name` is the file
+// name, or the label of what was analysed (dropped text, no file).
+text analysis_status_message(text_view name, long long line_count, std::chrono::milliseconds elapsed);
+
+// Labels used as the name when no file was read.
+inline constexpr char16_t dropped_text_label[] = u"dropped text";
+inline constexpr char16_t no_file_label[] = u"no file";
+
+}  // namespace zp
