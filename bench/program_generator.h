@@ -1,0 +1,16 @@
+// Seeded generator of realistic programs in the BASIC dialect, the input of
+// the benchmarks and of the side-by-side comparison.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zp {
+
+// A program of exactly `lines` LF-terminated lines (ASCII): global Dim and
+// Const declarations, a main program level, subs and functions with
+// parameters, locals, loops, labels and calls, and now and then a cfunction,
+// csub or definefont block. The same lines and seed always give the same text.
+std::string generate_program(long long lines, std::uint64_t seed);
+
+}  // namespace zp
