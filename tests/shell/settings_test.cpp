@@ -1,0 +1,184 @@
+// The settings file: its exact layout, its reading rules and hostile files.
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "shell/data_folder.h"
+#include "shell/settings.h"
+#include "shell_fixture.h"
+
+namespace zp {
+namespace {
+
+using testing::fake_folders;
+using testing::temporary_folder;
+
+const std::string default_file_bytes =
+    "\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 200\r\nMainY = 200\r\nMainW = 700\r\nMainH = 287\r\n"
+    "FontSize = 12\r\n\r\n[General]\r\nData Folder = C:\\Users\\u\\Documents\\\r\n";
+
+bool same_settings(const settings& a, const settings& b) {
+    return a.main_x == b.main_x && a.main_y == b.main_y && a.main_w == b.main_w && a.main_h == b.main_h &&
+           a.font_size == b.font_size && a.data_folder == b.data_folder;
+}
+
+TEST(Settings, WrittenByteForByte) {
+    settings values;
+    values.data_folder = u"C:\\Users\\u\\Documents\\";
+    EXPECT_EQ(settings_file_bytes(values), default_file_bytes);
+
+    values.main_x = -5;
+    values.font_size = 0;
+    values.data_folder = u"/home/j\u00fcrgen/";
+    const std::string bytes = settings_file_bytes(values);
+    EXPECT_NE(bytes.find("\r\nMainX = -5\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nFontSize = 0\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("Data Folder = /home/j\xC3\xBCrgen/\r\n"), std::string::npos);
+    EXPECT_TRUE(same_settings(settings_from_bytes(bytes), values));
+}
+
+struct reading_case {
+    const char* name;
+    std::string bytes;
+    std::int32_t main_x, main_w;
+    const char16_t* data_folder;
+};
+
+TEST(Settings, ReadingRules) {
+    const reading_case cases[] = {
+        {"empty file", "", 200, 700, u""},
+        {"no spaces", "[Windows]\nMainX=10", 10, 700, u""},
+        {"key case", "[Windows]\r\nmainx = 10\r\n", 10, 700, u""},
+        {"group case", "[windows]\nMainX = 10\n", 10, 700, u""},
+        {"spaces inside brackets", "[ Windows ]\nMainX = 10\nMainW = 5\n", 200, 700, u""},
+        {"text after the bracket", "[Windows] trailing\nMainX = 10\n", 10, 700, u""},
+        {"no closing bracket", "[Windows\nMainX = 10\n", 10, 700, u""},
+        {"letters", "[Windows]\nMainW = abc\n", 200, 0, u""},
+        {"empty value", "[Windows]\nMainW =\n", 200, 0, u""},
+        {"first of two keys", "[Windows]\nMainX = 1\nMainX = 2\n", 1, 700, u""},
+        {"second group of the same name", "[Windows]\nMainX = 1\n[Windows]\nMainW = 3\n", 1, 700, u""},
+        {"key without equals sign", "[Windows]\nMainX\r\r\n\nMainW = 9\n", 0, 9, u""},
+        {"indented with comment", "\t [Windows]\n  ; MainX = 7\n\tMainX\t=\t 8 \n", 8, 700, u""},
+        {"number then text", "[Windows]\nMainX = -12px\nMainW = +30\n", -12, 30, u""},
+        {"keys before any group", "MainX = 3\n[Windows]\n", 200, 700, u""},
+        {"Latin-1 without mark", "[General]\nData Folder = C:\\Caf\xE9\\\n", 200, 700, u"C:\\Caf\u00e9\\"},
+        {"UTF-8 after mark", "\xEF\xBB\xBF[General]\nData Folder = C:\\Caf\xC3\xA9\\\n", 200, 700, u"C:\\Caf\u00e9\\"},
+        {"blanks around the path", "[General]\nData Folder =  \t /d/ \t \n", 200, 700, u"/d/"},
+        {"equals sign in the value", "[General]\nData Folder = a=b=c\n", 200, 700, u"a=b=c"},
+        {"key with blanks before equals", "[General]\nData Folder \t = x\n", 200, 700, u"x"},
+        {"beyond 32 bits", "[Windows]\nMainX = 99999999999\nMainW = -99999999999\n", 2147483647, -2147483647 - 1, u""},
+        {"short mark", "\xEF\xBB", 200, 700, u""},
+    };
+    for (const reading_case& c : cases) {
+        const settings values = settings_from_bytes(c.bytes);
+        EXPECT_EQ(values.main_x, c.main_x) << c.name;
+        EXPECT_EQ(values.main_w, c.main_w) << c.name;
+        EXPECT_EQ(values.data_folder, text(c.data_folder)) << c.name;
+    }
+}
+
+TEST(Settings, ReadsBackWhatItWrote) {
+    settings values;
+    values.main_x = -1;
+    values.main_y = 2147483647;
+    values.main_w = 1;
+    values.main_h = -2147483647 - 1;
+    values.font_size = 30;
+    values.data_folder = u"D:\\Z\u00e4hler \u20ac\\";
+    EXPECT_TRUE(same_settings(settings_from_bytes(settings_file_bytes(values)), values));
+}
+
+TEST(Settings, LoadFillsTheDocumentsFolder) {
+    temporary_folder folder;
+    fake_folders folders;
+    folders.known_folders[documents_guid] = u"/home/u/Documents/";
+
+    EXPECT_EQ(load_settings(folder.name(), folders).data_folder, u"/home/u/Documents/");
+    EXPECT_TRUE(folder.entries().empty()) << "a missing file is not created";
+
+    folder.write("ZarnetPlus.inf", "[General]\nData Folder =\n[Windows]\nMainH = 99\n");
+    const settings values = load_settings(folder.name(), folders);
+    EXPECT_EQ(values.data_folder, u"/home/u/Documents/");
+    EXPECT_EQ(values.main_h, 99);
+
+    folder.write("ZarnetPlus.inf", "[General]\nData Folder = /kept/\n");
+    EXPECT_EQ(load_settings(folder.name(), folders).data_folder, u"/kept/");
+
+    EXPECT_EQ(load_settings(folder.name() + u"missing/", fake_folders()).data_folder, u"");
+}
+
+TEST(Settings, SaveReplacesTheFileWhole) {
+    temporary_folder folder;
+    folder.write("ZarnetPlus.inf", std::string(5000, 'x') + "\n[Other]\nKey = 1\n");
+    settings values;
+    values.data_folder = u"C:\\Users\\u\\Documents\\";
+    ASSERT_TRUE(save_settings(folder.name(), values));
+    EXPECT_EQ(folder.read("ZarnetPlus.inf"), default_file_bytes);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"ZarnetPlus.inf"}) << "no temporary file is left";
+
+    EXPECT_FALSE(save_settings(folder.name() + u"missing/", values));
+    std::filesystem::create_directory(folder.path("ZarnetPlus.inf.dir"));
+    EXPECT_FALSE(save_settings(folder.name() + u"ZarnetPlus.inf.dir/ZarnetPlus.inf/", values));
+}
+
+TEST(Settings, HostileFilesGiveDefaults) {
+    std::mt19937 random(7);
+    std::string binary(1 << 20, '\0');
+    for (char& c : binary) c = static_cast<char>(random());
+    const settings from_binary = settings_from_bytes(binary);
+    EXPECT_EQ(from_binary.main_x, 200);
+    EXPECT_EQ(from_binary.font_size, 12);
+
+    std::string many_groups;
+    for (int k = 0; k < 100000; ++k) many_groups += "[G" + std::to_string(k) + "]\nMainX = 1\n";
+    many_groups += "[Windows]\nMainX = 5\n";
+    EXPECT_EQ(settings_from_bytes(many_groups).main_x, 5);
+
+    const std::string long_line = "[General]\nData Folder = " + std::string(1 << 20, 'd') + "\n";
+    EXPECT_EQ(settings_from_bytes(long_line).data_folder.size(), std::size_t{1} << 20);
+    const std::string long_key = "[Windows]\n" + std::string(1 << 20, 'k') + "\nMainW = 3\n";
+    EXPECT_EQ(settings_from_bytes(long_key).main_w, 3);
+
+    const settings invalid_utf8 = settings_from_bytes("\xEF\xBB\xBF[Windows]\nMainX = 4\n[General]\nData Folder = a\xFF\xC3(b\n");
+    EXPECT_EQ(invalid_utf8.main_x, 4);
+    EXPECT_EQ(left(invalid_utf8.data_folder, 1), u"a");
+    EXPECT_EQ(right(invalid_utf8.data_folder, 2), u"(b");
+
+    const char with_zero[] = "[General]\nData Folder = ab\0cd\n";
+    const settings zero_in_value = settings_from_bytes(std::string(with_zero, sizeof with_zero - 1));
+    EXPECT_EQ(zero_in_value.data_folder, u"ab");
+}
+
+TEST(Settings, HugeFileIsReadWithoutHarm) {
+    temporary_folder folder;
+    {
+        std::ofstream out(folder.path("ZarnetPlus.inf"), std::ios::binary);
+        const std::string block(1 << 20, 'z');
+        for (int k = 0; k < 100; ++k) out << block;
+        out << "\n[Windows]\nMainY = 17\n";
+    }
+    const settings values = load_settings(folder.name(), fake_folders());
+    EXPECT_EQ(values.main_y, 17);
+    EXPECT_EQ(values.main_x, 200);
+}
+
+// Random files made of the format's own characters: reading never fails, and
+// a file written from any read result reads back to the same settings.
+TEST(Settings, RandomFilesReadConsistently) {
+    std::mt19937 random(424242);
+    const std::string pieces[] = {"[", "]", "=", ";", " ", "\t", "\r", "\n", "Windows", "General", "MainX",
+                                  "mainw", "FontSize", "Data Folder", "-", "+", "12", "\xEF\xBB\xBF", "\xE9", "\xC3"};
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes;
+        const int size = static_cast<int>(random() % 40);
+        for (int k = 0; k < size; ++k) bytes += pieces[random() % std::size(pieces)];
+        const settings values = settings_from_bytes(bytes);
+        settings clean = values;
+        clean.data_folder = remove_all(remove_all(values.data_folder, u"\r"), u"\n");
+        ASSERT_TRUE(same_settings(settings_from_bytes(settings_file_bytes(clean)), clean)) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace zp

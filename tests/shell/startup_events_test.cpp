@@ -1,0 +1,211 @@
+// Start-up and the event handlers over a fake desktop platform.
+
+#include <gtest/gtest.h>
+
+#include "analysis/analyse_source.h"
+#include "shell/events.h"
+#include "shell/handover.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "shell_fixture.h"
+
+namespace zp {
+namespace {
+
+using testing::fake_platform;
+using testing::temporary_folder;
+
+std::vector<text> report_of(text_view source) {
+    line_report_view view;
+    analyse_source(source, view, build_keyword_list());
+    return view.lines;
+}
+
+std::vector<text> joined(std::vector<text> a, const std::vector<text>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const char program_a[] = "x = 1\nprint x\n";
+const char program_b[] = "sub s\n  y = 2\nend sub\n";
+
+class StartupAndEvents : public ::testing::Test {
+protected:
+    StartupAndEvents() {
+        platform.program_path = folder.file("zarnetplus");
+        platform.known_folders[documents_guid] = u"/home/u/Documents/";
+        folder.write("a.bas", program_a);
+        folder.write("b.bas", program_b);
+    }
+
+    void start(text_view parameter_text) { run_program(platform, parameter_text, state); }
+    void then(std::function<void(shell_state&, fake_platform&)> step) { platform.loop_script.push_back(std::move(step)); }
+
+    temporary_folder folder;
+    fake_platform platform;
+    shell_state state;
+};
+
+TEST_F(StartupAndEvents, StartWithoutParametersLeavesOneEmptyLine) {
+    start(u"");
+    EXPECT_EQ(platform.windows_opened, 1);
+    EXPECT_EQ(platform.view_lines_at_loop_start, std::vector<text>{u""});
+    EXPECT_TRUE(platform.status_lines.empty());
+    EXPECT_EQ(platform.opened_with.main_w, 700);
+    EXPECT_EQ(platform.opened_with.data_folder, u"/home/u/Documents/");
+    EXPECT_EQ(state.data_folder, folder.name());
+
+    // At exit the window's geometry is saved into the data folder.
+    settings expected;
+    expected.main_x = 11;
+    expected.main_y = 22;
+    expected.main_w = 333;
+    expected.main_h = 444;
+    expected.data_folder = u"/home/u/Documents/";
+    EXPECT_EQ(folder.read("ZarnetPlus.inf"), settings_file_bytes(expected));
+}
+
+TEST_F(StartupAndEvents, StartWithAFileShowsItsNameAndReport) {
+    const text name = folder.file("a.bas");
+    start(name);
+    EXPECT_EQ(platform.view_lines_at_loop_start, joined({name}, report_of(text_from_bytes(program_a, -1, text_encoding::ansi))));
+    ASSERT_EQ(platform.status_lines.size(), 1u);
+    EXPECT_EQ(platform.status_lines[0].rfind(name + u": 2 lines analysed in ", 0), 0u) << testing::utf8(platform.status_lines[0]);
+}
+
+TEST_F(StartupAndEvents, StartWithAnUnreadableNameShowsTheReportOfAnEmptySource) {
+    const text name = folder.file("missing.bas");
+    start(name);
+    EXPECT_EQ(platform.view_lines_at_loop_start, joined({name}, report_of(u"")));
+    ASSERT_EQ(platform.status_lines.size(), 1u);
+    EXPECT_EQ(platform.status_lines[0].rfind(u"Could not read " + name + u": ", 0), 0u);
+}
+
+TEST_F(StartupAndEvents, LoadTwiceKeepsBothReports) {
+    platform.dialog_answers = {folder.file("a.bas"), folder.file("b.bas")};
+    then([](shell_state& s, fake_platform& p) { on_load_pressed(s, p); });
+    then([](shell_state& s, fake_platform& p) { on_load_pressed(s, p); });
+    then([](shell_state& s, fake_platform&) { on_quit_pressed(s); });
+    start(u"");
+
+    std::vector<text> expected{u"", folder.file("a.bas"), u""};
+    expected = joined(expected, report_of(text_from_bytes(program_a, -1, text_encoding::ansi)));
+    expected = joined(expected, {folder.file("b.bas"), u""});
+    expected = joined(expected, report_of(text_from_bytes(program_b, -1, text_encoding::ansi)));
+    EXPECT_EQ(platform.view.lines, expected);
+    EXPECT_EQ(state.source, text_from_bytes(program_b, -1, text_encoding::ansi));
+
+    ASSERT_EQ(platform.dialogs_shown.size(), 2u);
+    EXPECT_EQ(platform.dialogs_shown[0].kind, dialog_kind::open);
+    EXPECT_EQ(platform.dialogs_shown[0].title, u"Source Code");
+    EXPECT_EQ(platform.dialogs_shown[0].starting_folder + u"/", folder.name());
+    EXPECT_EQ(platform.dialogs_shown[0].proposed_name, u"");
+}
+
+TEST_F(StartupAndEvents, CancelledLoadAppendsTwoEmptyLinesAndAnalysesNothing) {
+    then([](shell_state& s, fake_platform& p) { on_load_pressed(s, p); });
+    then([](shell_state& s, fake_platform&) { on_close_requested(s); });
+    start(u"");
+    EXPECT_EQ(platform.view.lines, joined({u"", u"", u""}, report_of(u"")));
+    ASSERT_EQ(platform.status_lines.size(), 1u);
+    EXPECT_EQ(platform.status_lines[0].rfind(u"no file: 0 lines", 0), 0u);
+}
+
+TEST_F(StartupAndEvents, DropsClearTheView) {
+    const text first = folder.file("b.bas");
+    then([&](shell_state& s, fake_platform& p) { on_files_dropped(s, p, first + u"\n" + folder.file("a.bas")); });
+    then([](shell_state& s, fake_platform&) { on_quit_pressed(s); });
+    start(folder.file("a.bas"));
+    EXPECT_EQ(platform.view.lines, joined({first}, report_of(text_from_bytes(program_b, -1, text_encoding::ansi))));
+
+    on_text_dropped(state, platform, u"z = 3\n");
+    EXPECT_EQ(platform.view.lines, report_of(u"z = 3\n"));
+    EXPECT_EQ(state.source, u"z = 3\n");
+    EXPECT_EQ(platform.status_lines.back().rfind(u"dropped text: 1 line analysed", 0), 0u);
+}
+
+TEST_F(StartupAndEvents, HandOversAreHandledInOrder) {
+    start(u"");
+    receive_handover(state, platform, std::string(1, '\0'), 1);
+    const std::string second = testing::utf8(folder.file("a.bas"));
+    receive_handover(state, platform, second + '\0', second.size() + 1);
+    EXPECT_EQ(platform.forward_calls, 2);
+    EXPECT_EQ(platform.posted_events, 2);
+    EXPECT_TRUE(platform.view.lines == std::vector<text>{u""}) << "receiving alone changes nothing";
+
+    on_file_handed_over(state, platform);
+    EXPECT_EQ(platform.view.lines, joined({u"none received."}, report_of(u"")));
+    on_file_handed_over(state, platform);
+    EXPECT_EQ(platform.view.lines, joined({folder.file("a.bas")}, report_of(text_from_bytes(program_a, -1, text_encoding::ansi))));
+
+    const std::vector<text> before = platform.view.lines;
+    on_file_handed_over(state, platform);
+    EXPECT_EQ(platform.view.lines, before) << "an event without a queued text does nothing";
+}
+
+TEST_F(StartupAndEvents, ASecondInstanceNeverTouchesTheSettings) {
+    folder.write("ZarnetPlus.inf", "hand-edited\n[Windows]\nMainX=1\n");
+    platform.lock_taken = true;
+    platform.send_attempts_until_found = 3;
+    start(u"\"a b.bas\"");
+    EXPECT_EQ(platform.windows_opened, 0);
+    EXPECT_EQ(platform.send_attempts, 3);
+    EXPECT_EQ(platform.payloads_sent, std::vector<std::string>{std::string("\"a b.bas\"\0", 10)});
+    EXPECT_EQ(folder.read("ZarnetPlus.inf"), "hand-edited\n[Windows]\nMainX=1\n");
+    EXPECT_EQ(state.data_folder, u"");
+}
+
+TEST_F(StartupAndEvents, ButtonsResizeAndSave) {
+    line_report_view& view = platform.view;
+    view.append_line(u"a");
+    view.append_line(u"");
+    state.data_folder = folder.name();
+
+    on_blank_pressed(state);
+    EXPECT_EQ(view.lines, (std::vector<text>{u"a", u""}));
+    EXPECT_FALSE(state.quit);
+
+    platform.dialog_answers = {folder.file("saved")};
+    on_save_pressed(state, platform);
+    EXPECT_EQ(folder.read("saved.txt"), "a\r\n\r\n");
+    EXPECT_EQ(platform.dialogs_shown.back().title, u"Report");
+    EXPECT_EQ(platform.dialogs_shown.back().kind, dialog_kind::save);
+
+    on_save_pressed(state, platform);  // cancelled
+    EXPECT_TRUE(platform.status_lines.empty());
+
+    platform.dialog_answers = {folder.file("missing/saved.csv")};
+    on_save_pressed(state, platform);
+    ASSERT_EQ(platform.status_lines.size(), 1u);
+    EXPECT_EQ(platform.status_lines[0].rfind(u"Could not save " + folder.file("missing/saved.csv") + u": ", 0), 0u);
+    EXPECT_EQ(view.lines, (std::vector<text>{u"a", u""}));
+
+    on_client_resized(platform, 700, 287);
+    EXPECT_EQ(platform.report_width, 680);
+    EXPECT_EQ(platform.report_height, 227);
+    on_client_resized(platform, 5, 10);
+    EXPECT_EQ(platform.report_width, 0);
+    EXPECT_EQ(platform.report_height, 0);
+
+    on_quit_pressed(state);
+    EXPECT_TRUE(state.quit);
+}
+
+class no_window_platform : public fake_platform {
+public:
+    bool open_main_window(const settings&) override { return false; }
+};
+
+TEST(Startup, NoWindowMeansNoLoopAndNoSettingsWritten) {
+    temporary_folder folder;
+    no_window_platform platform;
+    platform.program_path = folder.file("zarnetplus");
+    platform.loop_script.push_back([](shell_state& s, fake_platform&) { s.source = u"ran"; });
+    shell_state state;
+    run_program(platform, u"", state);
+    EXPECT_EQ(state.source, u"");
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+}  // namespace
+}  // namespace zp
