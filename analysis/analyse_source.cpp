@@ -17,9 +17,7 @@ struct census {
     long long functions = 0, cfunctions = 0, csubs = 0, subroutines = 0, fonts = 0;
 };
 
-bool begins_with(text_view trimmed, text_view prefix) {
-    return lower(trimmed.substr(0, prefix.size())) == prefix;
-}
+bool begins_with(text_view trimmed, text_view prefix) { return lowers_to(trimmed.substr(0, prefix.size()), prefix); }
 
 text summary_block(const census& c) {
     long long total = c.functions + c.subroutines + c.cfunctions + c.csubs + c.fonts;
@@ -28,32 +26,32 @@ text summary_block(const census& c) {
            u"\r\nFonts:       " + decimal_text(c.fonts) + u"\r\nTotal:       " + decimal_text(total);
 }
 
-int width_pass(const std::vector<text>& lines) {
+int width_pass(const std::vector<text_view>& lines) {
     int name_width = 7;
-    for (const text& line : lines)
+    for (text_view line : lines)
         if (is_procedure_start(line)) name_width = std::max(name_width, length(procedure_name(line)));
     return name_width;
 }
 
-void registration_pass(const std::vector<text>& lines, variable_table& table, const scan_inputs& inputs,
+void registration_pass(const std::vector<text_view>& lines, variable_table& table, const scan_inputs& inputs,
                        int name_width, int& entry_width) {
     const text global_scope = pad_right(u" Global", name_width);
     bool in_procedure = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const text& line = lines[i];
+        text_view line = lines[i];
         int line_number = static_cast<int>(i + 1);
         if (is_procedure_start(line)) {
             in_procedure = true;
-            entry_width = std::max(entry_width, register_procedure(table, line + u" ", pad_right(procedure_name(line), name_width), line_number));
+            entry_width = std::max(entry_width, register_procedure(table, text(line) + u" ", pad_right(procedure_name(line), name_width), line_number));
         } else if (is_block_end(line)) {
             in_procedure = false;
         }
         if (!in_procedure && is_declaration(line))
-            entry_width = std::max(entry_width, scan_line(table, inputs, line + u" ", global_scope, line_number));
+            entry_width = std::max(entry_width, scan_line(table, inputs, text(line) + u" ", global_scope, line_number));
     }
 }
 
-census main_pass(const std::vector<text>& lines, variable_table& table, const scan_inputs& inputs, int name_width,
+census main_pass(const std::vector<text_view>& lines, variable_table& table, const scan_inputs& inputs, int name_width,
                  int& entry_width) {
     census counts;
     bool code_block = false, font_block = false, skip = false;
@@ -83,17 +81,22 @@ census main_pass(const std::vector<text>& lines, variable_table& table, const sc
 }  // namespace
 
 void analyse_source(text_view source, report_view& view, const keyword_list& keywords) {
-    const std::vector<text> lines = source_lines(source);
-    variable_table table;
-    const int name_width = width_pass(lines);
-    const scan_inputs inputs{keywords, pad_right(u" Global", name_width) + u"\\ "};
-    int entry_width = 8;
-    registration_pass(lines, table, inputs, name_width, entry_width);
-    const census counts = main_pass(lines, table, inputs, name_width, entry_width);
+    text summary, table_text;
+    {
+        text source_without_cr;
+        const std::vector<text_view> lines = source_lines(source, source_without_cr);
+        variable_table table;
+        const int name_width = width_pass(lines);
+        const scan_inputs inputs{keywords, pad_right(u" Global", name_width) + u"\\ "};
+        int entry_width = 8;
+        registration_pass(lines, table, inputs, name_width, entry_width);
+        summary = summary_block(main_pass(lines, table, inputs, name_width, entry_width));
+        table_text = build_report_table(table, name_width, entry_width);
+    }  // the lines and the table go before the report is appended
     view.append_line(u"");
-    view.append_line(summary_block(counts));
+    view.append_line(summary);
     view.append_line(u"");
-    view.append_line(build_report_table(table, name_width, entry_width));
+    view.append_line(table_text);
 }
 
 }  // namespace zp

@@ -71,22 +71,32 @@ text wrap_row(text_view row_text, int entry_width) {
 text build_report_table(variable_table& table, int name_width, int entry_width) {
     std::vector<table_row>& rows = table.rows;
     const int number_width = std::max(5, digit_count(rows.size()));
-    std::vector<text> keys(rows.size());
+    // Sort keys: column 1 and the right-aligned row number. Folding A to Z to
+    // small letters once lets plain code-unit order stand for ignore_case_order.
+    std::vector<text> folded_keys(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         fold_procedure_row(rows[r]);
-        keys[r] = rows[r].key + pad_left(decimal_text(static_cast<std::int64_t>(r + 1)), number_width);
+        text& key = folded_keys[r];
+        key = rows[r].key + pad_left(decimal_text(static_cast<std::int64_t>(r + 1)), number_width);
+        for (char16_t& c : key)
+            if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
     }
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return ignore_case_order(keys[a], keys[b]) < 0; });
+    std::vector<std::uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return folded_keys[a] < folded_keys[b]; });
+    folded_keys = std::vector<text>();
 
     text table_text = pad_right(u"Scope", name_width) + pad_right(u"Variable", entry_width - name_width + 2) +
                       u"Type   Referred To in line:";
-    for (std::size_t r : order) {
-        const table_row& row = rows[static_cast<std::size_t>(integer_value(right(keys[r], number_width))) - 1];
-        text row_text = u"\n" + pad_right(row.key, entry_width + 2) + pad_right(shown_marker(row), 7) + references_text(row);
-        table_text.append(wrap_row(row_text, entry_width));
+    text row_text;
+    for (std::uint32_t r : order) {
+        const table_row& row = rows[r];
+        row_text.assign(u"\n");
+        row_text.append(pad_right(row.key, entry_width + 2));
+        row_text.append(pad_right(shown_marker(row), 7));
+        append_references(row_text, row);
+        if (row_text.size() <= static_cast<std::size_t>(row_limit)) table_text.append(row_text);
+        else table_text.append(wrap_row(row_text, entry_width));
     }
     return table_text;
 }

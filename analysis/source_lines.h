@@ -10,8 +10,9 @@ namespace zp {
 
 // Source line i is element i - 1: the text before each LF with every CR
 // removed. Text after the last LF that is not empty once its CRs are removed
-// is one more line.
-std::vector<text> source_lines(text_view source);
+// is one more line. The lines view `source`, or `storage` when the source
+// holds carriage returns, which then keeps the source without them.
+std::vector<text_view> source_lines(text_view source, text& storage);
 
 bool is_procedure_start(text_view line);
 bool is_block_end(text_view line);

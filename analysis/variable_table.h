@@ -3,6 +3,7 @@
 // filled without gaps; the table grows as entries are added.
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -17,12 +18,19 @@ struct table_row {
     // Once a line number arrived below an earlier one, every reference in
     // ascending order, for the is-already-listed test; empty before that.
     std::vector<int> sorted_references;
+    std::uint32_t key_hash = 0;   // hash of the lower-cased key
+};
+
+// Open-addressing index from lower-cased keys to the first row holding them.
+struct key_index {
+    std::vector<std::uint32_t> slots;  // row numbers; 0 marks an empty slot
+    std::size_t used = 0;
 };
 
 struct variable_table {
     std::vector<table_row> rows;  // row r is rows[r - 1]
     // Indexes that give the same answers as walking the rows in order.
-    std::unordered_map<text, int> first_row_of_key;         // lower-cased key -> first row
+    key_index first_row_of_key;
     std::unordered_map<text, int> first_row_of_scope_name;  // row scope name -> first row
     int first_unnamed_scope_row_from_6 = 0;                 // first row >= 6 with an empty row scope name; 0 for none
 };
@@ -30,6 +38,9 @@ struct variable_table {
 // The row of the first entry whose key matches without regard to case, or
 // the first free row when there is none.
 int find_entry(const variable_table& table, text_view key);
+// The same for a key that is already lower-cased, with its `lowered_key_hash`.
+int find_lowered_entry(const variable_table& table, text_view lowered_key, std::uint32_t hash);
+std::uint32_t lowered_key_hash(text_view lowered_key);
 bool is_entry(const variable_table& table, int row);
 // Writes a new entry into `row`, the first free row; gives the key's length.
 int create_entry(variable_table& table, int row, text_view key, text_view marker, int line_number);
@@ -41,9 +52,10 @@ int register_procedure(variable_table& table, text_view header, text_view scope,
 text row_scope_name(text_view key);
 // True when walking the rows from row 1 finds a row scope name equal to the
 // lower-cased word before reaching a row from 6 on with an empty one.
-bool is_procedure_name(const variable_table& table, text_view lowered_word);
+bool is_procedure_name(const variable_table& table, const text& lowered_word);
 
 // Column 4 as text: the line numbers separated by single spaces.
 text references_text(const table_row& row);
+void append_references(text& out, const table_row& row);
 
 }  // namespace zp

@@ -21,8 +21,9 @@ keyword_list build_keyword_list() {
     return list;
 }
 
-bool is_keyword(const keyword_list& keywords, text_view candidate) {
-    text lowered = lower(candidate);
+bool is_keyword(const keyword_list& keywords, text_view candidate) { return is_lowered_keyword(keywords, lower(candidate)); }
+
+bool is_lowered_keyword(const keyword_list& keywords, const text& lowered) {
     // A candidate without spaces matches exactly when it is one whole entry; an
     // empty one or one with spaces takes the literal search.
     if (!lowered.empty() && lowered.find(u' ') == text::npos) return keywords.entries.count(lowered) > 0;

@@ -16,5 +16,7 @@ keyword_list build_keyword_list();
 
 // True when the spaced, lower-cased candidate occurs in the list.
 bool is_keyword(const keyword_list& keywords, text_view candidate);
+// The same test for a candidate that is already lower-cased.
+bool is_lowered_keyword(const keyword_list& keywords, const text& lowered);
 
 }  // namespace zp

@@ -11,7 +11,6 @@
 namespace zp {
 
 char16_t lower_unit(char16_t c) {
-    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
     if (c >= 0xD800 && c <= 0xDFFF) return c;  // a lone surrogate has no case
     UChar32 mapped = u_tolower(c);
     return mapped <= 0xFFFF ? char16_t(mapped) : c;

@@ -101,9 +101,22 @@ text trim(text_view t) {
 }
 
 text lower(text_view t) {
-    text out(t);
-    for (char16_t& c : out) c = lower_unit(c);
+    text out;
+    append_lower(out, t);
     return out;
+}
+
+void append_lower(text& out, text_view t) {
+    std::size_t start = out.size();
+    out.append(t);
+    for (std::size_t k = start; k < out.size(); ++k) out[k] = lower_character(out[k]);
+}
+
+bool lowers_to(text_view t, text_view lowered) {
+    if (t.size() != lowered.size()) return false;
+    for (std::size_t k = 0; k < t.size(); ++k)
+        if (lower_character(t[k]) != lowered[k]) return false;
+    return true;
 }
 
 text pad_right(text_view t, long long width) {

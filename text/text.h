@@ -33,6 +33,14 @@ int ignore_case_order(text_view a, text_view b);
 
 // Lower-cases one code unit; the same mapping `lower` applies to every unit.
 char16_t lower_unit(char16_t c);
+inline char16_t lower_character(char16_t c) {
+    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    return lower_unit(c);
+}
+// True when `lower`(t) equals `lowered`, without making the lower-cased copy.
+bool lowers_to(text_view t, text_view lowered);
+// Appends `lower`(t) to out.
+void append_lower(text& out, text_view t);
 
 enum class text_encoding { utf16, utf8, ansi };
 

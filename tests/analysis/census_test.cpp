@@ -13,17 +13,26 @@ std::vector<text> summary_of(text_view source) {
     return std::vector<text>(lines.begin() + 1, lines.begin() + 7);
 }
 
+std::vector<text> lines_of(text_view source) {
+    text storage;
+    std::vector<text> lines;
+    for (text_view line : source_lines(source, storage)) lines.emplace_back(line);
+    return lines;
+}
+
 TEST(SourceLines, SplitAtLineFeedsWithoutCarriageReturns) {
-    EXPECT_EQ(source_lines(u"a\r\nb\r\nc\r\n"), (std::vector<text>{u"a", u"b", u"c"}));
-    EXPECT_EQ(source_lines(u"a\r\rb\n\r\n"), (std::vector<text>{u"ab", u""}));
-    EXPECT_TRUE(source_lines(u"").empty());
-    EXPECT_TRUE(source_lines(u"\r\r\r").empty()) << "carriage returns alone make no line";
+    EXPECT_EQ(lines_of(u"a\r\nb\r\nc\r\n"), (std::vector<text>{u"a", u"b", u"c"}));
+    EXPECT_EQ(lines_of(u"a\r\rb\n\r\n"), (std::vector<text>{u"ab", u""}));
+    EXPECT_EQ(lines_of(u"a\n\nb\n"), (std::vector<text>{u"a", u"", u"b"}));
+    EXPECT_TRUE(lines_of(u"").empty());
+    EXPECT_TRUE(lines_of(u"\r\r\r").empty()) << "carriage returns alone make no line";
 }
 
 TEST(SourceLines, TextAfterTheLastLineFeedIsOneMoreLine) {
-    EXPECT_EQ(source_lines(u"sub a\nend sub"), (std::vector<text>{u"sub a", u"end sub"}));
-    EXPECT_EQ(source_lines(u"x = 1"), (std::vector<text>{u"x = 1"}));
-    EXPECT_EQ(source_lines(u"a\n\r"), (std::vector<text>{u"a"}));
+    EXPECT_EQ(lines_of(u"sub a\nend sub"), (std::vector<text>{u"sub a", u"end sub"}));
+    EXPECT_EQ(lines_of(u"x = 1"), (std::vector<text>{u"x = 1"}));
+    EXPECT_EQ(lines_of(u"a\n\r"), (std::vector<text>{u"a"}));
+    EXPECT_EQ(lines_of(u"a\n\rb\r"), (std::vector<text>{u"a", u"b"}));
     // The last line takes part in every pass: its reference is shown.
     std::vector<text> table = table_lines(u"a = 1\nprint a");
     ASSERT_EQ(table.size(), 2u);
