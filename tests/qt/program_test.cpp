@@ -1,0 +1,180 @@
+// The real desktop program as separate processes: help and version, the
+// settings written at exit, a second instance that leaves them alone, and a
+// screenshot under Xvfb showing the report.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTest>
+#include <csignal>
+
+#include "test_session.h"
+
+namespace {
+
+zp_test::private_folders* folders = nullptr;
+
+// Waits (bounded) until the running instance listens for hand-overs.
+bool wait_until_listening(QProcess& program, int milliseconds = 10000) {
+    if (!program.waitForStarted(5000)) return false;
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired() && program.state() == QProcess::Running) {
+        if (QFileInfo(folders->runtime + "/ZarnetPlusHandover").exists()) return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+bool ends_with_zero(QProcess& program, int milliseconds = 10000) {
+    return program.waitForFinished(milliseconds) && program.exitStatus() == QProcess::NormalExit &&
+           program.exitCode() == 0;
+}
+
+// A display of its own: Xvfb picks a free number and reports it.
+struct private_display {
+    QProcess server;
+    QString name;
+
+    bool start() {
+        server.setProcessChannelMode(QProcess::SeparateChannels);
+        server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!server.waitForStarted(5000)) return false;
+        QDeadlineTimer deadline(10000);
+        while (!server.canReadLine() && !deadline.hasExpired()) server.waitForReadyRead(100);
+        QByteArray number = server.readLine().trimmed();
+        if (number.isEmpty()) return false;
+        name = ":" + QString::fromLatin1(number);
+        return true;
+    }
+    ~private_display() {
+        if (server.state() == QProcess::NotRunning) return;
+        server.terminate();
+        if (!server.waitForFinished(5000)) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+    }
+};
+
+// Pixels darker than mid-grey inside the rectangle.
+int dark_pixels(const QImage& image, const QRect& area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) ++dark;
+    return dark;
+}
+
+}  // namespace
+
+class program_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void help_and_version_need_no_window() {
+        for (QString option : {"--help", "--version"}) {
+            QProcess program;
+            zp_test::process_guard guard{program};
+            QProcessEnvironment env = folders->environment();
+            env.remove("DISPLAY");
+            env.remove("WAYLAND_DISPLAY");
+            env.remove("QT_QPA_PLATFORM");
+            program.setProcessEnvironment(env);
+            program.start(folders->program, {option});
+            QVERIFY(ends_with_zero(program));
+            QByteArray out = program.readAllStandardOutput();
+            QVERIFY(out.startsWith(option == "--help" ? "Usage: zarnetplus" : "zarnetplus "));
+        }
+        QVERIFY(!QFile::exists(folders->settings_path()));
+    }
+
+    void settings_are_rewritten_at_exit_and_a_second_instance_keeps_them() {
+        QByteArray hand_edited = "; edited by hand\n[windows]\nmainx=123\nMainY = -7\nMainW = 640\nMainH = 300\n"
+                                 "Extra = gone\n[General]\nData Folder =   /srv/basic files/  \n";
+        QVERIFY(zp_test::write_bytes(folders->settings_path(), hand_edited));
+        QProcess first;
+        zp_test::process_guard guard{first};
+        first.setProcessEnvironment(folders->environment());
+        first.start(folders->program, {});
+        QVERIFY(wait_until_listening(first));
+
+        // A second copy of the program elsewhere, with settings of its own.
+        QTemporaryDir other;
+        QString second_program = other.filePath("zarnetplus");
+        QVERIFY(QFile::copy(folders->program, second_program));
+        QByteArray second_settings = "[Windows]\r\nMainX = 1\r\n";
+        QVERIFY(zp_test::write_bytes(other.filePath("ZarnetPlus.inf"), second_settings));
+        QProcess second;
+        zp_test::process_guard second_guard{second};
+        second.setProcessEnvironment(folders->environment());
+        second.start(second_program, {"x.bas"});
+        QVERIFY(ends_with_zero(second));
+        QCOMPARE(zp_test::file_bytes(other.filePath("ZarnetPlus.inf")), second_settings);
+        QCOMPARE(QDir(other.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(zp_test::file_bytes(folders->settings_path()), hand_edited);
+
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(ends_with_zero(first));
+        QCOMPARE(zp_test::file_bytes(folders->settings_path()),
+                 QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 123\r\nMainY = -7\r\n"
+                            "MainW = 640\r\nMainH = 300\r\nFontSize = 12\r\n\r\n[General]\r\n"
+                            "Data Folder = /srv/basic files/\r\n"));
+        QVERIFY(QFile::remove(folders->settings_path()));
+    }
+
+    void the_window_on_a_real_display_shows_the_report() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("import").isEmpty())
+            QSKIP("Xvfb or ImageMagick is not installed");
+        private_display display;
+        QVERIFY(display.start());
+        QProcess program;
+        zp_test::process_guard guard{program};
+        QProcessEnvironment env = folders->environment("xcb");
+        env.insert("DISPLAY", display.name);
+        env.remove("WAYLAND_DISPLAY");
+        program.setProcessEnvironment(env);
+        program.start(folders->program, {QStringLiteral(DEMO_PROGRAM)});
+        QVERIFY(wait_until_listening(program));
+
+        // No window manager: the client area starts at (MainX, MainY); the
+        // report view at (10, 50) inside it, 680 by 227.
+        const QRect report_area(200 + 10 + 4, 200 + 50 + 4, 680 - 30, 227 - 30);
+        QImage shot;
+        int dark = 0;
+        QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            QProcess import;
+            QProcessEnvironment import_env = QProcessEnvironment::systemEnvironment();
+            import_env.insert("DISPLAY", display.name);
+            import.setProcessEnvironment(import_env);
+            import.start("import", {"-window", "root", "png:-"});
+            if (import.waitForFinished(10000) && import.exitCode() == 0)
+                shot = QImage::fromData(import.readAllStandardOutput(), "PNG");
+            if (!shot.isNull() && (dark = dark_pixels(shot, report_area)) > 500) break;
+            QTest::qWait(200);
+        }
+        QVERIFY(!shot.isNull());
+        QCOMPARE(shot.size(), QSize(1024, 768));
+        QVERIFY2(dark > 500, qPrintable(QString("dark text pixels in the report view: %1").arg(dark)));
+        // The background outside the window stays uniform; the report view is mostly light.
+        QVERIFY(dark < report_area.width() * report_area.height() / 3);
+        QVERIFY(shot.pixel(20, 20) == shot.pixel(1000, 700));
+
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(ends_with_zero(program));
+        QVERIFY(QFile::remove(folders->settings_path()));
+    }
+};
+
+int main(int argc, char** argv) {
+    zp_test::private_folders session_folders;
+    session_folders.enter();
+    folders = &session_folders;
+    QCoreApplication application(argc, argv);
+    program_test tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "program_test.moc"

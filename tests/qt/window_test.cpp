@@ -1,0 +1,429 @@
+// The desktop program in this process: start-up, buttons, dialogs, drops,
+// resizing, hand-over from a real second start, and the settings at exit.
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+#include "analysis/analyse_source.h"
+#include "shell/handover.h"
+#include "shell/qt/handover_channel.h"
+#include "shell/qt/qt_platform.h"
+#include "shell/qt/qt_text.h"
+#include "shell/report_file.h"
+#include "shell/shell_state.h"
+#include "shell/source_file.h"
+#include "shell/startup.h"
+#include "test_session.h"
+
+using namespace zp;
+
+namespace {
+
+zp_test::private_folders* folders = nullptr;
+
+// The platform with the program file placed in a folder of the test's choosing.
+class test_platform : public qt_platform {
+public:
+    test_platform(shell_state& shell, text program_path)
+        : qt_platform(shell, runtime_folder()), program(std::move(program_path)) {}
+    text program_file_path() const override { return program; }
+    text program;
+};
+
+// One run of the program: start-up with the parameter text, the steps inside
+// the event loop, then the close request; gives what the report view showed
+// at the end of the steps.
+struct program_run {
+    QTemporaryDir program_folder;
+    shell_state state;
+    test_platform platform{state, from_qstring(program_folder.filePath("zarnetplus"))};
+
+    void run(const QString& parameter_text, const std::function<void(test_platform&)>& steps) {
+        QTimer::singleShot(0, [this, steps] {
+            steps(platform);
+            platform.request_close();
+        });
+        run_program(platform, from_qstring(parameter_text), state);
+    }
+    QString settings_path() const { return program_folder.filePath("ZarnetPlus.inf"); }
+};
+
+QString view_text(test_platform& platform) { return to_qstring(platform.report().whole_text()); }
+
+QString status_text(test_platform& platform) { return platform.window()->status->text(); }
+
+// What the view holds after a name line (when given) and the report of that source.
+QString expected_report(const QStringList& name_lines, const text& source) {
+    line_report_view model;
+    for (const QString& line : name_lines) model.append_line(from_qstring(line));
+    keyword_list keywords = build_keyword_list();
+    analyse_source(source, model, keywords);
+    return to_qstring(model.whole_text());
+}
+
+QString demo_path() { return QStringLiteral(DEMO_PROGRAM); }
+
+text file_text(const QString& path) { return load_source_file(from_qstring(path)); }
+
+// Sends the drag to the widget under `point` as the window system would and
+// tells whether it was accepted; drops it when accepted and `drop` is set.
+bool drag(QWidget* over, QPoint point, QMimeData& data, Qt::DropActions actions, bool drop) {
+    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &enter);
+    if (!enter.isAccepted()) return false;
+    if (drop) {
+        QDropEvent dropped(QPointF(point), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(over, &dropped);
+        return dropped.isAccepted();
+    }
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(over, &leave);
+    return true;
+}
+
+QMimeData* file_data(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+QWidget* report_viewport(test_platform& platform) { return platform.window()->report->viewport(); }
+
+bool drop_files(test_platform& platform, const QStringList& paths) {
+    std::unique_ptr<QMimeData> data(file_data(paths));
+    return drag(platform.window(), QPoint(600, 40), *data, Qt::CopyAction, true);
+}
+
+// Calls `act` on the modal file dialog once it is open (bounded wait).
+void when_dialog_opens(const std::function<void(QFileDialog&)>& act) {
+    auto* poll = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, act] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(*dialog);
+        } else if (++*tries > 500) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
+}  // namespace
+
+class window_test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void start_without_a_file_opens_the_window_with_one_empty_line() {
+        program_run session;
+        session.run("", [](test_platform& platform) {
+            main_window& window = *platform.window();
+            QCOMPARE(window.windowTitle(), QString("Zarnet Plus"));
+            Qt::WindowFlags flags = window.windowFlags();
+            QVERIFY(flags & Qt::WindowCloseButtonHint);
+            QVERIFY(flags & Qt::WindowSystemMenuHint);
+            QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+            QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+            QCOMPARE(window.pos(), QPoint(200, 200));
+            QCOMPARE(window.size(), QSize(700, 287));
+            QCOMPARE(window.report->geometry(), QRect(10, 50, 680, 227));
+            QCOMPARE(window.status->geometry().top(), 31);
+            QCOMPARE(window.status->width(), 680);
+            QVERIFY(window.status->geometry().bottom() < 50);
+            const QStringList captions{"Load", " ", " ", " ", "Save", "Quit"};
+            for (int k = 0; k < 6; ++k) {
+                QCOMPARE(window.buttons[k]->text(), captions[k]);
+                QCOMPARE(window.buttons[k]->geometry(), QRect(k == 0 ? 10 : 100 * k, 5, 80, 25));
+            }
+            const QStringList families{"Courier New", QFontDatabase::systemFont(QFontDatabase::FixedFont).family()};
+            for (QWidget* control : {static_cast<QWidget*>(window.buttons[0]), static_cast<QWidget*>(window.report)}) {
+                QVERIFY(families.contains(control->font().family()));
+                QCOMPARE(control->font().pointSize(), 12);
+            }
+            QCOMPARE(window.report->lineWrapMode(), QPlainTextEdit::NoWrap);
+            QVERIFY(!window.report->isReadOnly());
+            QCOMPARE(view_text(platform), QString());
+            QCOMPARE(window.report->document()->blockCount(), 1);
+            window.buttons[1]->click();
+            window.buttons[3]->click();
+            QCOMPARE(view_text(platform), QString());
+        });
+    }
+
+    void start_with_a_file_shows_its_name_and_report() {
+        program_run session;
+        session.run(demo_path(), [](test_platform& platform) {
+            QCOMPARE(view_text(platform), expected_report({demo_path()}, file_text(demo_path())));
+            QVERIFY2(status_text(platform).startsWith(demo_path() + ": "), qPrintable(status_text(platform)));
+        });
+    }
+
+    void load_twice_keeps_both_reports() {
+        program_run session;
+        session.run("", [](test_platform& platform) {
+            platform.dialog = [](QWidget*, const file_dialog_request& request) {
+                return request.kind == dialog_kind::open ? from_qstring(demo_path()) : text();
+            };
+            platform.window()->buttons[0]->click();
+            platform.window()->buttons[0]->click();
+            QCOMPARE(view_text(platform),
+                     expected_report({"", demo_path(), ""}, file_text(demo_path())) + "\r\n" +
+                         expected_report({demo_path(), ""}, file_text(demo_path())));
+        });
+    }
+
+    void load_uses_the_real_dialog_in_the_data_folder() {
+        program_run session;
+        QString typed = session.program_folder.filePath("typed.bas");
+        zp_test::write_bytes(typed, "x = 1\n");
+        QString seen_title, seen_folder;
+        bool missing_folder_refused = false;
+        session.run("", [&](test_platform& platform) {
+            when_dialog_opens([&](QFileDialog& dialog) {
+                seen_title = dialog.windowTitle();
+                seen_folder = dialog.directory().absolutePath();
+                auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+                if (!name) return dialog.reject();
+                name->setText(session.program_folder.filePath("no such folder/a.bas"));
+                static_cast<QDialog&>(dialog).accept();
+                missing_folder_refused = dialog.isVisible();
+                name->setText("typed.bas");
+                static_cast<QDialog&>(dialog).accept();
+            });
+            platform.window()->buttons[0]->click();
+        });
+        QCOMPARE(seen_title, QString("Source Code"));
+        QCOMPARE(seen_folder, QDir(session.program_folder.path()).absolutePath());
+        QVERIFY(missing_folder_refused);
+        QCOMPARE(to_qstring(session.state.source), QString("x = 1\n"));
+    }
+
+    void save_writes_the_view_and_reports_a_failure() {
+        program_run session;
+        QString chosen = session.program_folder.filePath("notes");
+        session.run(demo_path(), [&](test_platform& platform) {
+            QString target = chosen;
+            platform.dialog = [&target](QWidget*, const file_dialog_request& request) {
+                return request.kind == dialog_kind::save ? from_qstring(target) : text();
+            };
+            platform.window()->report->appendPlainText("typed by the user");
+            platform.window()->buttons[4]->click();
+            QCOMPARE(zp_test::file_bytes(chosen + ".txt"),
+                     QByteArray::fromStdString(report_file_bytes(platform.report().whole_text())));
+            target = session.program_folder.filePath("missing/notes.txt");
+            platform.window()->buttons[4]->click();
+            QVERIFY2(status_text(platform).startsWith("Could not save " + target), qPrintable(status_text(platform)));
+        });
+        QVERIFY(zp_test::file_bytes(chosen + ".txt").contains("typed by the user\r\n"));
+    }
+
+    void quit_and_close_end_the_loop_and_save_the_geometry() {
+        for (bool close_box : {false, true}) {
+            program_run session;
+            QElapsedTimer clock;
+            clock.start();
+            session.run("", [close_box](test_platform& platform) {
+                platform.window()->resize(640, 300);
+                QCoreApplication::processEvents();
+                if (close_box) platform.window()->close();
+                else platform.window()->buttons[5]->click();
+                QVERIFY(platform.window()->isVisible());
+            });
+            QVERIFY(session.state.quit);
+            QByteArray expected = "\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 200\r\nMainY = 200\r\n"
+                                  "MainW = 640\r\nMainH = 300\r\nFontSize = 12\r\n\r\n[General]\r\nData Folder = " +
+                                  folders->documents().toUtf8() + "\r\n";
+            QCOMPARE(zp_test::file_bytes(session.settings_path()), expected);
+        }
+    }
+
+    void resizing_fits_the_report_view_and_status_line() {
+        program_run session;
+        session.run("", [](test_platform& platform) {
+            main_window& window = *platform.window();
+            window.resize(500, 300);
+            QCoreApplication::processEvents();
+            QCOMPARE(window.report->geometry(), QRect(10, 50, 480, 240));
+            QCOMPARE(window.status->width(), 480);
+            window.resize(15, 40);
+            QCoreApplication::processEvents();
+            QCOMPARE(window.report->geometry(), QRect(10, 50, 0, 0));
+        });
+    }
+
+    void dropping_three_files_analyses_the_first() {
+        program_run session;
+        QString second = session.program_folder.filePath("second.bas");
+        zp_test::write_bytes(second, "y = 2\n");
+        session.run("", [&](test_platform& platform) {
+            QVERIFY(drop_files(platform, {demo_path(), second, second}));
+            QCOMPARE(view_text(platform), expected_report({demo_path()}, file_text(demo_path())));
+        });
+    }
+
+    void dropping_text_replaces_the_view_without_a_name_line() {
+        program_run session;
+        session.run(demo_path(), [](test_platform& platform) {
+            QMimeData data;
+            data.setText("Sub A\nb = 1\nEnd Sub\n");
+            QVERIFY(drag(report_viewport(platform), QPoint(20, 20), data, Qt::CopyAction, true));
+            QCOMPARE(view_text(platform), expected_report({}, u"Sub A\nb = 1\nEnd Sub\n"));
+            QVERIFY(status_text(platform).startsWith("dropped text: "));
+        });
+    }
+
+    void each_drop_target_refuses_the_other_kind() {
+        program_run session;
+        session.run(demo_path(), [](test_platform& platform) {
+            main_window& window = *platform.window();
+            QString before = view_text(platform);
+            std::unique_ptr<QMimeData> files(file_data({demo_path()}));
+            QVERIFY(!drag(report_viewport(platform), QPoint(20, 20), *files, Qt::CopyAction, false));
+            QMimeData words;
+            words.setText("a = 1");
+            QVERIFY(!drag(window.buttons[0], QPoint(5, 5), words, Qt::CopyAction, false));
+            QVERIFY(!drag(&window, QPoint(600, 40), words, Qt::CopyAction, false));
+            QVERIFY(!drag(&window, QPoint(600, 40), *files, Qt::MoveAction, false));
+            QVERIFY(!drag(report_viewport(platform), QPoint(20, 20), words, Qt::MoveAction, false));
+            QVERIFY(drag(window.buttons[0], QPoint(5, 5), *files, Qt::CopyAction | Qt::MoveAction, false));
+            QCOMPARE(view_text(platform), before);
+        });
+    }
+
+    void unreadable_and_odd_drops_show_why_in_the_status_line() {
+        program_run session;
+        QString folder = session.program_folder.filePath("a folder.bas");
+        QDir().mkpath(folder);
+        QString big = session.program_folder.filePath("big.bas");
+        {
+            QFile file(big);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(100 << 20));
+        }
+        QString binary = session.program_folder.filePath("binary.bas");
+        zp_test::write_bytes(binary, QByteArray("\x7f" "ELF\x02\x01\0\0a = 1\nb\xff\xfe = 2\n", 22));
+        session.run("", [&](test_platform& platform) {
+            QVERIFY(drop_files(platform, {folder}));
+            QCOMPARE(view_text(platform), expected_report({folder}, text()));
+            QVERIFY2(status_text(platform).startsWith("Could not read " + folder + ": "), qPrintable(status_text(platform)));
+
+            QVERIFY(drop_files(platform, {big}));
+            QCOMPARE(view_text(platform), expected_report({big}, text()));
+            QVERIFY2(status_text(platform).startsWith(big + ": 0 lines analysed"), qPrintable(status_text(platform)));
+
+            QVERIFY(drop_files(platform, {binary}));
+            QCOMPARE(view_text(platform), expected_report({binary}, file_text(binary)));
+            QVERIFY2(status_text(platform).startsWith(binary + ": 2 lines analysed"), qPrintable(status_text(platform)));
+        });
+    }
+
+    void a_second_start_hands_its_file_over() {
+        program_run session;
+        session.run("", [](test_platform& platform) {
+            QProcess second;
+            zp_test::process_guard guard{second};
+            second.setProcessEnvironment(folders->environment());
+            second.start(folders->program, {demo_path()});
+            QVERIFY(second.waitForStarted(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(view_text(platform), expected_report({demo_path()}, file_text(demo_path())), 5000);
+        });
+        QVERIFY(!QFile::exists(folders->settings_path()));
+    }
+
+    void a_second_start_without_parameters_shows_none_received() {
+        program_run session;
+        session.run(demo_path(), [](test_platform& platform) {
+            QProcess second;
+            zp_test::process_guard guard{second};
+            second.setProcessEnvironment(folders->environment());
+            second.start(folders->program, {});
+            QVERIFY(second.waitForStarted(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+            QCOMPARE(second.exitCode(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(view_text(platform), expected_report({"none received."}, text()), 5000);
+        });
+    }
+
+    void stalled_and_garbage_connections_do_not_block_the_window() {
+        program_run session;
+        session.run("", [](test_platform& platform) {
+            QString socket_path = handover_socket_path(runtime_folder());
+            QLocalSocket stalled, garbage;
+            stalled.connectToServer(socket_path);
+            QVERIFY(stalled.waitForConnected(2000));
+            stalled.write("\x10\0\0\0ab", 6);
+            garbage.connectToServer(socket_path);
+            QVERIFY(garbage.waitForConnected(2000));
+            garbage.write("\xff\xff\xff\xff garbage", 12);
+            QTRY_VERIFY_WITH_TIMEOUT(garbage.state() == QLocalSocket::UnconnectedState, 2000);
+            // A real hand-over gets through while the stalled one is still open.
+            QProcess second;
+            zp_test::process_guard guard{second};
+            second.setProcessEnvironment(folders->environment());
+            second.start(folders->program, {demo_path()});
+            QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+            QCOMPARE(second.exitCode(), 0);
+            QVERIFY(stalled.state() == QLocalSocket::ConnectedState);
+            QTRY_COMPARE_WITH_TIMEOUT(view_text(platform), expected_report({demo_path()}, file_text(demo_path())), 5000);
+            QElapsedTimer clock;
+            clock.start();
+            QTRY_VERIFY_WITH_TIMEOUT(stalled.state() == QLocalSocket::UnconnectedState, 4000);
+            QVERIFY(clock.elapsed() < 4000);
+        });
+    }
+
+    void a_hand_over_while_a_dialog_is_open_waits_for_the_load() {
+        program_run session;
+        session.run("", [](test_platform& platform) {
+            QString view_in_dialog;
+            bool answered = false;
+            platform.dialog = [&](QWidget*, const file_dialog_request&) {
+                // Delivered inside the dialog's loop; handled only after Load has finished.
+                QLocalSocket sender;
+                sender.connectToServer(handover_socket_path(runtime_folder()));
+                std::string message = handover_message(handover_payload(u"elsewhere.bas"));
+                sender.write(message.data(), static_cast<qint64>(message.size()));
+                QDeadlineTimer deadline(3000);
+                while (sender.bytesAvailable() == 0 && !deadline.hasExpired()) QTest::qWait(10);
+                answered = sender.bytesAvailable() > 0;
+                view_in_dialog = view_text(platform);
+                return from_qstring(demo_path());
+            };
+            platform.window()->buttons[0]->click();
+            QVERIFY(answered);
+            QCOMPARE(view_in_dialog, QString());
+            QTRY_COMPARE_WITH_TIMEOUT(view_text(platform), expected_report({"elsewhere.bas"}, text()), 5000);
+        });
+    }
+};
+
+int main(int argc, char** argv) {
+    zp_test::private_folders session_folders;
+    session_folders.enter();
+    folders = &session_folders;
+    QApplication application(argc, argv);
+    window_test tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "window_test.moc"
