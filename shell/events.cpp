@@ -25,7 +25,8 @@ void analyse_and_report(shell_state& state, shell_platform& platform, text sourc
         platform.show_status(source_read_failure_message(name, failure));
         return;
     }
-    const long long line_count = static_cast<long long>(source_lines(state.source).size());
+    text without_carriage_returns;
+    const long long line_count = static_cast<long long>(source_lines(state.source, without_carriage_returns).size());
     platform.show_status(analysis_status_message(name.empty() ? text_view(no_file_label) : name, line_count, elapsed));
 }
 
