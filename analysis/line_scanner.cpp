@@ -57,7 +57,7 @@ struct line_scan {
     int find_in(text& key_buffer, std::size_t label_length) {
         key_buffer.resize(label_length);
         key_buffer.append(lowered_word);
-        return find_lowered_entry(table, key_buffer, lowered_key_hash(key_buffer));
+        return find_lowered_entry(table, key_buffer, text_hash(key_buffer));
     }
 
     void handle_word(text_view word, char16_t end_character) {

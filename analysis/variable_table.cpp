@@ -6,43 +6,30 @@
 
 namespace zp {
 
-std::uint32_t lowered_key_hash(text_view lowered_key) {
-    std::uint32_t hash = 2166136261u;
-    for (char16_t c : lowered_key) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
 namespace {
 
-std::size_t slot_of(const key_index& index, std::uint32_t hash) { return hash & (index.slots.size() - 1); }
-
-void insert_row(key_index& index, const std::vector<table_row>& rows, std::uint32_t row) {
-    std::size_t slot = slot_of(index, rows[row - 1].key_hash);
-    while (index.slots[slot] != 0) slot = (slot + 1) & (index.slots.size() - 1);
-    index.slots[slot] = row;
-    ++index.used;
-}
-
-void grow(key_index& index, const std::vector<table_row>& rows) {
-    std::vector<std::uint32_t> old = std::move(index.slots);
-    index.slots.assign(old.empty() ? 64 : old.size() * 2, 0);
-    index.used = 0;
-    for (std::uint32_t row : old)
-        if (row != 0) insert_row(index, rows, row);
+void note_scope_name(variable_table& table, text scope_name, int row) {
+    if (scope_name.empty()) {
+        if (row >= 6 && table.first_unnamed_scope_row_from_6 == 0) table.first_unnamed_scope_row_from_6 = row;
+        return;
+    }
+    const std::uint32_t hash = text_hash(scope_name);
+    auto same = [&](std::uint32_t at) { return table.scope_names[at - 1] == scope_name; };
+    if (flat_find(table.scope_name_index, hash, same) != 0) return;
+    table.scope_names.push_back(std::move(scope_name));
+    table.scope_name_first_row.push_back(row);
+    flat_insert(table.scope_name_index, hash, static_cast<std::uint32_t>(table.scope_names.size()));
 }
 
 void append_entry(variable_table& table, text key, text marker, int line_number) {
     const text lowered = lower(key);
-    const std::uint32_t hash = lowered_key_hash(lowered);
+    const std::uint32_t hash = text_hash(lowered);
     const bool is_new_key = !is_entry(table, find_lowered_entry(table, lowered, hash));
-    int row = static_cast<int>(table.rows.size()) + 1;
-    text scope_name = row_scope_name(key);
-    if (!scope_name.empty()) table.first_row_of_scope_name.emplace(std::move(scope_name), row);
-    else if (row >= 6 && table.first_unnamed_scope_row_from_6 == 0) table.first_unnamed_scope_row_from_6 = row;
-    table.rows.push_back(table_row{std::move(key), std::move(marker), {line_number}, {}, hash});
-    if (!is_new_key) return;  // the first row with this key stays the one found
-    if ((table.first_row_of_key.used + 1) * 2 > table.first_row_of_key.slots.size()) grow(table.first_row_of_key, table.rows);
-    insert_row(table.first_row_of_key, table.rows, static_cast<std::uint32_t>(row));
+    const int row = static_cast<int>(table.rows.size()) + 1;
+    note_scope_name(table, row_scope_name(key), row);
+    table.rows.push_back(table_row{std::move(key), std::move(marker), {line_number}, {}});
+    // The first row with a key stays the one found.
+    if (is_new_key) flat_insert(table.first_row_of_key, hash, static_cast<std::uint32_t>(row));
 }
 
 bool is_listed(const table_row& row, int line_number) {
@@ -53,19 +40,14 @@ bool is_listed(const table_row& row, int line_number) {
 }  // namespace
 
 int find_lowered_entry(const variable_table& table, text_view lowered_key, std::uint32_t hash) {
-    const key_index& index = table.first_row_of_key;
-    if (!index.slots.empty()) {
-        for (std::size_t slot = slot_of(index, hash); index.slots[slot] != 0; slot = (slot + 1) & (index.slots.size() - 1)) {
-            const table_row& row = table.rows[index.slots[slot] - 1];
-            if (row.key_hash == hash && lowers_to(row.key, lowered_key)) return static_cast<int>(index.slots[slot]);
-        }
-    }
-    return static_cast<int>(table.rows.size()) + 1;
+    auto same = [&](std::uint32_t row) { return lowers_to(table.rows[row - 1].key, lowered_key); };
+    std::uint32_t row = flat_find(table.first_row_of_key, hash, same);
+    return row != 0 ? static_cast<int>(row) : static_cast<int>(table.rows.size()) + 1;
 }
 
 int find_entry(const variable_table& table, text_view key) {
     text lowered = lower(key);
-    return find_lowered_entry(table, lowered, lowered_key_hash(lowered));
+    return find_lowered_entry(table, lowered, text_hash(lowered));
 }
 
 bool is_entry(const variable_table& table, int row) {
@@ -104,11 +86,12 @@ int register_procedure(variable_table& table, text_view header, text_view scope,
 }
 
 bool is_procedure_name(const variable_table& table, const text& lowered_word) {
-    auto found = table.first_row_of_scope_name.find(lowered_word);
-    if (found == table.first_row_of_scope_name.end()) return false;
+    auto same = [&](std::uint32_t at) { return table.scope_names[at - 1] == lowered_word; };
+    std::uint32_t found = flat_find(table.scope_name_index, text_hash(lowered_word), same);
+    if (found == 0) return false;
     int first_free = static_cast<int>(table.rows.size()) + 1;
     int stop = table.first_unnamed_scope_row_from_6 != 0 ? table.first_unnamed_scope_row_from_6 : std::max(6, first_free);
-    return found->second < stop;
+    return table.scope_name_first_row[found - 1] < stop;
 }
 
 void append_references(text& out, const table_row& row) {

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
-#include "text/text.h"
+#include "analysis/flat_index.h"
 
 namespace zp {
 
@@ -18,29 +17,23 @@ struct table_row {
     // Once a line number arrived below an earlier one, every reference in
     // ascending order, for the is-already-listed test; empty before that.
     std::vector<int> sorted_references;
-    std::uint32_t key_hash = 0;   // hash of the lower-cased key
-};
-
-// Open-addressing index from lower-cased keys to the first row holding them.
-struct key_index {
-    std::vector<std::uint32_t> slots;  // row numbers; 0 marks an empty slot
-    std::size_t used = 0;
 };
 
 struct variable_table {
     std::vector<table_row> rows;  // row r is rows[r - 1]
     // Indexes that give the same answers as walking the rows in order.
-    key_index first_row_of_key;
-    std::unordered_map<text, int> first_row_of_scope_name;  // row scope name -> first row
-    int first_unnamed_scope_row_from_6 = 0;                 // first row >= 6 with an empty row scope name; 0 for none
+    flat_index first_row_of_key;    // hash of the lower-cased key -> first row with that key
+    flat_index scope_name_index;    // hash of a row scope name -> its position in scope_names, from 1
+    std::vector<text> scope_names;  // every row scope name met, with the first row that has it
+    std::vector<int> scope_name_first_row;
+    int first_unnamed_scope_row_from_6 = 0;  // first row >= 6 with an empty row scope name; 0 for none
 };
 
 // The row of the first entry whose key matches without regard to case, or
 // the first free row when there is none.
 int find_entry(const variable_table& table, text_view key);
-// The same for a key that is already lower-cased, with its `lowered_key_hash`.
+// The same for a key that is already lower-cased, with its `text_hash`.
 int find_lowered_entry(const variable_table& table, text_view lowered_key, std::uint32_t hash);
-std::uint32_t lowered_key_hash(text_view lowered_key);
 bool is_entry(const variable_table& table, int row);
 // Writes a new entry into `row`, the first free row; gives the key's length.
 int create_entry(variable_table& table, int row, text_view key, text_view marker, int line_number);
