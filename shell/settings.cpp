@@ -2,6 +2,7 @@
 
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>

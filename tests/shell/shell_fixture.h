@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/data_folder.h"
 #include "shell/events.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
@@ -46,8 +47,8 @@ public:
     temporary_folder& operator=(const temporary_folder&) = delete;
 
     // The folder as the core names it: ending in the separator.
-    text name() const { return from_utf8(path_.string() + "/"); }
-    text file(const std::string& leaf) const { return from_utf8((path_ / leaf).string()); }
+    text name() const { return text(path_.u16string()) + folder_separator; }
+    text file(const std::string& leaf) const { return text((path_ / leaf).u16string()); }
     std::filesystem::path path(const std::string& leaf) const { return path_ / leaf; }
 
     void write(const std::string& leaf, const std::string& bytes) const {
@@ -62,7 +63,7 @@ public:
     }
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
         return names;
     }
 

@@ -98,7 +98,7 @@ TEST_F(StartupAndEvents, LoadTwiceKeepsBothReports) {
     ASSERT_EQ(platform.dialogs_shown.size(), 2u);
     EXPECT_EQ(platform.dialogs_shown[0].kind, dialog_kind::open);
     EXPECT_EQ(platform.dialogs_shown[0].title, u"Source Code");
-    EXPECT_EQ(platform.dialogs_shown[0].starting_folder + u"/", folder.name());
+    EXPECT_EQ(platform.dialogs_shown[0].starting_folder + folder_separator, folder.name());
     EXPECT_EQ(platform.dialogs_shown[0].proposed_name, u"");
 }
 
