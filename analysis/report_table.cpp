@@ -86,16 +86,27 @@ text build_report_table(variable_table& table, int name_width, int entry_width) 
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return folded_keys[a] < folded_keys[b]; });
     folded_keys = std::vector<text>();
 
-    text table_text = pad_right(u"Scope", name_width) + pad_right(u"Variable", entry_width - name_width + 2) +
-                      u"Type   Referred To in line:";
     text row_text;
-    for (std::uint32_t r : order) {
-        const table_row& row = rows[r];
+    auto make_row_text = [&](const table_row& row) {
         row_text.assign(u"\n");
         row_text.append(pad_right(row.key, entry_width + 2));
         row_text.append(pad_right(shown_marker(row), 7));
         append_references(row_text, row);
-        if (row_text.size() <= static_cast<std::size_t>(row_limit)) table_text.append(row_text);
+    };
+    auto is_short = [&] { return row_text.size() <= static_cast<std::size_t>(row_limit); };
+    // The table text is sized exactly first, so the report's largest text is
+    // never held twice while it grows.
+    text table_text = pad_right(u"Scope", name_width) + pad_right(u"Variable", entry_width - name_width + 2) +
+                      u"Type   Referred To in line:";
+    std::size_t size = table_text.size();
+    for (std::uint32_t r : order) {
+        make_row_text(rows[r]);
+        size += is_short() ? row_text.size() : wrap_row(row_text, entry_width).size();
+    }
+    table_text.reserve(size);
+    for (std::uint32_t r : order) {
+        make_row_text(rows[r]);
+        if (is_short()) table_text.append(row_text);
         else table_text.append(wrap_row(row_text, entry_width));
     }
     return table_text;

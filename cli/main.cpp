@@ -79,24 +79,25 @@ int main(int argc, char** argv) {
     }
     if (!have_input) return usage_error("no FILE given");
 
-    zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
-    if (!loaded.failure.empty())
-        return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
-
     zp::line_report_view view;
-    zp::analyse_source(loaded.source, view, zp::build_keyword_list());
+    {
+        zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
+        if (!loaded.failure.empty())
+            return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
+        zp::analyse_source(loaded.source, view, zp::build_keyword_list());
+    }  // the source goes before the report is written out
 
     if (have_output) {
         zp::text failure = zp::write_report_file(file_name_text(output), view.whole_text());
         if (!failure.empty()) return fail(zp::report_write_failure_message(file_name_text(output), failure));
         return 0;
     }
-    std::string printed;
+    bool written = true;
     for (const zp::text& line : view.lines) {
-        printed.append(utf8(line));
-        printed.push_back('\n');
+        std::string bytes = zp::utf8_bytes(line);
+        bytes.back() = '\n';
+        written = written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
     }
-    if (std::fwrite(printed.data(), 1, printed.size(), stdout) != printed.size() || std::fflush(stdout) != 0)
-        return fail(u"could not write the report to standard output");
+    if (!written || std::fflush(stdout) != 0) return fail(u"could not write the report to standard output");
     return 0;
 }
