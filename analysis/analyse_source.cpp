@@ -83,16 +83,18 @@ census main_pass(const std::vector<text_view>& lines, variable_table& table, con
 void analyse_source(text_view source, report_view& view, const keyword_list& keywords) {
     text summary, table_text;
     {
-        text source_without_cr;
-        const std::vector<text_view> lines = source_lines(source, source_without_cr);
         variable_table table;
-        const int name_width = width_pass(lines);
-        const scan_inputs inputs{keywords, pad_right(u" Global", name_width) + u"\\ "};
-        int entry_width = 8;
-        registration_pass(lines, table, inputs, name_width, entry_width);
-        summary = summary_block(main_pass(lines, table, inputs, name_width, entry_width));
+        int name_width = 7, entry_width = 8;
+        {
+            text source_without_cr;
+            const std::vector<text_view> lines = source_lines(source, source_without_cr);
+            name_width = width_pass(lines);
+            const scan_inputs inputs{keywords, pad_right(u" Global", name_width) + u"\\ "};
+            registration_pass(lines, table, inputs, name_width, entry_width);
+            summary = summary_block(main_pass(lines, table, inputs, name_width, entry_width));
+        }  // the lines go before the table text is made
         table_text = build_report_table(table, name_width, entry_width);
-    }  // the lines and the table go before the report is appended
+    }  // and the table before the report is appended
     view.append_line(u"");
     view.append_line(summary);
     view.append_line(u"");

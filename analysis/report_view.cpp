@@ -2,38 +2,48 @@
 
 #include "analysis/report_view.h"
 
+#include <algorithm>
+
 namespace zp {
 
 std::vector<text> split_lines(text_view t) {
     std::vector<text> parts;
-    std::size_t begin = 0;
-    for (std::size_t lf = t.find(u'\n'); lf != text_view::npos; lf = t.find(u'\n', begin)) {
-        std::size_t end = (lf > begin && t[lf - 1] == u'\r') ? lf - 1 : lf;
-        parts.emplace_back(t.substr(begin, end - begin));
-        begin = lf + 1;
-    }
-    parts.emplace_back(t.substr(begin));
+    for_each_line_part(t, [&](text_view part) { parts.emplace_back(part); });
     return parts;
 }
 
-text join_lines(const std::vector<text>& lines) {
-    std::size_t size = 0;
-    for (const text& line : lines) size += line.size() + 2;
+void line_report_view::clear() {
+    content_.clear();
+    line_count_ = 0;
+}
+
+void line_report_view::append_line(text_view line) {
+    // Room for the whole text at once: a long report is not held twice while the view grows.
+    const std::size_t needed = content_.size() + line.size() + 1;
+    if (needed > content_.capacity()) content_.reserve(std::max(needed, content_.capacity() * 2));
+    for_each_line_part(line, [&](text_view part) {
+        if (line_count_++ > 0) content_.push_back(u'\n');
+        content_.append(part);
+    });
+}
+
+text line_report_view::whole_text() const {
     text out;
-    out.reserve(size);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        if (k > 0) out.append(u"\r\n");
-        out.append(lines[k]);
-    }
+    out.reserve(content_.size() + line_count_);
+    bool first = true;
+    for_each_line([&](text_view line) {
+        if (!first) out.append(u"\r\n");
+        out.append(line);
+        first = false;
+    });
     return out;
 }
 
-void line_report_view::clear() { lines.clear(); }
-
-void line_report_view::append_line(text_view line) {
-    for (text& part : split_lines(line)) lines.push_back(std::move(part));
+std::vector<text> line_report_view::lines() const {
+    std::vector<text> out;
+    out.reserve(line_count_);
+    for_each_line([&](text_view line) { out.emplace_back(line); });
+    return out;
 }
-
-text line_report_view::whole_text() const { return join_lines(lines); }
 
 }  // namespace zp

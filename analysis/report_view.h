@@ -19,19 +19,47 @@ public:
     virtual text whole_text() const = 0;
 };
 
-// The parts of a text between its line breaks (CR LF, or LF alone); one part for a text without any.
+// Calls visit(part) for each part of a text between its line breaks (CR LF,
+// or LF alone); once for a text without any.
+template <class Visit>
+void for_each_line_part(text_view t, Visit visit) {
+    for (std::size_t lf = t.find(u'\n'); lf != text_view::npos; lf = t.find(u'\n')) {
+        text_view part = t.substr(0, lf);
+        if (!part.empty() && part.back() == u'\r') part.remove_suffix(1);
+        visit(part);
+        t.remove_prefix(lf + 1);
+    }
+    visit(t);
+}
+
+// The parts of a text between its line breaks, as texts.
 std::vector<text> split_lines(text_view t);
 
-// Lines joined by CR LF.
-text join_lines(const std::vector<text>& lines);
-
+// The lines are kept in one text, joined by LF, so a long report costs little
+// more than its characters.
 class line_report_view : public report_view {
 public:
     void clear() override;
     void append_line(text_view line) override;
     text whole_text() const override;
 
-    std::vector<text> lines;
+    std::size_t line_count() const { return line_count_; }
+    std::vector<text> lines() const;
+    // Calls visit(line) for every line in order.
+    template <class Visit>
+    void for_each_line(Visit visit) const {
+        if (line_count_ == 0) return;
+        text_view rest = content_;  // lines are joined by LF alone; a CR is part of its line
+        for (std::size_t lf = rest.find(u'\n'); lf != text_view::npos; lf = rest.find(u'\n')) {
+            visit(rest.substr(0, lf));
+            rest.remove_prefix(lf + 1);
+        }
+        visit(rest);
+    }
+
+private:
+    text content_;
+    std::size_t line_count_ = 0;
 };
 
 }  // namespace zp

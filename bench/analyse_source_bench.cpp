@@ -25,7 +25,7 @@ void analyse_generated_program(benchmark::State& state) {
     for (auto _ : state) {
         zp::line_report_view view;
         zp::analyse_source(source, view, keywords);
-        benchmark::DoNotOptimize(view.lines.data());
+        benchmark::DoNotOptimize(view.line_count());
     }
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }

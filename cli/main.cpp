@@ -1,6 +1,8 @@
 // zarnetplus-cli: prints the cross-reference report of one program, or writes
 // it to a report file as the desktop program's Save button does.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -52,6 +54,9 @@ zp::text file_name_text(const std::string& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large buffers (the source, the table text, the report) are mapped on
+    // their own, so each one's memory goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     std::string input, output;
     bool have_input = false, have_output = false;
     for (int k = 1; k < argc; ++k) {
@@ -93,11 +98,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     bool written = true;
-    for (const zp::text& line : view.lines) {
+    view.for_each_line([&](zp::text_view line) {
         std::string bytes = zp::utf8_bytes(line);
         bytes.back() = '\n';
         written = written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    }
+    });
     if (!written || std::fflush(stdout) != 0) return fail(u"could not write the report to standard output");
     return 0;
 }

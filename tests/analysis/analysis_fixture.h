@@ -23,7 +23,7 @@ inline std::string narrow(text_view t) {
 inline std::vector<text> report_lines(text_view source) {
     line_report_view view;
     analyse_source(source, view, test_keywords());
-    return view.lines;
+    return view.lines();
 }
 
 // The table text of a report: its lines from the header on.

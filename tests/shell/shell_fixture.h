@@ -139,7 +139,7 @@ public:
     }
     report_view& report() override { return view; }
     void run_event_loop(shell_state& state) override {
-        view_lines_at_loop_start = view.lines;
+        view_lines_at_loop_start = view.lines();
         for (auto& step : loop_script) {
             step(state, *this);
             if (state.quit) return;

@@ -18,7 +18,7 @@ using testing::temporary_folder;
 std::vector<text> report_of(text_view source) {
     line_report_view view;
     analyse_source(source, view, build_keyword_list());
-    return view.lines;
+    return view.lines();
 }
 
 std::vector<text> joined(std::vector<text> a, const std::vector<text>& b) {
@@ -92,7 +92,7 @@ TEST_F(StartupAndEvents, LoadTwiceKeepsBothReports) {
     expected = joined(expected, report_of(text_from_bytes(program_a, -1, text_encoding::ansi)));
     expected = joined(expected, {folder.file("b.bas"), u""});
     expected = joined(expected, report_of(text_from_bytes(program_b, -1, text_encoding::ansi)));
-    EXPECT_EQ(platform.view.lines, expected);
+    EXPECT_EQ(platform.view.lines(), expected);
     EXPECT_EQ(state.source, text_from_bytes(program_b, -1, text_encoding::ansi));
 
     ASSERT_EQ(platform.dialogs_shown.size(), 2u);
@@ -106,7 +106,7 @@ TEST_F(StartupAndEvents, CancelledLoadAppendsTwoEmptyLinesAndAnalysesNothing) {
     then([](shell_state& s, fake_platform& p) { on_load_pressed(s, p); });
     then([](shell_state& s, fake_platform&) { on_close_requested(s); });
     start(u"");
-    EXPECT_EQ(platform.view.lines, joined({u"", u"", u""}, report_of(u"")));
+    EXPECT_EQ(platform.view.lines(), joined({u"", u"", u""}, report_of(u"")));
     ASSERT_EQ(platform.status_lines.size(), 1u);
     EXPECT_EQ(platform.status_lines[0].rfind(u"no file: 0 lines", 0), 0u);
 }
@@ -116,10 +116,10 @@ TEST_F(StartupAndEvents, DropsClearTheView) {
     then([&](shell_state& s, fake_platform& p) { on_files_dropped(s, p, first + u"\n" + folder.file("a.bas")); });
     then([](shell_state& s, fake_platform&) { on_quit_pressed(s); });
     start(folder.file("a.bas"));
-    EXPECT_EQ(platform.view.lines, joined({first}, report_of(text_from_bytes(program_b, -1, text_encoding::ansi))));
+    EXPECT_EQ(platform.view.lines(), joined({first}, report_of(text_from_bytes(program_b, -1, text_encoding::ansi))));
 
     on_text_dropped(state, platform, u"z = 3\n");
-    EXPECT_EQ(platform.view.lines, report_of(u"z = 3\n"));
+    EXPECT_EQ(platform.view.lines(), report_of(u"z = 3\n"));
     EXPECT_EQ(state.source, u"z = 3\n");
     EXPECT_EQ(platform.status_lines.back().rfind(u"dropped text: 1 line analysed", 0), 0u);
 }
@@ -131,16 +131,16 @@ TEST_F(StartupAndEvents, HandOversAreHandledInOrder) {
     receive_handover(state, platform, second + '\0', second.size() + 1);
     EXPECT_EQ(platform.forward_calls, 2);
     EXPECT_EQ(platform.posted_events, 2);
-    EXPECT_TRUE(platform.view.lines == std::vector<text>{u""}) << "receiving alone changes nothing";
+    EXPECT_TRUE(platform.view.lines() == std::vector<text>{u""}) << "receiving alone changes nothing";
 
     on_file_handed_over(state, platform);
-    EXPECT_EQ(platform.view.lines, joined({u"none received."}, report_of(u"")));
+    EXPECT_EQ(platform.view.lines(), joined({u"none received."}, report_of(u"")));
     on_file_handed_over(state, platform);
-    EXPECT_EQ(platform.view.lines, joined({folder.file("a.bas")}, report_of(text_from_bytes(program_a, -1, text_encoding::ansi))));
+    EXPECT_EQ(platform.view.lines(), joined({folder.file("a.bas")}, report_of(text_from_bytes(program_a, -1, text_encoding::ansi))));
 
-    const std::vector<text> before = platform.view.lines;
+    const std::vector<text> before = platform.view.lines();
     on_file_handed_over(state, platform);
-    EXPECT_EQ(platform.view.lines, before) << "an event without a queued text does nothing";
+    EXPECT_EQ(platform.view.lines(), before) << "an event without a queued text does nothing";
 }
 
 TEST_F(StartupAndEvents, ASecondInstanceNeverTouchesTheSettings) {
@@ -162,7 +162,7 @@ TEST_F(StartupAndEvents, ButtonsResizeAndSave) {
     state.data_folder = folder.name();
 
     on_blank_pressed(state);
-    EXPECT_EQ(view.lines, (std::vector<text>{u"a", u""}));
+    EXPECT_EQ(view.lines(), (std::vector<text>{u"a", u""}));
     EXPECT_FALSE(state.quit);
 
     platform.dialog_answers = {folder.file("saved")};
@@ -178,7 +178,7 @@ TEST_F(StartupAndEvents, ButtonsResizeAndSave) {
     on_save_pressed(state, platform);
     ASSERT_EQ(platform.status_lines.size(), 1u);
     EXPECT_EQ(platform.status_lines[0].rfind(u"Could not save " + folder.file("missing/saved.csv") + u": ", 0), 0u);
-    EXPECT_EQ(view.lines, (std::vector<text>{u"a", u""}));
+    EXPECT_EQ(view.lines(), (std::vector<text>{u"a", u""}));
 
     on_client_resized(platform, 700, 287);
     EXPECT_EQ(platform.report_width, 680);
