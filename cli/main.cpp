@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!have_input) return usage_error("no FILE given");
+    if (input.empty()) return usage_error("FILE is an empty name");
+    if (have_output && output.empty()) return usage_error("OUT is an empty name");
 
     zp::line_report_view view;
     {

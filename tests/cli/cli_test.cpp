@@ -138,7 +138,8 @@ TEST_F(cli, AReportThatCannotBeWrittenFails) {
 
 TEST_F(cli, UsageErrorsExitWith2) {
     std::string file = "'" + source("a.bas", "x = 1\n").string() + "'";
-    for (const std::string& arguments : {std::string(), "--frobnicate " + file, file + " " + file, file + " -o"}) {
+    for (const std::string& arguments :
+         {std::string(), "--frobnicate " + file, file + " " + file, file + " -o", std::string("''"), "-o '' " + file}) {
         run_result result = run(arguments);
         EXPECT_EQ(result.exit_code, 2) << arguments;
         EXPECT_EQ(result.out, "");
