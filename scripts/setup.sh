@@ -33,14 +33,20 @@ ensure_packages() {
   echo "Installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  apt-get install -y -qq "${missing[@]}" >&2
 }
 
-# Configures (once) and builds one preset of CMakePresets.json.
+# Configures (once) and builds one preset of CMakePresets.json: all of it,
+# or only the targets named after the preset.
 build_preset() {
   local preset=$1
+  shift
   if [ ! -f "$project_root/build/$preset/build.ninja" ]; then
     cmake --preset "$preset" -S "$project_root" >/dev/null
   fi
-  cmake --build "$project_root/build/$preset" -j "$jobs"
+  if [ $# -gt 0 ]; then
+    cmake --build "$project_root/build/$preset" -j "$jobs" --target "$@"
+  else
+    cmake --build "$project_root/build/$preset" -j "$jobs"
+  fi
 }
