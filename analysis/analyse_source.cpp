@@ -33,7 +33,7 @@ int width_pass(const std::vector<text_view>& lines) {
     return name_width;
 }
 
-void registration_pass(const std::vector<text_view>& lines, variable_table& table, const scan_inputs& inputs,
+void registration_pass(const std::vector<text_view>& lines, variable_table& table, scan_inputs& inputs,
                        int name_width, int& entry_width) {
     const text global_scope = pad_right(u" Global", name_width);
     bool in_procedure = false;
@@ -51,7 +51,7 @@ void registration_pass(const std::vector<text_view>& lines, variable_table& tabl
     }
 }
 
-census main_pass(const std::vector<text_view>& lines, variable_table& table, const scan_inputs& inputs, int name_width,
+census main_pass(const std::vector<text_view>& lines, variable_table& table, scan_inputs& inputs, int name_width,
                  int& entry_width) {
     census counts;
     bool code_block = false, font_block = false, skip = false;
@@ -89,7 +89,8 @@ void analyse_source(text_view source, report_view& view, const keyword_list& key
             text source_without_cr;
             const std::vector<text_view> lines = source_lines(source, source_without_cr);
             name_width = width_pass(lines);
-            const scan_inputs inputs{keywords, pad_right(u" Global", name_width) + u"\\ "};
+            table.scope_label_width = name_width + 2;
+            scan_inputs inputs{keywords, pad_right(u" Global", name_width) + u"\\ "};
             registration_pass(lines, table, inputs, name_width, entry_width);
             summary = summary_block(main_pass(lines, table, inputs, name_width, entry_width));
         }  // the lines go before the table text is made

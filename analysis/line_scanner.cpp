@@ -28,51 +28,39 @@ bool reads_as_nonzero(text_view t) {
     return value != 0.0f && !std::isnan(value);
 }
 
-// The state of one call of scan_line. Lower-cased keys are built in reused
-// buffers, so handling a word that is already in the table allocates nothing.
+// The state of one call of scan_line.
 struct line_scan {
     variable_table& table;
-    const scan_inputs& inputs;
+    scan_inputs& inputs;
     text_view line;
     int line_number;
     text scope_label;
-    bool global_scope;      // the scope label begins with " Global"
-    bool main_level;        // the scope label begins with "!"
+    std::uint32_t scope_id;
+    bool global_scope;  // the scope label begins with " Global"
+    bool main_level;    // the scope label begins with "!"
     bool header;
     text base_marker;
     text marker;
     int result = 0;
-    text lowered_word;
-    text lowered_key;       // the lower-cased scope label, then the word
-    std::size_t lowered_label_length;
-    text lowered_global_key;  // the lower-cased global scope label, then the word
-    std::size_t lowered_global_label_length;
 
-    line_scan(variable_table& t, const scan_inputs& i, text_view l, text_view scope, int number, bool is_header)
-        : table(t), inputs(i), line(l), line_number(number), scope_label(text(scope) + u"\\ "), global_scope(left(scope_label, 7) == u" Global"),
-          main_level(left(scope_label, 1) == u"!"), header(is_header), base_marker(is_header ? u"**" : u""),
-          lowered_key(lower(scope_label)), lowered_label_length(lowered_key.size()),
-          lowered_global_key(lower(i.global_label)), lowered_global_label_length(lowered_global_key.size()) {}
-
-    int find_in(text& key_buffer, std::size_t label_length) {
-        key_buffer.resize(label_length);
-        key_buffer.append(lowered_word);
-        return find_lowered_entry(table, key_buffer, text_hash(key_buffer));
-    }
+    line_scan(variable_table& t, scan_inputs& i, text_view l, text_view scope, int number, bool is_header)
+        : table(t), inputs(i), line(l), line_number(number), scope_label(text(scope) + u"\\ "),
+          scope_id(intern(t, scope_label)), global_scope(left(scope_label, 7) == u" Global"),
+          main_level(left(scope_label, 1) == u"!"), header(is_header), base_marker(is_header ? u"**" : u"") {}
 
     void handle_word(text_view word, char16_t end_character) {
-        lowered_word.clear();
-        append_lower(lowered_word, word);
-        if (!global_scope && is_declaration_word(lowered_word)) marker = u"**";
-        if (is_procedure_name(table, lowered_word)) marker = u"Fn";
-        if (is_lowered_keyword(inputs.keywords, lowered_word) || is_number_literal(lowered_word)) return;
+        const std::uint32_t word_id = intern(table, word);
+        const word_kind kind = kind_of(word_id);
+        if (!global_scope && kind.declaration) marker = u"**";
+        if (is_procedure_name(table, word_id)) marker = u"Fn";
+        if (kind.keyword || kind.number) return;
 
-        int row = find_in(lowered_key, lowered_label_length);
+        int row = find_entry_by_ids(table, scope_id, word_id);
         bool created = false;
         if (!is_entry(table, row)) {
             bool declaration = marker == u"**" || header;
             if (!declaration) {
-                int global_row = find_in(lowered_global_key, lowered_global_label_length);
+                int global_row = find_entry_by_ids(table, inputs.global_id(table), word_id);
                 if (is_entry(table, global_row)) row = global_row;
             }
             if (!is_entry(table, row)) {
@@ -86,11 +74,29 @@ struct line_scan {
             line.substr(0, word.size()) == word)
             table.rows[static_cast<std::size_t>(row) - 1].marker = u"Lbl";
     }
+
+    // What the word's lower-cased text is, worked out once per distinct word.
+    word_kind kind_of(std::uint32_t word_id) {
+        std::vector<word_kind>& kinds = inputs.word_kinds;
+        if (kinds.size() < word_id) kinds.resize(table.interned.texts.size());
+        word_kind& kind = kinds[word_id - 1];
+        if (!kind.known) {
+            const text& lowered = table.interned.texts[word_id - 1];
+            kind = word_kind{true, is_lowered_keyword(inputs.keywords, lowered), is_number_literal(lowered),
+                             is_declaration_word(lowered)};
+        }
+        return kind;
+    }
 };
 
 }  // namespace
 
-int scan_line(variable_table& table, const scan_inputs& inputs, text_view line, text_view scope, int line_number) {
+std::uint32_t scan_inputs::global_id(variable_table& table) {
+    if (global_label_id == 0) global_label_id = intern(table, global_label);
+    return global_label_id;
+}
+
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number) {
     line_scan scan(table, inputs, line, scope, line_number, is_procedure_start(line));
     bool in_string = false;
     std::size_t word_start = 0, word_length = 0;

@@ -12,12 +12,21 @@ namespace {
 const long long row_limit = 82;
 const long long cut_search_start = 77;
 
+text_view trimmed(text_view t) {
+    std::size_t begin = t.find_first_not_of(u' ');
+    if (begin == text_view::npos) return text_view();
+    return t.substr(begin, t.find_last_not_of(u' ') - begin + 1);
+}
+
 // A procedure's own entry (scope and name equal around the backslash) shows
 // the scope name, five spaces and only the header line.
 void fold_procedure_row(table_row& row) {
-    text scope = field(row.key, 1, u"\\");
-    if (!text_equal(trim(scope), trim(field(row.key, 2, u"\\")))) return;
-    row.key = scope + u"     ";
+    const text_view key = row.key;
+    const std::size_t first = key.find(u'\\');
+    const text_view scope = key.substr(0, first);
+    const text_view after = first == text_view::npos ? text_view() : key.substr(first + 1);
+    if (trimmed(scope) != trimmed(after.substr(0, after.find(u'\\')))) return;
+    row.key = text(scope) + u"     ";
     row.references.resize(std::min<std::size_t>(row.references.size(), 1));
 }
 
@@ -71,42 +80,87 @@ text wrap_row(text_view row_text, int entry_width) {
 text build_report_table(variable_table& table, int name_width, int entry_width) {
     std::vector<table_row>& rows = table.rows;
     const int number_width = std::max(5, digit_count(rows.size()));
-    // Sort keys: column 1 and the right-aligned row number. Folding A to Z to
-    // small letters once lets plain code-unit order stand for ignore_case_order.
-    std::vector<text> folded_keys(rows.size());
+    // Sort keys: column 1 and the right-aligned row number, held in one text.
+    // Folding A to Z to small letters once lets plain code-unit order stand
+    // for ignore_case_order.
+    text keys;
+    std::vector<std::size_t> key_starts(rows.size() + 1);
+    std::size_t shortest = static_cast<std::size_t>(name_width) + 2;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         fold_procedure_row(rows[r]);
-        text& key = folded_keys[r];
-        key = rows[r].key + pad_left(decimal_text(static_cast<std::int64_t>(r + 1)), number_width);
-        for (char16_t& c : key)
-            if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        key_starts[r] = keys.size();
+        keys.append(rows[r].key);
+        keys.append(pad_left(decimal_text(static_cast<std::int64_t>(r + 1)), number_width));
+        shortest = std::min(shortest, keys.size() - key_starts[r]);
     }
+    key_starts[rows.size()] = keys.size();
+    for (char16_t& c : keys)
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+    auto key_of = [&](std::size_t r) { return text_view(keys).substr(key_starts[r], key_starts[r + 1] - key_starts[r]); };
+    // Every key has a head of the same length (the scope label's, for the
+    // keys the passes make), so keys sort by the rank of their head, then by
+    // the rest; the heads are few and ranked once.
+    std::vector<text_view> heads;
+    std::vector<std::uint32_t> head_of(rows.size());
+    flat_index head_index;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const text_view head = key_of(r).substr(0, shortest);
+        const std::uint32_t hash = text_hash(head);
+        std::uint32_t id = flat_find(head_index, hash, [&](std::uint32_t at) { return heads[at - 1] == head; });
+        if (id == 0) {
+            heads.push_back(head);
+            id = static_cast<std::uint32_t>(heads.size());
+            flat_insert(head_index, hash, id);
+        }
+        head_of[r] = id - 1;
+    }
+    std::vector<std::uint32_t> head_order(heads.size()), head_rank(heads.size());
+    std::iota(head_order.begin(), head_order.end(), 0u);
+    std::sort(head_order.begin(), head_order.end(), [&](std::uint32_t a, std::uint32_t b) { return heads[a] < heads[b]; });
+    for (std::size_t k = 0; k < head_order.size(); ++k) head_rank[head_order[k]] = static_cast<std::uint32_t>(k);
+    for (std::uint32_t& head : head_of) head = head_rank[head];
     std::vector<std::uint32_t> order(rows.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return folded_keys[a] < folded_keys[b]; });
-    folded_keys = std::vector<text>();
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (head_of[a] != head_of[b]) return head_of[a] < head_of[b];
+        return key_of(a).substr(shortest) < key_of(b).substr(shortest);
+    });
+    keys = text();
+    key_starts = std::vector<std::size_t>();
 
+    const std::size_t references_start = static_cast<std::size_t>(entry_width) + 10;  // after line feed, column 1 and marker
     text row_text;
     auto make_row_text = [&](const table_row& row) {
         row_text.assign(u"\n");
-        row_text.append(pad_right(row.key, entry_width + 2));
-        row_text.append(pad_right(shown_marker(row), 7));
+        row_text.append(text_view(row.key).substr(0, references_start - 8));
+        row_text.resize(references_start - 7, u' ');
+        row_text.append(text_view(shown_marker(row)).substr(0, 7));
+        row_text.resize(references_start, u' ');
         append_references(row_text, row);
     };
-    auto is_short = [&] { return row_text.size() <= static_cast<std::size_t>(row_limit); };
+    auto unwrapped_length = [&](const table_row& row) {
+        std::size_t length = references_start + (row.references.empty() ? 0 : row.references.size() - 1);
+        for (int line : row.references) length += static_cast<std::size_t>(digit_count(static_cast<std::size_t>(line)));
+        return length;
+    };
     // The table text is sized exactly first, so the report's largest text is
     // never held twice while it grows.
     text table_text = pad_right(u"Scope", name_width) + pad_right(u"Variable", entry_width - name_width + 2) +
                       u"Type   Referred To in line:";
     std::size_t size = table_text.size();
     for (std::uint32_t r : order) {
-        make_row_text(rows[r]);
-        size += is_short() ? row_text.size() : wrap_row(row_text, entry_width).size();
+        const std::size_t length = unwrapped_length(rows[r]);
+        if (length <= static_cast<std::size_t>(row_limit)) {
+            size += length;
+        } else {
+            make_row_text(rows[r]);
+            size += wrap_row(row_text, entry_width).size();
+        }
     }
     table_text.reserve(size);
     for (std::uint32_t r : order) {
         make_row_text(rows[r]);
-        if (is_short()) table_text.append(row_text);
+        if (row_text.size() <= static_cast<std::size_t>(row_limit)) table_text.append(row_text);
         else table_text.append(wrap_row(row_text, entry_width));
     }
     return table_text;

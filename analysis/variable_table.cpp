@@ -8,46 +8,86 @@ namespace zp {
 
 namespace {
 
-void note_scope_name(variable_table& table, text scope_name, int row) {
+std::uint32_t lowered_hash(text_view t) {
+    std::uint32_t hash = 2166136261u;
+    for (char16_t c : t) hash = (hash ^ lower_character(c)) * 16777619u;
+    return hash;
+}
+
+std::uint32_t pair_hash(std::uint32_t scope_id, std::uint32_t name_id) {
+    std::uint64_t mixed = (std::uint64_t(scope_id) << 32 | name_id) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::uint32_t>(mixed >> 32);
+}
+
+std::uint32_t find_interned(const interned_texts& interned, text_view t, std::uint32_t hash) {
+    return flat_find(interned.index, hash, [&](std::uint32_t id) { return lowers_to(t, interned.texts[id - 1]); });
+}
+
+// The key's scope label and name.
+std::pair<text_view, text_view> key_parts(const variable_table& table, text_view key) {
+    const std::size_t split = std::min(key.size(), static_cast<std::size_t>(table.scope_label_width));
+    return {key.substr(0, split), key.substr(split)};
+}
+
+void note_scope_name(variable_table& table, text_view key, int row) {
+    const text scope_name = row_scope_name(key);
     if (scope_name.empty()) {
         if (row >= 6 && table.first_unnamed_scope_row_from_6 == 0) table.first_unnamed_scope_row_from_6 = row;
         return;
     }
-    const std::uint32_t hash = text_hash(scope_name);
-    auto same = [&](std::uint32_t at) { return table.scope_names[at - 1] == scope_name; };
-    if (flat_find(table.scope_name_index, hash, same) != 0) return;
-    table.scope_names.push_back(std::move(scope_name));
-    table.scope_name_first_row.push_back(row);
-    flat_insert(table.scope_name_index, hash, static_cast<std::uint32_t>(table.scope_names.size()));
+    const std::uint32_t id = intern(table, scope_name);
+    int& first = table.interned.first_row_with_scope_name[id - 1];
+    if (first == 0) first = row;
 }
 
 void append_entry(variable_table& table, text key, text marker, int line_number) {
-    const text lowered = lower(key);
-    const std::uint32_t hash = text_hash(lowered);
-    const bool is_new_key = !is_entry(table, find_lowered_entry(table, lowered, hash));
+    const auto [scope, name] = key_parts(table, key);
+    const std::uint32_t scope_id = intern(table, scope), name_id = intern(table, name);
+    const bool is_new_key = !is_entry(table, find_entry_by_ids(table, scope_id, name_id));
     const int row = static_cast<int>(table.rows.size()) + 1;
-    note_scope_name(table, row_scope_name(key), row);
-    table.rows.push_back(table_row{std::move(key), std::move(marker), {line_number}, {}});
+    note_scope_name(table, key, row);
+    table.rows.push_back(table_row{std::move(key), std::move(marker), {line_number}, {}, scope_id, name_id});
     // The first row with a key stays the one found.
-    if (is_new_key) flat_insert(table.first_row_of_key, hash, static_cast<std::uint32_t>(row));
+    if (is_new_key) flat_insert(table.first_row_of_key, pair_hash(scope_id, name_id), static_cast<std::uint32_t>(row));
 }
 
 bool is_listed(const table_row& row, int line_number) {
     const std::vector<int>& ascending = row.sorted_references.empty() ? row.references : row.sorted_references;
+    // Lines mostly arrive in ascending order: a line behind the last one is new.
+    if (ascending.empty() || line_number > ascending.back()) return false;
     return std::binary_search(ascending.begin(), ascending.end(), line_number);
 }
 
 }  // namespace
 
-int find_lowered_entry(const variable_table& table, text_view lowered_key, std::uint32_t hash) {
-    auto same = [&](std::uint32_t row) { return lowers_to(table.rows[row - 1].key, lowered_key); };
-    std::uint32_t row = flat_find(table.first_row_of_key, hash, same);
+std::uint32_t interned_id(const variable_table& table, text_view t) {
+    return find_interned(table.interned, t, lowered_hash(t));
+}
+
+std::uint32_t intern(variable_table& table, text_view t) {
+    interned_texts& interned = table.interned;
+    const std::uint32_t hash = lowered_hash(t);
+    std::uint32_t id = find_interned(interned, t, hash);
+    if (id != 0) return id;
+    interned.texts.push_back(lower(t));
+    interned.first_row_with_scope_name.push_back(0);
+    id = static_cast<std::uint32_t>(interned.texts.size());
+    flat_insert(interned.index, hash, id);
+    return id;
+}
+
+int find_entry_by_ids(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id) {
+    auto same = [&](std::uint32_t row) {
+        const table_row& entry = table.rows[row - 1];
+        return entry.scope_id == scope_id && entry.name_id == name_id;
+    };
+    const std::uint32_t row = scope_id && name_id ? flat_find(table.first_row_of_key, pair_hash(scope_id, name_id), same) : 0;
     return row != 0 ? static_cast<int>(row) : static_cast<int>(table.rows.size()) + 1;
 }
 
 int find_entry(const variable_table& table, text_view key) {
-    text lowered = lower(key);
-    return find_lowered_entry(table, lowered, text_hash(lowered));
+    const auto [scope, name] = key_parts(table, key);
+    return find_entry_by_ids(table, interned_id(table, scope), interned_id(table, name));
 }
 
 bool is_entry(const variable_table& table, int row) {
@@ -85,13 +125,13 @@ int register_procedure(variable_table& table, text_view header, text_view scope,
     return key_length;
 }
 
-bool is_procedure_name(const variable_table& table, const text& lowered_word) {
-    auto same = [&](std::uint32_t at) { return table.scope_names[at - 1] == lowered_word; };
-    std::uint32_t found = flat_find(table.scope_name_index, text_hash(lowered_word), same);
-    if (found == 0) return false;
-    int first_free = static_cast<int>(table.rows.size()) + 1;
-    int stop = table.first_unnamed_scope_row_from_6 != 0 ? table.first_unnamed_scope_row_from_6 : std::max(6, first_free);
-    return table.scope_name_first_row[found - 1] < stop;
+bool is_procedure_name(const variable_table& table, std::uint32_t word_id) {
+    if (word_id == 0) return false;
+    const int first = table.interned.first_row_with_scope_name[word_id - 1];
+    if (first == 0) return false;
+    const int first_free = static_cast<int>(table.rows.size()) + 1;
+    const int stop = table.first_unnamed_scope_row_from_6 != 0 ? table.first_unnamed_scope_row_from_6 : std::max(6, first_free);
+    return first < stop;
 }
 
 void append_references(text& out, const table_row& row) {

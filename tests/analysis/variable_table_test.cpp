@@ -84,18 +84,18 @@ TEST(VariableTable, RowScopeNames) {
 TEST(VariableTable, ProcedureNamesAreFoundBeforeTheFirstUnnamedRowFromRow6) {
     variable_table table;
     register_procedure(table, u"", u"Foo    ", 1);
-    EXPECT_TRUE(is_procedure_name(table, u"foo"));
-    EXPECT_FALSE(is_procedure_name(table, u"bar"));
+    EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"foo")));
+    EXPECT_FALSE(is_procedure_name(table, interned_id(table, u"bar")));
     // An unnamed procedure in rows 2 to 5 does not stop the walk.
     register_procedure(table, u"", u"       ", 2);
     for (int k = 3; k <= 5; ++k) create_entry(table, k, u"!      \\ v" + decimal_text(k), u"", k);
     register_procedure(table, u"", u"Bar    ", 6);
-    EXPECT_TRUE(is_procedure_name(table, u"bar"));
+    EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"bar")));
     // From row 6 on, an unnamed one stops it: later procedures are not found.
     register_procedure(table, u"", u"       ", 7);
     register_procedure(table, u"", u"Late   ", 8);
-    EXPECT_TRUE(is_procedure_name(table, u"bar"));
-    EXPECT_FALSE(is_procedure_name(table, u"late"));
+    EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"bar")));
+    EXPECT_FALSE(is_procedure_name(table, interned_id(table, u"late")));
 }
 
 TEST(VariableTable, ProcedureNamesAfterAnUnnamedRowAtRow6AreNotFound) {
@@ -103,8 +103,8 @@ TEST(VariableTable, ProcedureNamesAfterAnUnnamedRowAtRow6AreNotFound) {
     for (int k = 1; k <= 5; ++k) create_entry(table, k, u"!      \\ v" + decimal_text(k), u"", k);
     register_procedure(table, u"", u"       ", 6);
     register_procedure(table, u"", u"Foo    ", 7);
-    EXPECT_FALSE(is_procedure_name(table, u"foo"));
-    EXPECT_TRUE(is_procedure_name(table, u"!"));
+    EXPECT_FALSE(is_procedure_name(table, interned_id(table, u"foo")));
+    EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"!")));
 }
 
 }  // namespace
