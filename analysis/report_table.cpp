@@ -78,6 +78,9 @@ text wrap_row(text_view row_text, int entry_width) {
 }
 
 text build_report_table(variable_table& table, int name_width, int entry_width) {
+    // Only the rows count from here on; the indexes go first.
+    table.interned = interned_texts();
+    table.first_row_of_key = flat_index();
     std::vector<table_row>& rows = table.rows;
     const int number_width = std::max(5, digit_count(rows.size()));
     // Sort keys: column 1 and the right-aligned row number, held in one text.
