@@ -12,7 +12,7 @@ declare -A package_groups=(
   [desktop]="qt6-base-dev xvfb xauth x11-apps imagemagick fonts-dejavu-core"
   [windows]="g++-mingw-w64-x86-64 wine wine64"
   [fuzz]="clang libclang-rt-14-dev"
-  [compare]="hyperfine universal-ctags time"
+  [compare]="hyperfine universal-ctags time jq"
 )
 
 ensure_packages() {
