@@ -1,5 +1,6 @@
-// The event loop: the message loop of the UI thread, which takes the
-// program's own posted events and calls the shell core's handler for each.
+// The event loop: the message loop of the UI thread. The program's own events
+// are posted to the main window, whose callback calls the shell core's
+// handler for each (handle_event), one at a time in the order posted.
 
 #include <memory>
 
@@ -8,10 +9,17 @@
 
 namespace zp {
 
+namespace {
+
+void discard_event_data(event_kind kind, LPARAM data) {
+    if (kind == event_kind::files_dropped || kind == event_kind::text_dropped) delete reinterpret_cast<text*>(data);
+}
+
+}  // namespace
+
 void win32_platform::post_event(event_kind kind, LPARAM data) const {
-    if (!main_window || !PostMessageW(main_window, event_message, static_cast<WPARAM>(kind), data)) {
-        if (kind == event_kind::files_dropped || kind == event_kind::text_dropped) delete reinterpret_cast<text*>(data);
-    }
+    if (!main_window || !PostMessageW(main_window, event_message, static_cast<WPARAM>(kind), data))
+        discard_event_data(kind, data);
 }
 
 void win32_platform::post_file_handed_over() { post_event(event_kind::handed_over); }
@@ -38,15 +46,24 @@ void win32_platform::handle_event(event_kind kind, LPARAM data) {
     }
 }
 
+void win32_platform::take_event(event_kind kind, LPARAM data) {
+    pending_events_.push_back(pending_event{kind, data});
+    if (handling_event_) return;
+    handling_event_ = true;
+    while (!pending_events_.empty()) {
+        const pending_event next = pending_events_.front();
+        pending_events_.pop_front();
+        if (state_.quit) discard_event_data(next.kind, next.data);
+        else handle_event(next.kind, next.data);
+    }
+    handling_event_ = false;
+}
+
 void win32_platform::run_event_loop(shell_state& state) {
     MSG message{};
     while (!state.quit) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0 || got == -1) break;  // WM_QUIT from the system: nothing is left to wait for
-        if (message.message == event_message && message.hwnd == main_window) {
-            handle_event(static_cast<event_kind>(message.wParam), message.lParam);
-            continue;
-        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -2,6 +2,13 @@
 // ASCII range its \w, \s and lookahead mean what they mean in the Linux
 // build's PCRE2 pattern, and no byte above 0x7F is a word character, so the
 // matches are the same.
+//
+// libstdc++ matches by recursion, one level per repeated character, so a long
+// run of word characters needs a deep stack: the matching runs on a thread
+// whose stack reserves 256 MB (about 400,000 characters of one run), and a
+// text longer than `longest_subject` bytes has no matches at all.
+
+#include <windows.h>
 
 #include <regex>
 #include <string>
@@ -17,10 +24,11 @@ const std::regex& group_pattern() {
     return compiled;
 }
 
-std::vector<text> all_matches(text_view t) {
+constexpr std::size_t longest_subject = 100000;
+constexpr SIZE_T matching_stack = SIZE_T(256) << 20;
+
+std::vector<text> matches_of(const std::string& subject) {
     std::vector<text> matches;
-    std::string subject = utf8_bytes(t);
-    subject.pop_back();
     const std::regex& pattern = group_pattern();
     std::size_t offset = 0;
     while (offset <= subject.size()) {
@@ -35,6 +43,30 @@ std::vector<text> all_matches(text_view t) {
         offset = end == offset ? offset + 1 : end;
     }
     return matches;
+}
+
+struct matching_job {
+    const std::string* subject;
+    std::vector<text> matches;
+};
+
+DWORD WINAPI run_matching(void* parameter) {
+    auto* job = static_cast<matching_job*>(parameter);
+    job->matches = matches_of(*job->subject);
+    return 0;
+}
+
+std::vector<text> all_matches(text_view t) {
+    std::string subject = utf8_bytes(t);
+    subject.pop_back();
+    if (subject.size() > longest_subject) return {};
+    group_pattern();  // compiled here, not on the helper thread
+    matching_job job{&subject, {}};
+    HANDLE worker = CreateThread(nullptr, matching_stack, run_matching, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (!worker) return {};
+    WaitForSingleObject(worker, INFINITE);
+    CloseHandle(worker);
+    return job.matches;
 }
 
 }  // namespace

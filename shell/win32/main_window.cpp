@@ -169,6 +169,9 @@ LRESULT CALLBACK win32_platform::window_procedure(HWND window, UINT message, WPA
     case WM_SIZE:
         if (wparam != SIZE_MINIMIZED) platform->post_event(event_kind::resized, lparam);
         break;
+    case event_message:
+        platform->take_event(static_cast<event_kind>(wparam), lparam);
+        return 0;
     default:
         break;
     }

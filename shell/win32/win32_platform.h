@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -65,9 +66,21 @@ public:
     HWND status_line = nullptr;
     std::array<HWND, 6> buttons{};
 
+    // Handles one posted event (and takes over its data). An event that
+    // arrives while another one is being handled (a modal dialog's loop
+    // delivers it) waits until that handler has finished; once the quit flag
+    // is set, no further event is handled.
+    void take_event(event_kind kind, LPARAM data);
+
 private:
+    struct pending_event {
+        event_kind kind;
+        LPARAM data;
+    };
     void post_event(event_kind kind, LPARAM data = 0) const;
     void handle_event(event_kind kind, LPARAM data);
+    std::deque<pending_event> pending_events_;
+    bool handling_event_ = false;
 
     shell_state& state_;
     rich_report_view report_;

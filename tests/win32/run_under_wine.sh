@@ -13,8 +13,15 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 xvfb_pid=
+keeper_pid=
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$keeper_pid" ]; then
+    exec 8>&-
+    kill "$keeper_pid" 2>/dev/null || true
+    wait "$keeper_pid" 2>/dev/null || true
+  fi
+  rm -f "$build_dir/wine-keeper.fifo"
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -22,6 +29,7 @@ cleanup() {
   rm -f "$build_dir/xvfb.display"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 # Xvfb picks a free display and writes its number once it accepts clients.
 rm -f "$build_dir/xvfb.display"
@@ -42,6 +50,18 @@ rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 chown "$(id -u):$(id -g)" "$WINEPREFIX"
 wineboot --init >/dev/null 2>&1
+# A crashing program ends at once instead of waiting in the debugger.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f >/dev/null 2>&1
 wineserver -w
+
+# One Windows process that lives for the whole run keeps Wine's services and
+# desktop up, so test programs neither restart them nor race their shutdown.
+# Its standard input is a FIFO that this script holds open until the end.
+rm -f "$build_dir/wine-keeper.fifo"
+mkfifo "$build_dir/wine-keeper.fifo"
+wine cmd.exe <"$build_dir/wine-keeper.fifo" >/dev/null 2>&1 &
+keeper_pid=$!
+exec 8>"$build_dir/wine-keeper.fifo"
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 
 "$@"

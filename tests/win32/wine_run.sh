@@ -7,4 +7,12 @@ if [ -z "${WINEPREFIX:-}" ] || [ ! -d "$WINEPREFIX" ]; then
   exit 1
 fi
 export WINEDEBUG=-all
-exec wine "$@"
+# Wine's helper processes (services, the desktop) outlive the program and
+# inherit its standard error; a file instead of the caller's pipe keeps ctest
+# from waiting for them.
+errors=$(mktemp)
+status=0
+timeout --kill-after=10 900 wine "$@" 2>"$errors" || status=$?
+cat "$errors" >&2
+rm -f "$errors"
+exit "$status"

@@ -1,0 +1,426 @@
+// End to end under Wine: starts zarnetplus.exe in program folders of its
+// own, drives it from outside through its windows (WM_GETTEXT, BM_CLICK, the
+// file dialogs, WM_COPYDATA, WM_CLOSE) and compares what it shows and writes
+// with what the analysis and the settings rules give for the same input.
+// Also has two helper modes for the screenshot check (see main).
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/analyse_source.h"
+#include "shell/data_folder.h"
+#include "shell/platform_files.h"
+#include "shell/report_file.h"
+#include "shell/settings.h"
+#include "shell/source_file.h"
+#include "tests/win32/driver_support.h"
+
+namespace zp::testing {
+
+std::wstring program_under_test;  // zarnetplus.exe as built
+std::wstring example_source;      // a source file of the project
+
+namespace {
+
+std::wstring windows_path(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return wide(text_from_bytes(path, -1, text_encoding::utf8));
+}
+
+std::string file_bytes(text_view name) {
+    std::string bytes;
+    if (!read_file_in_chunks(name, [&](std::string_view chunk) { bytes.append(chunk); }).empty()) return "(unreadable)";
+    return bytes;
+}
+
+const keyword_list& keywords() {
+    static const keyword_list list = build_keyword_list();
+    return list;
+}
+
+// What the view shows after the first line and the analysis of that file.
+text expected_view(text_view first_line, text_view source_name) {
+    line_report_view view;
+    view.append_line(first_line);
+    analyse_source(load_source_file(source_name), view, keywords());
+    return view.whole_text();
+}
+
+text documents_folder() { return known_folder_path(documents_guid); }
+
+text local_app_data() {
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD size = GetEnvironmentVariableW(L"LOCALAPPDATA", buffer, MAX_PATH);
+    return from_wide(buffer, size) + u"\\";
+}
+
+void remove_tree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + L"\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) remove_tree(path);
+            else DeleteFileW(path.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// A program folder holding a copy of zarnetplus.exe and the test sources.
+struct program_folder_fixture : ::testing::Test {
+    void SetUp() override {
+        static int serial = 0;
+        wchar_t temporary[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH + 1, temporary);
+        folder = from_wide(temporary, wcslen(temporary)) + u"zp e2e " + decimal_text(GetCurrentProcessId()) + u"_" +
+                 decimal_text(++serial) + u"\\";
+        ASSERT_TRUE(CreateDirectoryW(wide(folder).c_str(), nullptr));
+        program = folder + u"zarnetplus.exe";
+        ASSERT_TRUE(CopyFileW(program_under_test.c_str(), wide(program).c_str(), FALSE));
+        // The sources lie outside the dialogs' starting folder, whose listing
+        // may hold a shown file open for a moment.
+        ASSERT_TRUE(CreateDirectoryW(wide(folder + u"sources").c_str(), nullptr));
+        demo = folder + u"sources\\demo.bas";
+        ASSERT_TRUE(CopyFileW(example_source.c_str(), wide(demo).c_str(), FALSE));
+        second = folder + u"sources\\second.bas";
+        ASSERT_EQ(write_whole_file(second, "sub greet(who$)\r\n  print \"hi \"; who$\r\nend sub\r\ngreet \"you\"\r\n"), u"");
+    }
+    void TearDown() override { remove_tree(wide(folder.substr(0, folder.size() - 1))); }
+
+    std::unique_ptr<running_program> start(text_view arguments) const {
+        return std::make_unique<running_program>(wide(program), wide(arguments), wide(folder));
+    }
+    // Presses Quit and waits for the end with exit code 0.
+    static void quit(const running_program& running, HWND main) {
+        press(button(main, L"Quit"));
+        DWORD exit_code = 99;
+        ASSERT_TRUE(running.ended(&exit_code));
+        EXPECT_EQ(exit_code, 0u);
+    }
+    static text wait_for_view(HWND main, text_view expected) {
+        text shown;
+        wait_until([&] { return (shown = window_text(report_control(main))) == expected; });
+        return shown;
+    }
+    // The status line, for failure messages.
+    static std::string status(HWND main) {
+        std::string bytes = utf8_bytes(window_text(FindWindowExW(main, nullptr, L"Static", nullptr)));
+        bytes.pop_back();
+        return "status line: " + bytes;
+    }
+
+    text folder, program, demo, second;
+};
+
+settings default_settings() {
+    settings values;
+    values.data_folder = documents_folder();
+    return values;
+}
+
+TEST_F(program_folder_fixture, first_start_hand_overs_and_quit) {
+    const auto first = start(u"\"" + demo + u"\"");
+    HWND main = first->main_window();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(wait_for_view(main, expected_view(demo, demo)), expected_view(demo, demo))
+        << "a quoted path with spaces is the first line, then its report";
+
+    const auto handing_over = start(u"\"" + second + u"\"");
+    DWORD exit_code = 99;
+    ASSERT_TRUE(handing_over->ended(&exit_code)) << "the second instance ends after the hand-over";
+    EXPECT_EQ(exit_code, 0u);
+    EXPECT_EQ(wait_for_view(main, expected_view(second, second)), expected_view(second, second));
+    EXPECT_FALSE(file_exists(folder + u"ZarnetPlus.inf")) << "a second instance writes no settings";
+
+    const auto blank = start(u"");
+    ASSERT_TRUE(blank->ended(&exit_code));
+    const text none = expected_view(u"none received.", u"none received.");
+    EXPECT_EQ(wait_for_view(main, none), none);
+
+    quit(*first, main);
+    EXPECT_EQ(file_bytes(folder + u"ZarnetPlus.inf"), settings_file_bytes(default_settings()))
+        << "an unmoved window gives back the geometry it was opened with";
+}
+
+// The file-name field of a common file dialog.
+HWND dialog_name_field(HWND dialog) {
+    if (HWND combo = GetDlgItem(dialog, 0x47c)) {
+        if (HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr)) return edit;
+        return combo;
+    }
+    return GetDlgItem(dialog, 0x480);
+}
+
+// Waits for the dialog of that title, types the name and presses OK.
+bool answer_dialog(DWORD process, const wchar_t* title, text_view name) {
+    HWND dialog = nullptr;
+    if (!wait_until([&] { return (dialog = find_process_window(process, L"#32770", title)); })) return false;
+    HWND field = dialog_name_field(dialog);
+    if (!field) return false;
+    const std::wstring typed = wide(name);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()), SMTO_ABORTIFHUNG, 10000,
+                        &ignored);
+    press(GetDlgItem(dialog, IDOK));
+    return wait_until([&] { return !IsWindow(dialog); });
+}
+
+TEST_F(program_folder_fixture, load_and_save_through_the_dialogs) {
+    const auto running = start(u"");
+    HWND main = running->main_window();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(wait_for_view(main, u""), u"") << "one empty line";
+
+    for (int blank = 0; blank < 3; ++blank) press(button(main, L" ", blank));
+    press(button(main, L"Load"));
+    ASSERT_TRUE(answer_dialog(running->id(), L"Source Code", demo));
+    line_report_view expected;
+    expected.append_line(u"");
+    expected.append_line(demo);
+    expected.append_line(u"");
+    analyse_source(load_source_file(demo), expected, keywords());
+    EXPECT_EQ(wait_for_view(main, expected.whole_text()), expected.whole_text()) << status(main);
+
+    press(button(main, L"Load"));
+    ASSERT_TRUE(answer_dialog(running->id(), L"Source Code", second));
+    expected.append_line(second);
+    expected.append_line(u"");
+    analyse_source(load_source_file(second), expected, keywords());
+    EXPECT_EQ(wait_for_view(main, expected.whole_text()), expected.whole_text()) << "Load keeps the first report, "
+                                                                                 << status(main);
+
+    const text saved = folder + u"saved report";
+    ASSERT_EQ(write_whole_file(saved + u".txt", std::string(200000, 'o')), u"");
+    press(button(main, L"Save"));
+    ASSERT_TRUE(answer_dialog(running->id(), L"Report", saved));
+    EXPECT_TRUE(wait_until([&] { return file_bytes(saved + u".txt") == report_file_bytes(expected.whole_text()); }))
+        << "\".txt\" appended, the old longer file replaced, ANSI with CR LF";
+
+    press(button(main, L"Save"));
+    ASSERT_TRUE(answer_dialog(running->id(), L"Report", folder + u"notes.csv"));
+    EXPECT_TRUE(wait_until([&] { return file_bytes(folder + u"notes.csv") == report_file_bytes(expected.whole_text()); }));
+
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    DWORD exit_code = 99;
+    ASSERT_TRUE(running->ended(&exit_code)) << "the close box ends the program";
+    EXPECT_EQ(exit_code, 0u);
+    EXPECT_EQ(file_bytes(folder + u"ZarnetPlus.inf"), settings_file_bytes(default_settings()));
+}
+
+TEST_F(program_folder_fixture, settings_geometry_and_resizing) {
+    settings stored;
+    stored.main_x = 150;
+    stored.main_y = 120;
+    stored.main_w = 500;
+    stored.main_h = 300;
+    stored.font_size = 10;
+    stored.data_folder = u"C:\\kept as read\\";
+    ASSERT_EQ(write_whole_file(folder + u"ZarnetPlus.inf", settings_file_bytes(stored)), u"");
+
+    const auto running = start(u"");
+    HWND main = running->main_window();
+    ASSERT_NE(main, nullptr);
+    HWND view = report_control(main);
+    const auto client_size = [](HWND window) {
+        RECT area{};
+        GetClientRect(window, &area);
+        return std::pair<LONG, LONG>(area.right, area.bottom);
+    };
+    const auto outer_size = [](HWND window) {
+        RECT area{};
+        GetWindowRect(window, &area);
+        return std::pair<LONG, LONG>(area.right - area.left, area.bottom - area.top);
+    };
+    EXPECT_EQ(client_size(main), (std::pair<LONG, LONG>(500, 300)));
+    EXPECT_EQ(outer_size(view), (std::pair<LONG, LONG>(480, 240)));
+
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 50,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(wait_until([&] { return outer_size(view) == std::pair<LONG, LONG>(580, 290); }));
+    ShowWindow(main, SW_MINIMIZE);
+    wait_until([&] { return IsIconic(main) != FALSE; });
+    press(button(main, L" "));  // a round trip through the loop after the minimising
+    Sleep(300);
+    EXPECT_EQ(outer_size(view), (std::pair<LONG, LONG>(580, 290))) << "minimising leaves the view alone";
+    ShowWindow(main, SW_RESTORE);
+    SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(wait_until([&] { return outer_size(view) == std::pair<LONG, LONG>(480, 240); }));
+
+    quit(*running, main);
+    EXPECT_EQ(file_bytes(folder + u"ZarnetPlus.inf"), settings_file_bytes(stored));
+}
+
+TEST_F(program_folder_fixture, settings_file_goes_where_the_data_folder_rules_say) {
+    struct placement {
+        const char* what;
+        bool marker, editor, marker_is_folder, data_subfolder;
+        bool in_local_app_data;  // otherwise relative to the program folder
+        const char16_t* subfolder;
+    };
+    const placement cases[] = {
+        {"neither", false, false, false, false, false, u""},
+        {"marker alone", true, false, false, false, false, u""},
+        {"marker and editor", true, true, false, true, false, u"data\\"},
+        {"editor alone", false, true, false, false, true, u"vorn\\Zarnet\\"},
+        {"marker folder and editor", false, true, true, false, true, u"vorn\\Zarnet\\"},
+        {"marker and editor, no data folder", true, true, false, false, false, nullptr},
+    };
+    const text editor_folder = local_app_data() + u"vorn\\Zarnet\\";
+    CreateDirectoryW(wide(local_app_data() + u"vorn").c_str(), nullptr);
+    CreateDirectoryW(wide(editor_folder).c_str(), nullptr);
+    for (const placement& rule : cases) {
+        SCOPED_TRACE(rule.what);
+        DeleteFileW(wide(editor_folder + u"ZarnetPlus.inf").c_str());
+        DeleteFileW(wide(folder + u"ZarnetPlus.inf").c_str());
+        DeleteFileW(wide(folder + u"portable.inf").c_str());
+        RemoveDirectoryW(wide(folder + u"portable.inf").c_str());
+        DeleteFileW(wide(folder + u"Zarnet.exe").c_str());
+        remove_tree(wide(folder + u"data"));
+        if (rule.marker) {
+            ASSERT_EQ(write_whole_file(folder + u"portable.inf", ""), u"");
+        }
+        if (rule.marker_is_folder) {
+            ASSERT_TRUE(CreateDirectoryW(wide(folder + u"portable.inf").c_str(), nullptr));
+        }
+        if (rule.editor) {
+            ASSERT_EQ(write_whole_file(folder + u"Zarnet.exe", ""), u"");
+        }
+        if (rule.data_subfolder) {
+            ASSERT_TRUE(CreateDirectoryW(wide(folder + u"data").c_str(), nullptr));
+        }
+
+        const auto running = start(u"");
+        HWND main = running->main_window();
+        ASSERT_NE(main, nullptr);
+        quit(*running, main);
+        if (!rule.subfolder) {
+            EXPECT_FALSE(file_exists(folder + u"ZarnetPlus.inf"));
+            EXPECT_FALSE(file_exists(folder + u"data\\ZarnetPlus.inf"));
+            continue;
+        }
+        const text expected_file =
+            (rule.in_local_app_data ? local_app_data() : folder) + rule.subfolder + u"ZarnetPlus.inf";
+        EXPECT_EQ(file_bytes(expected_file), settings_file_bytes(default_settings()));
+    }
+    remove_tree(wide(local_app_data() + u"vorn"));
+}
+
+// Sends a WM_COPYDATA of that stated size from this process.
+void send_copy_data(HWND main, const void* data, DWORD size) {
+    COPYDATASTRUCT record{};
+    record.cbData = size;
+    record.lpData = const_cast<void*>(data);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG, 30000, &ignored);
+}
+
+TEST_F(program_folder_fixture, malformed_hand_overs_are_read_within_their_bounds) {
+    const auto running = start(u"");
+    HWND main = running->main_window();
+    ASSERT_NE(main, nullptr);
+
+    send_copy_data(main, nullptr, 0);
+    const text none = expected_view(u"none received.", u"none received.");
+    EXPECT_EQ(wait_for_view(main, none), none);
+
+    std::string unterminated = utf8_bytes(second);
+    unterminated.pop_back();
+    send_copy_data(main, unterminated.data(), static_cast<DWORD>(unterminated.size()));
+    EXPECT_EQ(wait_for_view(main, expected_view(second, second)), expected_view(second, second))
+        << "no zero byte: the stated size ends the text";
+
+    const std::string padded = unterminated + '\0' + "garbage beyond the zero";
+    send_copy_data(main, padded.data(), static_cast<DWORD>(padded.size()));
+    send_copy_data(main, padded.data(), static_cast<DWORD>(unterminated.size() - 4));
+    const text cut = second.substr(0, second.size() - 4);
+    EXPECT_EQ(wait_for_view(main, expected_view(cut, cut)), expected_view(cut, cut));
+
+    // 10 MB in short lines, so that the control's layout stays quick.
+    std::string huge;
+    while (huge.size() < (10u << 20)) huge += "0123456789abcdefghijklmnopqrstuvwxyz\n";
+    send_copy_data(main, huge.data(), static_cast<DWORD>(huge.size()));
+    const text expected = expected_view(text_from_bytes(huge, -1, text_encoding::utf8), u"");
+    EXPECT_TRUE(wait_until([&] { return window_text(report_control(main)) == expected; }, std::chrono::seconds(60)))
+        << status(main);
+    quit(*running, main);
+}
+
+}  // namespace
+}  // namespace zp::testing
+
+namespace {
+
+// --show-report SOURCE: starts a copy of the program on SOURCE, waits for its
+// report and prints the report view's screen rectangle as "WxH+X+Y"; the
+// program keeps running. --quit: presses Quit of the running program and
+// waits for it to end. Both exit 0 on success.
+int show_report(const std::wstring& source) {
+    using namespace zp;
+    using namespace zp::testing;
+    wchar_t temporary[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, temporary);
+    const std::wstring folder = std::wstring(temporary) + L"zp_screenshot";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring program = folder + L"\\zarnetplus.exe";
+    if (!CopyFileW(program_under_test.c_str(), program.c_str(), FALSE)) return 1;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::wstring command_line = L"\"" + program + L"\" \"" + source + L"\"";
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &info))
+        return 1;
+    HWND main = nullptr;
+    const text expected = expected_view(from_wide(source), from_wide(source));
+    const bool shown = wait_until([&] {
+        main = find_process_window(info.dwProcessId, L"ZarnetPlusMainWindow", L"Zarnet Plus");
+        return main && window_text(report_control(main)) == expected;
+    });
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    if (!shown) return 1;
+    SetForegroundWindow(main);
+    Sleep(500);  // let the control paint
+    RECT area{};
+    GetWindowRect(report_control(main), &area);
+    std::printf("%ldx%ld+%ld+%ld\n", area.right - area.left, area.bottom - area.top, area.left, area.top);
+    return 0;
+}
+
+int quit_running() {
+    using namespace zp::testing;
+    HWND main = FindWindowW(L"ZarnetPlusMainWindow", L"Zarnet Plus");
+    if (!main) return 1;
+    press(button(main, L"Quit"));
+    return wait_until([&] { return !IsWindow(main); }) ? 0 : 1;
+}
+
+}  // namespace
+
+// Arguments: the program under test and an example source (Windows paths,
+// "Z:" drive for the build tree), then a helper mode or GoogleTest's options.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: end_to_end_tests PROGRAM SOURCE [--show-report SOURCE | --quit]\n");
+        return 2;
+    }
+    zp::testing::program_under_test = zp::testing::windows_path(argv[1]);
+    zp::testing::example_source = zp::testing::windows_path(argv[2]);
+    if (argc >= 5 && std::string(argv[3]) == "--show-report") return show_report(zp::testing::windows_path(argv[4]));
+    if (argc >= 4 && std::string(argv[3]) == "--quit") return quit_running();
+    return RUN_ALL_TESTS();
+}
