@@ -39,26 +39,26 @@ struct line_scan {
     bool global_scope;  // the scope label begins with " Global"
     bool main_level;    // the scope label begins with "!"
     bool header;
-    text base_marker;
-    text marker;
+    type_marker base_marker;
+    type_marker marker = type_marker::none;
     int result = 0;
 
     line_scan(variable_table& t, scan_inputs& i, text_view l, text_view scope, int number, bool is_header)
         : table(t), inputs(i), line(l), line_number(number), scope_label(text(scope) + u"\\ "),
           scope_id(intern(t, scope_label)), global_scope(left(scope_label, 7) == u" Global"),
-          main_level(left(scope_label, 1) == u"!"), header(is_header), base_marker(is_header ? u"**" : u"") {}
+          main_level(left(scope_label, 1) == u"!"), header(is_header), base_marker(is_header ? type_marker::declared : type_marker::none) {}
 
     void handle_word(text_view word, char16_t end_character) {
         const std::uint32_t word_id = intern(table, word);
         const word_kind kind = kind_of(word_id);
-        if (!global_scope && kind.declaration) marker = u"**";
-        if (is_procedure_name(table, word_id)) marker = u"Fn";
+        if (!global_scope && kind.declaration) marker = type_marker::declared;
+        if (is_procedure_name(table, word_id)) marker = type_marker::procedure;
         if (kind.keyword || kind.number) return;
 
         int row = find_entry_by_ids(table, scope_id, word_id);
         bool created = false;
         if (!is_entry(table, row)) {
-            bool declaration = marker == u"**" || header;
+            bool declaration = marker == type_marker::declared || header;
             if (!declaration) {
                 int global_row = find_entry_by_ids(table, inputs.global_id(table), word_id);
                 if (is_entry(table, global_row)) row = global_row;
@@ -72,7 +72,7 @@ struct line_scan {
         if (!created) add_reference(table, row, line_number, marker);
         if (end_character == u':' && line.size() > word.size() && line[word.size()] == u':' &&
             line.substr(0, word.size()) == word)
-            table.rows[static_cast<std::size_t>(row) - 1].marker = u"Lbl";
+            table.rows[static_cast<std::size_t>(row) - 1].marker = type_marker::label;
     }
 
     // What the word's lower-cased text is, worked out once per distinct word.
@@ -114,7 +114,7 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
             scan.handle_word(line.substr(word_start, word_length), c);
             word_length = 0;
         }
-        if (scan.marker == u"Fn") scan.marker = scan.base_marker;
+        if (scan.marker == type_marker::procedure) scan.marker = scan.base_marker;
     }
     return scan.result;
 }

@@ -20,20 +20,20 @@ text_view trimmed(text_view t) {
 
 // A procedure's own entry (scope and name equal around the backslash) shows
 // the scope name, five spaces and only the header line.
-void fold_procedure_row(table_row& row) {
-    const text_view key = row.key;
+void fold_procedure_row(variable_table& table, table_row& row) {
+    const text_view key = row_key(table, row);
     const std::size_t first = key.find(u'\\');
     const text_view scope = key.substr(0, first);
     const text_view after = first == text_view::npos ? text_view() : key.substr(first + 1);
     if (trimmed(scope) != trimmed(after.substr(0, after.find(u'\\')))) return;
-    row.key = text(scope) + u"     ";
-    row.references.resize(std::min<std::size_t>(row.references.size(), 1));
+    set_row_key(table, row, text(scope) + u"     ");
+    keep_first_reference(table, row);
 }
 
-text shown_marker(const table_row& row) {
-    if (row.marker == u"**") return u"  ";
-    if (row.marker.empty() && left(row.key, 7) != u" Global") return u"***";
-    return row.marker;
+text_view shown_marker(const variable_table& table, const table_row& row) {
+    if (row.marker == type_marker::declared) return u"  ";
+    if (row.marker == type_marker::none && row_key(table, row).substr(0, 7) != u" Global") return u"***";
+    return marker_text(row.marker);
 }
 
 int digit_count(std::size_t n) {
@@ -81,6 +81,7 @@ text build_report_table(variable_table& table, int name_width, int entry_width) 
     // Only the rows count from here on; the indexes go first.
     table.interned = interned_texts();
     table.first_row_of_key = flat_index();
+    table.sorted_references = std::vector<std::vector<int>>();
     std::vector<table_row>& rows = table.rows;
     const int number_width = std::max(5, digit_count(rows.size()));
     // Sort keys: column 1 and the right-aligned row number, held in one text.
@@ -90,9 +91,9 @@ text build_report_table(variable_table& table, int name_width, int entry_width) 
     std::vector<std::size_t> key_starts(rows.size() + 1);
     std::size_t shortest = static_cast<std::size_t>(name_width) + 2;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        fold_procedure_row(rows[r]);
+        fold_procedure_row(table, rows[r]);
         key_starts[r] = keys.size();
-        keys.append(rows[r].key);
+        keys.append(row_key(table, rows[r]));
         keys.append(pad_left(decimal_text(static_cast<std::int64_t>(r + 1)), number_width));
         shortest = std::min(shortest, keys.size() - key_starts[r]);
     }
@@ -135,15 +136,15 @@ text build_report_table(variable_table& table, int name_width, int entry_width) 
     text row_text;
     auto make_row_text = [&](const table_row& row) {
         row_text.assign(u"\n");
-        row_text.append(text_view(row.key).substr(0, references_start - 8));
+        row_text.append(row_key(table, row).substr(0, references_start - 8));
         row_text.resize(references_start - 7, u' ');
-        row_text.append(text_view(shown_marker(row)).substr(0, 7));
+        row_text.append(shown_marker(table, row).substr(0, 7));
         row_text.resize(references_start, u' ');
-        append_references(row_text, row);
+        append_references(row_text, table, row);
     };
     auto unwrapped_length = [&](const table_row& row) {
-        std::size_t length = references_start + (row.references.empty() ? 0 : row.references.size() - 1);
-        for (int line : row.references) length += static_cast<std::size_t>(digit_count(static_cast<std::size_t>(line)));
+        std::size_t length = references_start + row.reference_count - 1;
+        for_each_reference(table, row, [&](int line) { length += static_cast<std::size_t>(digit_count(static_cast<std::size_t>(line))); });
         return length;
     };
     // The table text is sized exactly first, so the report's largest text is

@@ -6,6 +6,26 @@
 
 namespace zp {
 
+text_view marker_text(type_marker marker) {
+    switch (marker) {
+        case type_marker::procedure: return u"Fn";
+        case type_marker::label: return u"Lbl";
+        case type_marker::declared: return u"**";
+        case type_marker::none: break;
+    }
+    return u"";
+}
+
+text_view row_key(const variable_table& table, const table_row& row) {
+    return text_view(table.key_characters).substr(row.key_start, row.key_length);
+}
+
+void set_row_key(variable_table& table, table_row& row, text_view key) {
+    row.key_start = static_cast<std::uint32_t>(table.key_characters.size());
+    row.key_length = static_cast<std::uint32_t>(key.size());
+    table.key_characters.append(key);
+}
+
 namespace {
 
 std::uint32_t lowered_hash(text_view t) {
@@ -40,22 +60,40 @@ void note_scope_name(variable_table& table, text_view key, int row) {
     if (first == 0) first = row;
 }
 
-void append_entry(variable_table& table, text key, text marker, int line_number) {
+std::uint32_t new_cell(variable_table& table, int line_number) {
+    table.reference_cells.push_back(reference_cell{line_number, 0});
+    return static_cast<std::uint32_t>(table.reference_cells.size());
+}
+
+void append_entry(variable_table& table, text_view key, type_marker marker, int line_number) {
     const auto [scope, name] = key_parts(table, key);
     const std::uint32_t scope_id = intern(table, scope), name_id = intern(table, name);
     const bool is_new_key = !is_entry(table, find_entry_by_ids(table, scope_id, name_id));
     const int row = static_cast<int>(table.rows.size()) + 1;
     note_scope_name(table, key, row);
-    table.rows.push_back(table_row{std::move(key), std::move(marker), {line_number}, {}, scope_id, name_id});
+    table_row entry;
+    set_row_key(table, entry, key);
+    entry.first_cell = entry.last_cell = new_cell(table, line_number);
+    entry.reference_count = 1;
+    entry.scope_id = scope_id;
+    entry.name_id = name_id;
+    entry.marker = marker;
+    table.rows.push_back(entry);
     // The first row with a key stays the one found.
     if (is_new_key) flat_insert(table.first_row_of_key, pair_hash(scope_id, name_id), static_cast<std::uint32_t>(row));
 }
 
-bool is_listed(const table_row& row, int line_number) {
-    const std::vector<int>& ascending = row.sorted_references.empty() ? row.references : row.sorted_references;
-    // Lines mostly arrive in ascending order: a line behind the last one is new.
-    if (ascending.empty() || line_number > ascending.back()) return false;
-    return std::binary_search(ascending.begin(), ascending.end(), line_number);
+// The row's line numbers in ascending order, made when a line first arrives
+// below an earlier one; until then the recorded order is ascending.
+std::vector<int>& sorted_references_of(variable_table& table, table_row& row) {
+    if (row.sorted_list == 0) {
+        std::vector<int> lines;
+        lines.reserve(row.reference_count);
+        for_each_reference(table, row, [&](int line) { lines.push_back(line); });
+        table.sorted_references.push_back(std::move(lines));
+        row.sorted_list = static_cast<std::uint32_t>(table.sorted_references.size());
+    }
+    return table.sorted_references[row.sorted_list - 1];
 }
 
 }  // namespace
@@ -96,33 +134,37 @@ bool is_entry(const variable_table& table, int row) {
 
 text row_scope_name(text_view key) { return remove_all(lower(field(trim(key), 1, u" ")), u"\\"); }
 
-int create_entry(variable_table& table, int row, text_view key, text_view marker, int line_number) {
+int create_entry(variable_table& table, int row, text_view key, type_marker marker, int line_number) {
     (void)row;  // always the first free row: entries are only ever appended
-    append_entry(table, text(key), text(marker), line_number);
+    append_entry(table, key, marker, line_number);
     return length(key);
 }
 
-void add_reference(variable_table& table, int row, int line_number, text_view marker) {
+void add_reference(variable_table& table, int row, int line_number, type_marker marker) {
     table_row& entry = table.rows[static_cast<std::size_t>(row) - 1];
-    if (!is_listed(entry, line_number)) {
-        bool ascending = entry.sorted_references.empty();
-        if (ascending && !entry.references.empty() && line_number < entry.references.back())
-            entry.sorted_references = entry.references;
-        if (!entry.sorted_references.empty()) {
-            auto& sorted = entry.sorted_references;
-            sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), line_number), line_number);
-        }
-        entry.references.push_back(line_number);
+    const int last_line = table.reference_cells[entry.last_cell - 1].line;
+    // Lines mostly arrive in ascending order: a line behind the last one is new.
+    bool listed = line_number == last_line;
+    if (!listed && (line_number < last_line || entry.sorted_list != 0)) {
+        std::vector<int>& sorted = sorted_references_of(table, entry);
+        auto at = std::lower_bound(sorted.begin(), sorted.end(), line_number);
+        listed = at != sorted.end() && *at == line_number;
+        if (!listed) sorted.insert(at, line_number);
     }
-    if (entry.marker.empty()) entry.marker = text(marker);
+    if (!listed) {
+        const std::uint32_t cell = new_cell(table, line_number);
+        table.reference_cells[entry.last_cell - 1].next = cell;
+        entry.last_cell = cell;
+        ++entry.reference_count;
+    }
+    if (entry.marker == type_marker::none) entry.marker = marker;
 }
 
 int register_procedure(variable_table& table, text_view header, text_view scope, int line_number) {
     (void)header;
-    text key = text(scope) + u"\\ " + trim(scope);
-    int key_length = length(key);
-    append_entry(table, std::move(key), u"Fn", line_number);
-    return key_length;
+    const text key = text(scope) + u"\\ " + trim(scope);
+    append_entry(table, key, type_marker::procedure, line_number);
+    return length(key);
 }
 
 bool is_procedure_name(const variable_table& table, std::uint32_t word_id) {
@@ -134,16 +176,24 @@ bool is_procedure_name(const variable_table& table, std::uint32_t word_id) {
     return first < stop;
 }
 
-void append_references(text& out, const table_row& row) {
-    for (std::size_t k = 0; k < row.references.size(); ++k) {
-        if (k > 0) out.push_back(u' ');
-        out.append(decimal_text(row.references[k]));
-    }
+void keep_first_reference(variable_table& table, table_row& row) {
+    table.reference_cells[row.first_cell - 1].next = 0;
+    row.last_cell = row.first_cell;
+    row.reference_count = 1;
 }
 
-text references_text(const table_row& row) {
+void append_references(text& out, const variable_table& table, const table_row& row) {
+    bool first = true;
+    for_each_reference(table, row, [&](int line) {
+        if (!first) out.push_back(u' ');
+        out.append(decimal_text(line));
+        first = false;
+    });
+}
+
+text references_text(const variable_table& table, const table_row& row) {
     text out;
-    append_references(out, row);
+    append_references(out, table, row);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The variable table of one analysis: one entry per name and scope, with its
 // type marker and the lines that refer to it. Rows are numbered from 1 and
-// filled without gaps; the table grows as entries are added.
+// filled without gaps; the table grows as entries are added. Keys and line
+// references live in a few large arrays, not in a small allocation per row.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,26 @@
 
 namespace zp {
 
+enum class type_marker : std::uint8_t { none, procedure, label, declared };
+
+// "", "Fn", "Lbl" and "**".
+text_view marker_text(type_marker marker);
+
 struct table_row {
-    text key;                     // column 1: the scope label followed by the name
-    text marker;                  // column 2: "Fn", "Lbl", "**" or empty
-    std::vector<int> references;  // column 4: line numbers in the order recorded
-    // Once a line number arrived below an earlier one, every reference in
-    // ascending order, for the is-already-listed test; empty before that.
-    std::vector<int> sorted_references;
+    std::uint32_t key_start = 0, key_length = 0;  // column 1, in variable_table::key_characters
+    // Column 4: a list of cells in variable_table::reference_cells, in the
+    // order recorded; cell numbers count from 1, 0 ends the list.
+    std::uint32_t first_cell = 0, last_cell = 0, reference_count = 0;
+    // From 1, the row's list in variable_table::sorted_references once a
+    // line number arrived below an earlier one; 0 before.
+    std::uint32_t sorted_list = 0;
     std::uint32_t scope_id = 0, name_id = 0;  // the key's two parts, interned
+    type_marker marker = type_marker::none;   // column 2
+};
+
+struct reference_cell {
+    int line;
+    std::uint32_t next;
 };
 
 // Lower-cased texts met by one analysis, each with a number of its own, so
@@ -31,6 +44,9 @@ struct interned_texts {
 
 struct variable_table {
     std::vector<table_row> rows;  // row r is rows[r - 1]
+    text key_characters;
+    std::vector<reference_cell> reference_cells;
+    std::vector<std::vector<int>> sorted_references;  // the line numbers of a row, ascending
     // A key is its scope label (the first `scope_label_width` characters:
     // the scope padded to the name width, a backslash and a space) and its
     // name; equal lower-cased keys have equal parts.
@@ -40,6 +56,10 @@ struct variable_table {
     flat_index first_row_of_key;             // the key's interned parts -> first row with that key
     int first_unnamed_scope_row_from_6 = 0;  // first row >= 6 with an empty row scope name; 0 for none
 };
+
+// Column 1 of a row.
+text_view row_key(const variable_table& table, const table_row& row);
+void set_row_key(variable_table& table, table_row& row, text_view key);
 
 // The id of `lower`(t), or 0 when no text lowers to the same; `intern` adds it.
 std::uint32_t interned_id(const variable_table& table, text_view t);
@@ -52,8 +72,8 @@ int find_entry(const variable_table& table, text_view key);
 int find_entry_by_ids(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id);
 bool is_entry(const variable_table& table, int row);
 // Writes a new entry into `row`, the first free row; gives the key's length.
-int create_entry(variable_table& table, int row, text_view key, text_view marker, int line_number);
-void add_reference(variable_table& table, int row, int line_number, text_view marker);
+int create_entry(variable_table& table, int row, text_view key, type_marker marker, int line_number);
+void add_reference(variable_table& table, int row, int line_number, type_marker marker);
 // The procedure's own entry: its scope label followed by its name, marker "Fn".
 int register_procedure(variable_table& table, text_view header, text_view scope, int line_number);
 
@@ -63,8 +83,17 @@ text row_scope_name(text_view key);
 // lower-cased word (given by its id) before reaching a row from 6 on with an empty one.
 bool is_procedure_name(const variable_table& table, std::uint32_t word_id);
 
+// Calls visit(line) for each line reference of a row, in the order recorded.
+template <class Visit>
+void for_each_reference(const variable_table& table, const table_row& row, Visit visit) {
+    for (std::uint32_t cell = row.first_cell; cell != 0; cell = table.reference_cells[cell - 1].next)
+        visit(table.reference_cells[cell - 1].line);
+}
+// Keeps only the first line reference of a row.
+void keep_first_reference(variable_table& table, table_row& row);
+
 // Column 4 as text: the line numbers separated by single spaces.
-text references_text(const table_row& row);
-void append_references(text& out, const table_row& row);
+text references_text(const variable_table& table, const table_row& row);
+void append_references(text& out, const variable_table& table, const table_row& row);
 
 }  // namespace zp

@@ -21,7 +21,7 @@ struct scanner : ::testing::Test {
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
         for (const table_row& row : table.rows)
-            out.push_back(narrow(row.key + u"|" + row.marker + u"|" + references_text(row)));
+            out.push_back(narrow(text(row_key(table, row)) + u"|" + text(marker_text(row.marker)) + u"|" + references_text(table, row)));
         return out;
     }
 };
