@@ -129,22 +129,25 @@ settings default_settings() {
 }
 
 TEST_F(program_folder_fixture, first_start_hand_overs_and_quit) {
+    // Expectations first: the driver must not hold a source open (no sharing)
+    // while the program reads it.
+    const text demo_view = expected_view(demo, demo), second_view = expected_view(second, second);
+    const text none = expected_view(u"none received.", u"none received.");
+
     const auto first = start(u"\"" + demo + u"\"");
     HWND main = first->main_window();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(wait_for_view(main, expected_view(demo, demo)), expected_view(demo, demo))
-        << "a quoted path with spaces is the first line, then its report";
+    EXPECT_EQ(wait_for_view(main, demo_view), demo_view) << "a quoted path with spaces is the first line, then its report";
 
     const auto handing_over = start(u"\"" + second + u"\"");
     DWORD exit_code = 99;
     ASSERT_TRUE(handing_over->ended(&exit_code)) << "the second instance ends after the hand-over";
     EXPECT_EQ(exit_code, 0u);
-    EXPECT_EQ(wait_for_view(main, expected_view(second, second)), expected_view(second, second));
+    EXPECT_EQ(wait_for_view(main, second_view), second_view);
     EXPECT_FALSE(file_exists(folder + u"ZarnetPlus.inf")) << "a second instance writes no settings";
 
     const auto blank = start(u"");
     ASSERT_TRUE(blank->ended(&exit_code));
-    const text none = expected_view(u"none received.", u"none received.");
     EXPECT_EQ(wait_for_view(main, none), none);
 
     quit(*first, main);
@@ -176,6 +179,7 @@ bool answer_dialog(DWORD process, const wchar_t* title, text_view name) {
 }
 
 TEST_F(program_folder_fixture, load_and_save_through_the_dialogs) {
+    const text demo_source = load_source_file(demo), second_source = load_source_file(second);
     const auto running = start(u"");
     HWND main = running->main_window();
     ASSERT_NE(main, nullptr);
@@ -188,14 +192,14 @@ TEST_F(program_folder_fixture, load_and_save_through_the_dialogs) {
     expected.append_line(u"");
     expected.append_line(demo);
     expected.append_line(u"");
-    analyse_source(load_source_file(demo), expected, keywords());
+    analyse_source(demo_source, expected, keywords());
     EXPECT_EQ(wait_for_view(main, expected.whole_text()), expected.whole_text()) << status(main);
 
     press(button(main, L"Load"));
     ASSERT_TRUE(answer_dialog(running->id(), L"Source Code", second));
     expected.append_line(second);
     expected.append_line(u"");
-    analyse_source(load_source_file(second), expected, keywords());
+    analyse_source(second_source, expected, keywords());
     EXPECT_EQ(wait_for_view(main, expected.whole_text()), expected.whole_text()) << "Load keeps the first report, "
                                                                                  << status(main);
 
@@ -318,43 +322,53 @@ TEST_F(program_folder_fixture, settings_file_goes_where_the_data_folder_rules_sa
     remove_tree(wide(local_app_data() + u"vorn"));
 }
 
-// Sends a WM_COPYDATA of that stated size from this process.
-void send_copy_data(HWND main, const void* data, DWORD size) {
+// Sends a WM_COPYDATA of that stated size from this process; true when the
+// receiver handled it.
+bool send_copy_data(HWND main, const void* data, DWORD size) {
     COPYDATASTRUCT record{};
     record.cbData = size;
     record.lpData = const_cast<void*>(data);
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG, 30000, &ignored);
+    return SendMessageTimeoutW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_ABORTIFHUNG, 60000,
+                               &ignored) != 0;
 }
 
 TEST_F(program_folder_fixture, malformed_hand_overs_are_read_within_their_bounds) {
+    const text none = expected_view(u"none received.", u"none received.");
+    const text second_view = expected_view(second, second);
+    const text cut = second.substr(0, second.size() - 4);
+    const text cut_view = expected_view(cut, cut);
     const auto running = start(u"");
     HWND main = running->main_window();
     ASSERT_NE(main, nullptr);
 
     send_copy_data(main, nullptr, 0);
-    const text none = expected_view(u"none received.", u"none received.");
     EXPECT_EQ(wait_for_view(main, none), none);
 
     std::string unterminated = utf8_bytes(second);
     unterminated.pop_back();
     send_copy_data(main, unterminated.data(), static_cast<DWORD>(unterminated.size()));
-    EXPECT_EQ(wait_for_view(main, expected_view(second, second)), expected_view(second, second))
-        << "no zero byte: the stated size ends the text";
+    EXPECT_EQ(wait_for_view(main, second_view), second_view) << "no zero byte: the stated size ends the text";
 
     const std::string padded = unterminated + '\0' + "garbage beyond the zero";
     send_copy_data(main, padded.data(), static_cast<DWORD>(padded.size()));
     send_copy_data(main, padded.data(), static_cast<DWORD>(unterminated.size() - 4));
-    const text cut = second.substr(0, second.size() - 4);
-    EXPECT_EQ(wait_for_view(main, expected_view(cut, cut)), expected_view(cut, cut));
+    EXPECT_EQ(wait_for_view(main, cut_view), cut_view);
 
-    // 10 MB in short lines, so that the control's layout stays quick.
-    std::string huge;
-    while (huge.size() < (10u << 20)) huge += "0123456789abcdefghijklmnopqrstuvwxyz\n";
-    send_copy_data(main, huge.data(), static_cast<DWORD>(huge.size()));
-    const text expected = expected_view(text_from_bytes(huge, -1, text_encoding::utf8), u"");
-    EXPECT_TRUE(wait_until([&] { return window_text(report_control(main)) == expected; }, std::chrono::seconds(60)))
+    // Wine 8 delivers no WM_COPYDATA of more than about 1 MB between
+    // processes (the sender times out), so the 10 MB case runs in-process in
+    // win32_layer_tests through the same window callback.
+    const std::string huge(1u << 20, 'x');
+    EXPECT_TRUE(send_copy_data(main, huge.data(), static_cast<DWORD>(huge.size())));
+    const text expected = expected_view(text(huge.size(), u'x'), u"");
+    const auto text_length = [&] {
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(report_control(main), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 60000, &length);
+        return length;
+    };
+    EXPECT_TRUE(wait_until([&] { return text_length() == expected.size(); }))
         << status(main);
+    EXPECT_EQ(window_text(report_control(main)), expected);
     quit(*running, main);
 }
 
@@ -376,6 +390,7 @@ int show_report(const std::wstring& source) {
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring program = folder + L"\\zarnetplus.exe";
     if (!CopyFileW(program_under_test.c_str(), program.c_str(), FALSE)) return 1;
+    const text expected = expected_view(from_wide(source), from_wide(source));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -384,7 +399,6 @@ int show_report(const std::wstring& source) {
                         &startup, &info))
         return 1;
     HWND main = nullptr;
-    const text expected = expected_view(from_wide(source), from_wide(source));
     const bool shown = wait_until([&] {
         main = find_process_window(info.dwProcessId, L"ZarnetPlusMainWindow", L"Zarnet Plus");
         return main && window_text(report_control(main)) == expected;
