@@ -52,6 +52,8 @@ chown "$(id -u):$(id -g)" "$WINEPREFIX"
 wineboot --init >/dev/null 2>&1
 # A crashing program ends at once instead of waiting in the debugger.
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f >/dev/null 2>&1
+# The prefix has no "Courier New"; the packaged monospaced font stands in.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'DejaVu Sans Mono' /f >/dev/null 2>&1
 wineserver -w
 
 # One Windows process that lives for the whole run keeps Wine's services and
