@@ -1,6 +1,7 @@
 // The group pattern of GUID texts, `(\w|\s)*\w(?=")|\w+`, compiled once. The
-// Linux build implements it with PCRE2 (group_pattern_pcre2.cpp); other
-// platforms supply their own implementation of these two functions.
+// Linux build matches it with PCRE2 (group_pattern_pcre2.cpp), the Windows
+// build with std::regex (win32/group_pattern_std.cpp); the matching loop is
+// shared (group_pattern.cpp).
 #pragma once
 
 #include "text/text.h"

@@ -1,12 +1,12 @@
 // The group pattern with PCRE2 (8-bit library, UTF mode), compiled once.
 
 #include "shell/group_pattern.h"
+#include "shell/group_pattern_engine.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
 #include <memory>
-#include <vector>
 
 namespace zp {
 namespace {
@@ -31,35 +31,22 @@ const pcre2_code* group_pattern() {
     return compiled.get();
 }
 
-std::vector<text> all_matches(text_view t) {
-    std::vector<text> matches;
-    const pcre2_code* pattern = group_pattern();
-    if (!pattern) return matches;
-    std::string subject = utf8_bytes(t);
-    subject.pop_back();
-    std::unique_ptr<pcre2_match_data, match_data_deleter> data(pcre2_match_data_create_from_pattern(pattern, nullptr));
-    if (!data) return matches;
-    PCRE2_SIZE offset = 0;
-    while (offset <= subject.size()) {
-        int found = pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset,
-                                PCRE2_NO_UTF_CHECK, data.get(), nullptr);
-        if (found < 0) break;
-        const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
-        const PCRE2_SIZE start = vector[0], end = vector[1];
-        matches.push_back(text_from_bytes(std::string_view(subject).substr(start, end - start), -1, text_encoding::utf8));
-        offset = end == offset ? offset + 1 : end;
-    }
-    return matches;
-}
-
 }  // namespace
 
 void compile_group_pattern() { group_pattern(); }
 
-text nth_match(text_view t, long long n) {
-    if (n < 1) return text();
-    const std::vector<text> matches = all_matches(t);
-    return n <= static_cast<long long>(matches.size()) ? matches[static_cast<std::size_t>(n - 1)] : text();
+bool next_group_match(const std::string& subject, std::size_t from, byte_range& found) {
+    const pcre2_code* pattern = group_pattern();
+    if (!pattern) return false;
+    std::unique_ptr<pcre2_match_data, match_data_deleter> data(pcre2_match_data_create_from_pattern(pattern, nullptr));
+    if (!data || pcre2_match(pattern, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from,
+                             PCRE2_NO_UTF_CHECK, data.get(), nullptr) < 0)
+        return false;
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
+    found = byte_range{vector[0], vector[1]};
+    return true;
 }
+
+std::vector<text> all_group_matches(const std::string& subject) { return group_matches(subject); }
 
 }  // namespace zp

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/group_pattern.h"
+#include "shell/group_pattern_engine.h"
 
 namespace zp {
 namespace {
@@ -27,24 +28,6 @@ const std::regex& group_pattern() {
 constexpr std::size_t longest_subject = 100000;
 constexpr SIZE_T matching_stack = SIZE_T(256) << 20;
 
-std::vector<text> matches_of(const std::string& subject) {
-    std::vector<text> matches;
-    const std::regex& pattern = group_pattern();
-    std::size_t offset = 0;
-    while (offset <= subject.size()) {
-        std::smatch found;
-        const auto flags = offset > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
-        if (!std::regex_search(subject.cbegin() + static_cast<std::ptrdiff_t>(offset), subject.cend(), found,
-                               pattern, flags))
-            break;
-        const std::size_t start = offset + static_cast<std::size_t>(found.position(0));
-        const std::size_t end = start + static_cast<std::size_t>(found.length(0));
-        matches.push_back(text_from_bytes(std::string_view(subject).substr(start, end - start), -1, text_encoding::utf8));
-        offset = end == offset ? offset + 1 : end;
-    }
-    return matches;
-}
-
 struct matching_job {
     const std::string* subject;
     std::vector<text> matches;
@@ -52,13 +35,26 @@ struct matching_job {
 
 DWORD WINAPI run_matching(void* parameter) {
     auto* job = static_cast<matching_job*>(parameter);
-    job->matches = matches_of(*job->subject);
+    job->matches = group_matches(*job->subject);
     return 0;
 }
 
-std::vector<text> all_matches(text_view t) {
-    std::string subject = utf8_bytes(t);
-    subject.pop_back();
+}  // namespace
+
+void compile_group_pattern() { group_pattern(); }
+
+bool next_group_match(const std::string& subject, std::size_t from, byte_range& found) {
+    std::smatch match;
+    const auto flags = from > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
+    if (!std::regex_search(subject.cbegin() + static_cast<std::ptrdiff_t>(from), subject.cend(), match, group_pattern(),
+                           flags))
+        return false;
+    found.start = from + static_cast<std::size_t>(match.position(0));
+    found.end = found.start + static_cast<std::size_t>(match.length(0));
+    return true;
+}
+
+std::vector<text> all_group_matches(const std::string& subject) {
     if (subject.size() > longest_subject) return {};
     group_pattern();  // compiled here, not on the helper thread
     matching_job job{&subject, {}};
@@ -67,16 +63,6 @@ std::vector<text> all_matches(text_view t) {
     WaitForSingleObject(worker, INFINITE);
     CloseHandle(worker);
     return job.matches;
-}
-
-}  // namespace
-
-void compile_group_pattern() { group_pattern(); }
-
-text nth_match(text_view t, long long n) {
-    if (n < 1) return text();
-    const std::vector<text> matches = all_matches(t);
-    return n <= static_cast<long long>(matches.size()) ? matches[static_cast<std::size_t>(n - 1)] : text();
 }
 
 }  // namespace zp

@@ -85,10 +85,14 @@ public:
         return true;
     }
 
+    // The main window once the program waits in its event loop: found as
+    // soon as it exists, the window has no controls yet and start-up has not
+    // ended, so a press or a size read then would be lost or wrong.
     HWND main_window(std::chrono::milliseconds limit = patience) const {
         HWND window = nullptr;
         wait_until([&] { return (window = find_process_window(id(), L"ZarnetPlusMainWindow", L"Zarnet Plus")); },
                    limit);
+        if (window && WaitForInputIdle(info_.hProcess, static_cast<DWORD>(limit.count())) != 0) return nullptr;
         return window;
     }
 
