@@ -8,8 +8,6 @@ namespace zp {
 
 bool folder_services::file_exists(text_view path) const { return zp::file_exists(path); }
 
-text folder_services::known_folder_path(text_view guid_text) const { return zp::known_folder_path(guid_text); }
-
 text program_folder(text_view program_path) {
     const std::size_t last = program_path.find_last_of(u"\\/");
     return last == text_view::npos ? text() : text(program_path.substr(0, last + 1));

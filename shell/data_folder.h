@@ -17,15 +17,16 @@ inline constexpr char16_t folder_separator = u'/';
 inline constexpr char16_t local_app_data_guid[] = u"{f1b32785-6fba-4fcf-9d55-7b8e7f157091}";
 inline constexpr char16_t documents_guid[] = u"{fdd39ad0-238f-46af-adb4-6c85480369c7}";
 
-// The two services the folder rules need. The default implementations call
-// the platform functions of shell/platform_files.h; tests give fakes.
+// The two services the folder rules need. The file test defaults to the
+// platform function of shell/platform_files.h; the known folders come from
+// each desktop platform's own service; tests give fakes.
 class folder_services {
 public:
     virtual ~folder_services() = default;
     // True when a file (not a folder) of that path exists.
     virtual bool file_exists(text_view path) const;
     // The known folder's path ending in the separator, or the empty text.
-    virtual text known_folder_path(text_view guid_text) const;
+    virtual text known_folder_path(text_view guid_text) const = 0;
 };
 
 // The program file's path cut after its last backslash or slash (the empty

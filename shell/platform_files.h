@@ -37,8 +37,4 @@ bool file_exists(text_view path);
 // The full path of the running program file; empty when the system cannot tell.
 text program_file_path();
 
-// The per-user folder that the GUID text names ("{...}" form), ending in the
-// platform's folder separator, or the empty text when the system cannot tell.
-text known_folder_path(text_view guid_text);
-
 }  // namespace zp

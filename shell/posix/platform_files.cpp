@@ -1,17 +1,14 @@
-// The file and system services on Linux: open/read/write/rename/stat, the
-// program's path from /proc, and the known folders from the XDG conventions.
+// The file and system services on Linux: open/read/write/rename/stat and the
+// program's path from /proc.
 
 #include "shell/platform_files.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/data_folder.h"
-#include "shell/known_folder.h"
 #include "shell/posix/native_path.h"
 
 namespace zp {
@@ -42,17 +39,6 @@ int write_all(int descriptor, std::string_view bytes) {
 bool is_folder(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-text with_separator(std::string path) {
-    if (path.empty()) return text();
-    if (path.back() != '/') path.push_back('/');
-    return text_from_bytes(path, -1, text_encoding::utf8);
-}
-
-std::string home_folder() {
-    const char* home = std::getenv("HOME");
-    return home && home[0] == '/' ? std::string(home) : std::string();
 }
 
 }  // namespace
@@ -110,21 +96,6 @@ text program_file_path() {
     if (got <= 0 || static_cast<std::size_t>(got) >= buffer.size()) return text();
     buffer.resize(static_cast<std::size_t>(got));
     return text_from_bytes(buffer, -1, text_encoding::utf8);
-}
-
-text known_folder_path(text_view guid_text) {
-    const guid_record wanted = guid_from_text(guid_text);
-    const std::string home = home_folder();
-    if (wanted == guid_from_text(local_app_data_guid)) {
-        const char* data_home = std::getenv("XDG_DATA_HOME");
-        if (data_home && data_home[0] == '/') return with_separator(data_home);
-        return home.empty() ? text() : with_separator(home + "/.local/share");
-    }
-    if (wanted == guid_from_text(documents_guid)) {
-        if (home.empty()) return text();
-        return is_folder(home + "/Documents") ? with_separator(home + "/Documents") : with_separator(home);
-    }
-    return text();
 }
 
 }  // namespace zp

@@ -5,7 +5,7 @@
 #include <objbase.h>
 
 #include "shell/known_folder.h"
-#include "shell/platform_files.h"
+#include "shell/win32/known_folder_path.h"
 #include "shell/win32/win32_text.h"
 
 namespace zp {

@@ -12,6 +12,7 @@
 
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
+#include "shell/win32/known_folder_path.h"
 #include "shell/win32/rich_report_view.h"
 
 namespace zp {
@@ -54,6 +55,7 @@ public:
     void show_status(text_view line) override;
     void bring_main_window_forward() override;
     void post_file_handed_over() override;
+    text known_folder_path(text_view guid_text) const override { return zp::known_folder_path(guid_text); }
 
     // Closes the mutex handle of a second instance (a first instance keeps it
     // until the process ends).

@@ -64,10 +64,11 @@ TEST(DataFolder, AFolderNamedLikeTheMarkerDoesNotCount) {
     EXPECT_TRUE(file_exists(beside.file("Zarnet.exe")));
     EXPECT_FALSE(file_exists(u""));
 
-    folder_services system;
-    const text chosen = choose_data_folder(beside.name(), system, u'/');
-    EXPECT_NE(chosen, beside.name() + u"data/");
-    EXPECT_EQ(right(chosen, 12), u"vorn/Zarnet/");
+    // The real file test, with a known folder of the test's own.
+    struct real_files : folder_services {
+        text known_folder_path(text_view) const override { return u"/home/user/.local/share/"; }
+    } system;
+    EXPECT_EQ(choose_data_folder(beside.name(), system, u'/'), u"/home/user/.local/share/vorn/Zarnet/");
 }
 
 }  // namespace

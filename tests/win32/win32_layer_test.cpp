@@ -13,6 +13,7 @@
 
 #include "analysis/report_view.h"
 #include "shell/data_folder.h"
+#include "shell/win32/known_folder_path.h"
 #include "shell/group_pattern.h"
 #include "shell/platform_files.h"
 #include "shell/win32/drop_target.h"
