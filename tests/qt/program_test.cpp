@@ -152,7 +152,11 @@ private slots:
             import.start("import", {"-window", "root", "png:-"});
             if (import.waitForFinished(10000) && import.exitCode() == 0)
                 shot = QImage::fromData(import.readAllStandardOutput(), "PNG");
-            if (!shot.isNull() && (dark = dark_pixels(shot, report_area)) > 500) break;
+            // Until the window is painted the area is the black root window:
+            // wait for dark text on the light report view.
+            if (!shot.isNull() && (dark = dark_pixels(shot, report_area)) > 500 &&
+                dark < report_area.width() * report_area.height() / 3)
+                break;
             QTest::qWait(200);
         }
         QVERIFY(!shot.isNull());
