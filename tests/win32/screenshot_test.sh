@@ -18,8 +18,14 @@ if ! [[ $area =~ ^[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+$ ]]; then
   echo "screenshot_test: the report was not shown (got '$area')" >&2
   exit 1
 fi
-import -window root "$picture"
-colours=$(convert "$picture" -crop "$area" +repage -format %k info:)
+# The text is in the view before it is painted: look again for up to 15 s.
+colours=0
+for _ in $(seq 1 30); do
+  import -window root "$picture"
+  colours=$(convert "$picture" -crop "$area" +repage -format %k info:)
+  [ "$colours" -gt 1 ] && break
+  sleep 0.5
+done
 echo "report view at $area holds $colours colours"
 if [ "$colours" -le 1 ]; then
   echo "screenshot_test: the report view is blank in $picture" >&2
