@@ -123,10 +123,20 @@ text build_report_table(variable_table& table, int name_width, int entry_width) 
     std::sort(head_order.begin(), head_order.end(), [&](std::uint32_t a, std::uint32_t b) { return heads[a] < heads[b]; });
     for (std::size_t k = 0; k < head_order.size(); ++k) head_rank[head_order[k]] = static_cast<std::uint32_t>(k);
     for (std::uint32_t& head : head_of) head = head_rank[head];
+    // The head's rank and the first two characters of the rest (every rest
+    // holds at least the row number's five), packed in order, settle most
+    // comparisons without reading the keys again.
+    std::vector<std::uint64_t> leading(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const text_view rest = key_of(r).substr(shortest);
+        std::uint64_t packed = head_of[r];
+        for (std::size_t k = 0; k < 2; ++k) packed = packed << 16 | rest[k];
+        leading[r] = packed;
+    }
     std::vector<std::uint32_t> order(rows.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (head_of[a] != head_of[b]) return head_of[a] < head_of[b];
+        if (leading[a] != leading[b]) return leading[a] < leading[b];
         return key_of(a).substr(shortest) < key_of(b).substr(shortest);
     });
     keys = text();
@@ -142,11 +152,7 @@ text build_report_table(variable_table& table, int name_width, int entry_width) 
         row_text.resize(references_start, u' ');
         append_references(row_text, table, row);
     };
-    auto unwrapped_length = [&](const table_row& row) {
-        std::size_t length = references_start + row.reference_count - 1;
-        for_each_reference(table, row, [&](int line) { length += static_cast<std::size_t>(digit_count(static_cast<std::size_t>(line))); });
-        return length;
-    };
+    auto unwrapped_length = [&](const table_row& row) { return references_start + row.references_length; };
     // The table text is sized exactly first, so the report's largest text is
     // never held twice while it grows.
     text table_text = pad_right(u"Scope", name_width) + pad_right(u"Variable", entry_width - name_width + 2) +

@@ -75,6 +75,7 @@ void append_entry(variable_table& table, text_view key, type_marker marker, int 
     set_row_key(table, entry, key);
     entry.first_cell = entry.last_cell = new_cell(table, line_number);
     entry.reference_count = 1;
+    entry.references_length = static_cast<std::uint32_t>(decimal_text(line_number).size());
     entry.scope_id = scope_id;
     entry.name_id = name_id;
     entry.marker = marker;
@@ -156,6 +157,7 @@ void add_reference(variable_table& table, int row, int line_number, type_marker 
         table.reference_cells[entry.last_cell - 1].next = cell;
         entry.last_cell = cell;
         ++entry.reference_count;
+        entry.references_length += static_cast<std::uint32_t>(decimal_text(line_number).size()) + 1;
     }
     if (entry.marker == type_marker::none) entry.marker = marker;
 }
@@ -180,6 +182,7 @@ void keep_first_reference(variable_table& table, table_row& row) {
     table.reference_cells[row.first_cell - 1].next = 0;
     row.last_cell = row.first_cell;
     row.reference_count = 1;
+    row.references_length = static_cast<std::uint32_t>(decimal_text(table.reference_cells[row.first_cell - 1].line).size());
 }
 
 void append_references(text& out, const variable_table& table, const table_row& row) {

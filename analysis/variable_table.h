@@ -21,6 +21,7 @@ struct table_row {
     // Column 4: a list of cells in variable_table::reference_cells, in the
     // order recorded; cell numbers count from 1, 0 ends the list.
     std::uint32_t first_cell = 0, last_cell = 0, reference_count = 0;
+    std::uint32_t references_length = 0;  // characters of column 4 as text
     // From 1, the row's list in variable_table::sorted_references once a
     // line number arrived below an earlier one; 0 before.
     std::uint32_t sorted_list = 0;
