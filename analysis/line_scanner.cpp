@@ -120,9 +120,7 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
 }
 
 bool is_number_literal(text_view spaced_word) {
-    std::size_t begin = spaced_word.find_first_not_of(u' ');
-    if (begin == text_view::npos) return false;
-    text_view u = spaced_word.substr(begin, spaced_word.find_last_not_of(u' ') - begin + 1);
+    const text_view u = trimmed_view(spaced_word);
     if (reads_as_nonzero(u) || u == u"0") return true;
     if (u.substr(0, 2) == u"&h" || u.substr(0, 2) == u"&b") return true;
     if (u.substr(0, 1) == u"#") {

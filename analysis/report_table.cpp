@@ -12,12 +12,6 @@ namespace {
 const long long row_limit = 82;
 const long long cut_search_start = 77;
 
-text_view trimmed(text_view t) {
-    std::size_t begin = t.find_first_not_of(u' ');
-    if (begin == text_view::npos) return text_view();
-    return t.substr(begin, t.find_last_not_of(u' ') - begin + 1);
-}
-
 // A procedure's own entry (scope and name equal around the backslash) shows
 // the scope name, five spaces and only the header line.
 void fold_procedure_row(variable_table& table, table_row& row) {
@@ -25,7 +19,7 @@ void fold_procedure_row(variable_table& table, table_row& row) {
     const std::size_t first = key.find(u'\\');
     const text_view scope = key.substr(0, first);
     const text_view after = first == text_view::npos ? text_view() : key.substr(first + 1);
-    if (trimmed(scope) != trimmed(after.substr(0, after.find(u'\\')))) return;
+    if (trimmed_view(scope) != trimmed_view(after.substr(0, after.find(u'\\')))) return;
     set_row_key(table, row, text(scope) + u"     ");
     keep_first_reference(table, row);
 }

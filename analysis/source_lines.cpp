@@ -23,13 +23,6 @@ std::vector<text_view> source_lines(text_view source, text& storage) {
 
 namespace {
 
-// The line without its leading and trailing spaces, as a view.
-text_view trimmed_view(text_view line) {
-    std::size_t begin = line.find_first_not_of(u' ');
-    if (begin == text_view::npos) return text_view();
-    return line.substr(begin, line.find_last_not_of(u' ') - begin + 1);
-}
-
 // Word k of the trimmed line at single spaces, as a view; empty beyond the last word.
 text_view word_of(text_view line, int k) {
     text_view rest = trimmed_view(line);

@@ -93,11 +93,12 @@ text remove_all(text_view t, text_view pattern) {
     return out;
 }
 
-text trim(text_view t) {
-    std::size_t b = t.find_first_not_of(u' ');
-    if (b == text_view::npos) return text();
-    std::size_t e = t.find_last_not_of(u' ');
-    return text(t.substr(b, e - b + 1));
+text trim(text_view t) { return text(trimmed_view(t)); }
+
+text_view trimmed_view(text_view t) {
+    std::size_t begin = t.find_first_not_of(u' ');
+    if (begin == text_view::npos) return text_view();
+    return t.substr(begin, t.find_last_not_of(u' ') - begin + 1);
 }
 
 text lower(text_view t) {

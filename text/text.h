@@ -22,6 +22,8 @@ int find(text_view t, text_view pattern, long long start = 1);
 int count(text_view t, text_view pattern);
 text remove_all(text_view t, text_view pattern);
 text trim(text_view t);
+// `trim` as a view into t.
+text_view trimmed_view(text_view t);
 text lower(text_view t);
 text pad_right(text_view t, long long width);
 text pad_left(text_view t, long long width, text_view pad = u" ");
