@@ -1,0 +1,23 @@
+// The report as a view of the model: an empty line, the six-line summary
+// block, an empty line and the table text (header line and rows, sorted,
+// in fixed columns, wrapped at 82 characters), written piece by piece.
+#pragma once
+
+#include <functional>
+
+#include "analysis/xref_model.h"
+
+namespace zp {
+
+// Receives consecutive pieces of the report text.
+using text_sink = std::function<void(text_view piece)>;
+
+// Every line of the report ends in `line_break`, the last one too when
+// `final_break` is set. Pieces are written as they are formatted, a few
+// tens of kilobytes at a time.
+void write_report(const xref_model& model, text_view line_break, bool final_break, const text_sink& write);
+
+// The report as one text, lines joined by `line_break`, no break after the last.
+text report_text(const xref_model& model, text_view line_break);
+
+}  // namespace zp
