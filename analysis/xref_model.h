@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -84,6 +85,8 @@ std::span<const word_position> row_positions(const xref_model& model, const xref
 struct analysis_options {
     bool positions = true;  // the report needs none; leaving them out saves memory
     int threads = 0;        // 0: as many as the machine has
+    // Called now and then from the analysing thread with the share done, 0 to 100.
+    std::function<void(int percent)> progress = {};
 };
 
 xref_model analyse_program(text_view source, const keyword_list& keywords, const analysis_options& options = {});
