@@ -12,10 +12,15 @@ namespace zp {
 // Receives consecutive pieces of the report text.
 using text_sink = std::function<void(text_view piece)>;
 
+// Appends the text of a line reference to `out`; by default its decimal number.
+using line_label = std::function<void(text& out, int line)>;
+
 // Every line of the report ends in `line_break`, the last one too when
 // `final_break` is set. Pieces are written as they are formatted, a few
-// tens of kilobytes at a time.
-void write_report(const xref_model& model, text_view line_break, bool final_break, const text_sink& write);
+// tens of kilobytes at a time. `label`, when given, writes the line
+// references (for a program read from several files).
+void write_report(const xref_model& model, text_view line_break, bool final_break, const text_sink& write,
+                  const line_label& label = {});
 
 // The report as one text, lines joined by `line_break`, no break after the last.
 text report_text(const xref_model& model, text_view line_break);
