@@ -19,6 +19,9 @@ struct scan_inputs {
     text global_label;  // " Global" padded to the name width, a backslash and a space
     std::vector<word_kind> word_kinds = {};  // interned id - 1 -> kind
     std::uint32_t global_label_id = 0;
+    // The scope label of the latest scan and its id: consecutive lines mostly share their scope.
+    text latest_scope = {}, latest_label = {};
+    std::uint32_t latest_label_id = 0;
 
     std::uint32_t global_id(variable_table& table);
 };
