@@ -2,6 +2,7 @@
 
 #include "analysis/line_scanner.h"
 
+#include <array>
 #include <cmath>
 
 #include "analysis/source_lines.h"
@@ -10,14 +11,14 @@ namespace zp {
 
 namespace {
 
-// The identifier characters and the type-suffix characters "$&%!#".
-bool is_word_character(char16_t c) {
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return true;
-    switch (c) {
-        case u'_': case u'.': case u'#': case u'@': case u'$': case u'&': case u'%': case u'!': return true;
-        default: return false;
-    }
-}
+// The identifier characters and the type-suffix characters "$&%!#", all of them ASCII.
+constexpr std::array<bool, 128> word_characters = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c : text_view(u"zyxwvutsrqponmlkjihgfedcba_ZYXWVUTSRQPONMLKJIHGFEDCBA9876543210.#@$&%!#")) table[c] = true;
+    return table;
+}();
+
+bool is_word_character(char16_t c) { return c < 128 && word_characters[c]; }
 
 bool is_declaration_word(text_view lowered) {
     return lowered == u"dim" || lowered == u"local" || lowered == u"const" || lowered == u"static";
@@ -116,16 +117,24 @@ std::uint32_t scan_inputs::global_id(variable_table& table) {
 
 int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
               int column_offset) {
-    line_scan scan(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
-    bool in_string = false;
+    return scan_line(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
+}
+
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset, bool procedure_start) {
+    line_scan scan(table, inputs, line, scope, line_number, column_offset, procedure_start);
     std::size_t word_start = 0, word_length = 0;
     std::uint32_t word_hash = lowered_hash_start;
     for (std::size_t p = 0; p < line.size(); ++p) {
-        char16_t c = line[p];
-        if (c == u'"') in_string = !in_string;
-        if (in_string) continue;
-        if (c == u'\'') return scan.result;
-        if (is_word_character(c)) {
+        const char16_t c = line[p];
+        if (c == u'"') {
+            // Nothing in a string literal is read; its closing quote ends a
+            // word gathered before the opening one, like any separator.
+            p = line.find(u'"', p + 1);
+            if (p == text_view::npos) return scan.result;
+        } else if (c == u'\'') {
+            return scan.result;
+        } else if (is_word_character(c)) {
             if (word_length == 0) word_start = p;
             ++word_length;
             word_hash = lowered_hash_step(word_hash, c);

@@ -32,6 +32,9 @@ struct scan_inputs {
 // source line, so that recorded words keep their columns in the source line.
 int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
               int column_offset = 0);
+// The same for a line whose `is_procedure_start` is known.
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset, bool procedure_start);
 
 // True for the spaced, lower-cased form of a word that reads as a number.
 bool is_number_literal(text_view spaced_word);

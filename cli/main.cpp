@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 namespace {
 
 const char usage[] =
-    "Usage: zarnetplus-cli [-o OUT] FILE\n"
+    "Usage: zarnetplus-cli [-o OUT] [-j N] FILE\n"
     "\n"
     "Prints the cross-reference report of the BASIC program FILE: how many\n"
     "functions, cfunctions, csubs, subroutines and fonts it defines, and every\n"
@@ -25,6 +26,8 @@ const char usage[] =
     "Options:\n"
     "  -o OUT     write the report to OUT (Windows-1252, CR LF line ends) instead\n"
     "             of printing it (UTF-8, LF line ends)\n"
+    "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
+    "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -40,6 +43,15 @@ std::string utf8(zp::text_view t) {
     std::string bytes = zp::utf8_bytes(t);
     bytes.pop_back();
     return bytes;
+}
+
+// UTF-8 of a report piece into `out`; reports are nearly all ASCII, which
+// needs no conversion.
+void put_utf8(std::string& out, zp::text_view piece) {
+    out.clear();
+    std::size_t k = 0;
+    for (; k < piece.size() && piece[k] < 0x80; ++k) out.push_back(static_cast<char>(piece[k]));
+    if (k < piece.size()) out += utf8(piece.substr(k));
 }
 
 int fail(zp::text_view message) {
@@ -59,6 +71,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     std::string input, output;
     bool have_input = false, have_output = false;
+    int threads = 0;
     for (int k = 1; k < argc; ++k) {
         std::string_view argument = argv[k];
         if (argument == "--help" || argument == "-h") {
@@ -69,7 +82,15 @@ int main(int argc, char** argv) {
             std::printf("zarnetplus-cli %s\n", ZP_VERSION);
             return 0;
         }
-        if (argument == "-o") {
+        if (argument == "-j") {
+            if (++k >= argc) return usage_error("-j needs a number of threads");
+            const std::string_view count = argv[k];
+            int parsed = 0;
+            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
+            if (error != std::errc() || end != count.data() + count.size() || parsed < 1 || parsed > 256)
+                return usage_error("-j needs a number of threads from 1 to 256");
+            threads = parsed;
+        } else if (argument == "-o") {
             if (have_output) return usage_error("-o given twice");
             if (++k >= argc) return usage_error("-o needs a file name");
             output = argv[k];
@@ -91,7 +112,7 @@ int main(int argc, char** argv) {
         zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
         if (!loaded.failure.empty())
             return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
-        model = zp::analyse_program(loaded.source, zp::build_keyword_list(), zp::analysis_options{.positions = false});
+        model = zp::analyse_program(loaded.source, zp::build_keyword_list(), zp::analysis_options{.positions = false, .threads = threads});
     }  // the source goes before the report is written out
 
     if (have_output) {
@@ -100,10 +121,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     bool written = true;
+    std::string bytes;
     zp::write_report(model, u"\n", true, [&](zp::text_view piece) {
-        const std::string bytes = utf8(piece);
+        put_utf8(bytes, piece);
         written = written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    });
+    }, {}, threads);
     if (!written || std::fflush(stdout) != 0) return fail(u"could not write the report to standard output");
     return 0;
 }
