@@ -61,8 +61,7 @@ struct line_scan {
           scope_id(i.latest_label_id), global_scope(scope_label.substr(0, 7) == u" Global"),
           main_level(scope_label.substr(0, 1) == u"!"), header(is_header), base_marker(is_header ? type_marker::declared : type_marker::none) {}
 
-    void handle_word(text_view word, std::uint32_t word_hash, char16_t end_character) {
-        const std::uint32_t word_id = intern_hashed(table, word, word_hash);
+    void handle_word(text_view word, std::uint32_t word_id, char16_t end_character) {
         const word_kind kind = kind_of(word_id);
         if (!global_scope && kind.declaration) marker = type_marker::declared;
         if (is_procedure_name(table, word_id)) marker = type_marker::procedure;
@@ -123,6 +122,11 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
 int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
               int column_offset, bool procedure_start) {
     line_scan scan(table, inputs, line, scope, line_number, column_offset, procedure_start);
+    // The words of the line first, then their ids, then the words in order:
+    // the lookups of a whole line are asked for at once, so the memory
+    // behind them arrives together rather than one word after another.
+    std::vector<gathered_word>& words = inputs.words;
+    words.clear();
     std::size_t word_start = 0, word_length = 0;
     std::uint32_t word_hash = lowered_hash_start;
     for (std::size_t p = 0; p < line.size(); ++p) {
@@ -131,9 +135,9 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
             // Nothing in a string literal is read; its closing quote ends a
             // word gathered before the opening one, like any separator.
             p = line.find(u'"', p + 1);
-            if (p == text_view::npos) return scan.result;
+            if (p == text_view::npos) break;
         } else if (c == u'\'') {
-            return scan.result;
+            break;
         } else if (is_word_character(c)) {
             if (word_length == 0) word_start = p;
             ++word_length;
@@ -141,10 +145,25 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
             continue;
         }
         if (word_length != 0) {
-            scan.handle_word(line.substr(word_start, word_length), word_hash, c);
+            words.push_back(gathered_word{static_cast<std::uint32_t>(word_start), static_cast<std::uint32_t>(word_length),
+                                          word_hash, line[p]});
             word_length = 0;
             word_hash = lowered_hash_start;
         }
+    }
+    for (const gathered_word& w : words) prefetch_interned(table, w.hash);
+    std::vector<std::uint32_t>& ids = inputs.word_ids;
+    ids.resize(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) ids[k] = intern_hashed(table, line.substr(words[k].start, words[k].length), words[k].hash);
+    const std::uint32_t global_id = inputs.global_id(table);
+    for (std::uint32_t id : ids) {
+        prefetch_entry(table, scan.scope_id, id);
+        prefetch_entry(table, global_id, id);
+    }
+
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        scan.handle_word(line.substr(words[k].start, words[k].length), ids[k], words[k].end);
+        // A procedure name marks only itself.
         if (scan.marker == type_marker::procedure) scan.marker = scan.base_marker;
     }
     return scan.result;
