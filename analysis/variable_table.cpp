@@ -39,30 +39,31 @@ text_view interned_text(const interned_texts& interned, std::uint32_t id) {
 
 namespace {
 
-std::uint64_t key_ids(std::uint32_t scope_id, std::uint32_t name_id) { return std::uint64_t(scope_id) << 32 | name_id; }
+std::size_t key_slot(std::uint32_t scope_id, std::uint32_t name_id, std::size_t mask) {
+    return static_cast<std::size_t>(((std::uint64_t(scope_id) << 32 | name_id) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
 
-std::size_t key_slot(std::uint64_t ids, std::size_t mask) { return static_cast<std::size_t>((ids * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
-
-std::uint32_t find_key(const key_index& index, std::uint64_t ids) {
+std::uint32_t find_key(const key_index& index, std::uint32_t scope_id, std::uint32_t name_id) {
     if (index.slots.empty()) return 0;
     const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t at = key_slot(ids, mask); index.slots[at].ids != 0; at = (at + 1) & mask)
-        if (index.slots[at].ids == ids) return index.slots[at].row;
+    for (std::size_t at = key_slot(scope_id, name_id, mask); index.slots[at].name_id != 0; at = (at + 1) & mask)
+        if (index.slots[at].name_id == name_id && index.slots[at].scope_id == scope_id) return index.slots[at].row;
     return 0;
 }
 
-void insert_key(key_index& index, std::uint64_t ids, std::uint32_t row) {
-    if ((index.used + 1) * 2 > index.slots.size()) {
+void insert_key(key_index& index, std::uint32_t scope_id, std::uint32_t name_id, std::uint32_t row) {
+    // At most three slots in four are used, so probes stay short.
+    if ((index.used + 1) * 4 > index.slots.size() * 3) {
         std::vector<key_index::slot> old = std::move(index.slots);
-        index.slots.assign(old.empty() ? 64 : old.size() * 2, key_index::slot{0, 0});
+        index.slots.assign(old.empty() ? 64 : old.size() * 2, key_index::slot{0, 0, 0});
         index.used = 0;
         for (const key_index::slot& s : old)
-            if (s.ids != 0) insert_key(index, s.ids, s.row);
+            if (s.name_id != 0) insert_key(index, s.scope_id, s.name_id, s.row);
     }
     const std::size_t mask = index.slots.size() - 1;
-    std::size_t at = key_slot(ids, mask);
-    while (index.slots[at].ids != 0) at = (at + 1) & mask;
-    index.slots[at] = key_index::slot{ids, row};
+    std::size_t at = key_slot(scope_id, name_id, mask);
+    while (index.slots[at].name_id != 0) at = (at + 1) & mask;
+    index.slots[at] = key_index::slot{scope_id, name_id, row};
     ++index.used;
 }
 
@@ -121,7 +122,7 @@ void append_entry(variable_table& table, text_view key, type_marker marker, int 
     entry.marker = marker;
     table.rows.push_back(entry);
     // The first row with a key stays the one found.
-    if (is_new_key) insert_key(table.first_row_of_key, key_ids(scope_id, name_id), static_cast<std::uint32_t>(row));
+    if (is_new_key) insert_key(table.first_row_of_key, scope_id, name_id, static_cast<std::uint32_t>(row));
 }
 
 // The row's line numbers in ascending order, made when a line first arrives
@@ -165,11 +166,11 @@ void prefetch_interned(const variable_table& table, std::uint32_t hash) {
 
 void prefetch_entry(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id) {
     const std::vector<key_index::slot>& slots = table.first_row_of_key.slots;
-    if (!slots.empty()) __builtin_prefetch(&slots[key_slot(key_ids(scope_id, name_id), slots.size() - 1)]);
+    if (!slots.empty()) __builtin_prefetch(&slots[key_slot(scope_id, name_id, slots.size() - 1)]);
 }
 
 int find_entry_by_ids(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id) {
-    const std::uint32_t row = scope_id && name_id ? find_key(table.first_row_of_key, key_ids(scope_id, name_id)) : 0;
+    const std::uint32_t row = scope_id && name_id ? find_key(table.first_row_of_key, scope_id, name_id) : 0;
     return row != 0 ? static_cast<int>(row) : static_cast<int>(table.rows.size()) + 1;
 }
 
@@ -234,7 +235,7 @@ void keep_first_reference(table_row& row) {
 text references_text(const variable_table& table, const table_row& row) {
     text out;
     bool first = true;
-    for_each_reference(table, static_cast<std::uint32_t>(&row - table.rows.data() + 1), [&](int line) {
+    for_each_reference(table, static_cast<std::uint32_t>(table.rows.index_of(&row) + 1), [&](int line) {
         if (!first) out.push_back(u' ');
         out.append(decimal_text(line));
         first = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "analysis/report_text.h"
 #include "shell/report_file.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
         zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
         if (!loaded.failure.empty())
             return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
-        model = zp::analyse_program(loaded.source, zp::build_keyword_list(), zp::analysis_options{.positions = false, .threads = threads});
+        model = zp::analyse_owned_source(std::move(loaded.source), zp::build_keyword_list(), zp::analysis_options{.positions = false, .threads = threads});
     }  // the source goes before the report is written out
 
     if (have_output) {
