@@ -4,6 +4,8 @@
 
 #include "analysis/analyse_source.h"
 
+#include "analysis/analysis_steps.h"
+
 #include <algorithm>
 
 #include "analysis/line_scanner.h"
@@ -166,8 +168,6 @@ void main_pass(const classified_lines& source, variable_table& table, scan_input
 
 }  // namespace
 
-namespace {
-
 // The three passes: the model's census, procedures and widths, and the filled table.
 void run_passes(text_view source, const keyword_list& keywords, const analysis_options& options, xref_model& model,
                 variable_table& table, text& procedure_names) {
@@ -194,8 +194,6 @@ void finish_model(xref_model& model, variable_table& table, text_view procedure_
     for (procedure_entry& procedure : model.procedures) procedure.name_start += base;
     if (options.progress) options.progress(100);
 }
-
-}  // namespace
 
 xref_model analyse_program(text_view source, const keyword_list& keywords, const analysis_options& options) {
     xref_model model;

@@ -33,8 +33,8 @@ std::uint32_t lowered_hash(text_view t) {
 }
 
 text_view interned_text(const interned_texts& interned, std::uint32_t id) {
-    const std::uint32_t start = id >= 2 ? interned.ends[id - 2] : 0;
-    return text_view(interned.characters).substr(start, interned.ends[id - 1] - start);
+    const std::uint32_t start = id >= 2 ? interned.entries[id - 2].end : 0;
+    return text_view(interned.characters).substr(start, interned.entries[id - 1].end - start);
 }
 
 namespace {
@@ -80,7 +80,7 @@ std::pair<text_view, text_view> key_parts(const variable_table& table, text_view
 // The row scope name of a key depends on its scope label alone (the label
 // ends in a space, so the key's first word ends inside it): worked out once per label.
 std::uint32_t scope_name_id(variable_table& table, std::uint32_t label_id, text_view key) {
-    if (table.scope_name_of_label.size() < label_id) table.scope_name_of_label.resize(table.interned.ends.size(), 0);
+    if (table.scope_name_of_label.size() < label_id) table.scope_name_of_label.resize(table.interned.entries.size(), 0);
     std::uint32_t& known = table.scope_name_of_label[label_id - 1];
     if (known == 0) {
         const text scope_name = row_scope_name(key);
@@ -95,7 +95,7 @@ void note_scope_name(variable_table& table, std::uint32_t label_id, text_view ke
         if (row >= 6 && table.first_unnamed_scope_row_from_6 == 0) table.first_unnamed_scope_row_from_6 = row;
         return;
     }
-    int& first = table.interned.first_row_with_scope_name[id - 1];
+    int& first = table.interned.entries[id - 1].first_row_with_scope_name;
     if (first == 0) first = row;
 }
 
@@ -152,9 +152,8 @@ std::uint32_t intern_hashed(variable_table& table, text_view t, std::uint32_t ha
     std::uint32_t id = find_interned(interned, t, hash);
     if (id != 0) return id;
     append_lower(interned.characters, t);
-    interned.ends.push_back(static_cast<std::uint32_t>(interned.characters.size()));
-    interned.first_row_with_scope_name.push_back(0);
-    id = static_cast<std::uint32_t>(interned.ends.size());
+    interned.entries.push_back(interned_entry{static_cast<std::uint32_t>(interned.characters.size())});
+    id = static_cast<std::uint32_t>(interned.entries.size());
     flat_insert(interned.index, hash, id);
     return id;
 }
@@ -219,7 +218,7 @@ int register_procedure(variable_table& table, text_view header, text_view scope,
 
 bool is_procedure_name(const variable_table& table, std::uint32_t word_id) {
     if (word_id == 0) return false;
-    const int first = table.interned.first_row_with_scope_name[word_id - 1];
+    const int first = table.interned.entries[word_id - 1].first_row_with_scope_name;
     if (first == 0) return false;
     const int first_free = static_cast<int>(table.rows.size()) + 1;
     const int stop = table.first_unnamed_scope_row_from_6 != 0 ? table.first_unnamed_scope_row_from_6 : std::max(6, first_free);

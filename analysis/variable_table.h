@@ -57,14 +57,18 @@ struct counted_word {
 };
 
 // Lower-cased texts met by one analysis, each with a number of its own, so
-// that keys compare as two numbers.
+// that keys compare as two numbers. What is known of a text lies in one
+// entry, so that a word's lookups meet one place in memory.
+struct interned_entry {
+    std::uint32_t end;                  // where its text ends in interned_texts::characters
+    int first_row_with_scope_name = 0;  // the first row whose row scope name is this text; 0 for none
+    std::uint8_t scanner_note = 0;      // what the scanner worked out about the text; 0 before it looked
+};
+
 struct interned_texts {
     flat_index index;  // hash of the lower-cased text -> its id
-    // The lower-cased texts one after another; id - 1 -> where its text ends.
-    text characters;
-    std::vector<std::uint32_t> ends;
-    // id - 1 -> the first row whose row scope name is this text; 0 for none.
-    std::vector<int> first_row_with_scope_name;
+    text characters;   // the lower-cased texts one after another
+    std::vector<interned_entry> entries;  // id - 1 -> its entry
 };
 
 struct variable_table {
