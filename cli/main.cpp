@@ -4,10 +4,13 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "analysis/analyse_source.h"
+#include "shell/native_name.h"
+#include "shell/platform_files.h"
 #include "shell/report_file.h"
 #include "shell/source_file.h"
 #include "shell/status_messages.h"
@@ -24,7 +27,9 @@ const char usage[] =
     "\n"
     "Options:\n"
     "  -o OUT     write the report to OUT (Windows-1252, CR LF line ends) instead\n"
-    "             of printing it (UTF-8, LF line ends)\n"
+    "             of printing it (UTF-8, LF line ends); OUT '-' is standard output.\n"
+    "             OUT is replaced only once the whole report is written, and never\n"
+    "             when it is FILE itself\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -36,24 +41,15 @@ int usage_error(const std::string& message) {
     return 2;
 }
 
-std::string utf8(zp::text_view t) {
-    std::string bytes = zp::utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
-}
-
+// Messages name files by the bytes the user gave.
 int fail(zp::text_view message) {
-    std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(message).c_str());
+    std::fprintf(stderr, "zarnetplus-cli: %s\n", zp::name_bytes(message).c_str());
     return 1;
 }
 
-zp::text file_name_text(const std::string& argument) {
-    return zp::text_from_bytes(argument, -1, zp::text_encoding::utf8);
-}
+zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Large buffers (the source, the table text, the report) are mapped on
     // their own, so each one's memory goes back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
@@ -85,6 +81,10 @@ int main(int argc, char** argv) {
     if (!have_input) return usage_error("no FILE given");
     if (input.empty()) return usage_error("FILE is an empty name");
     if (have_output && output.empty()) return usage_error("OUT is an empty name");
+    const bool to_standard_output = have_output && output == "-";
+    if (have_output && !to_standard_output &&
+        zp::same_existing_file(file_name_text(output), input == "-" ? zp::text() : file_name_text(input)))
+        return usage_error("OUT '" + output + "' is the file being analysed; it would be overwritten");
 
     zp::line_report_view view;
     {
@@ -95,8 +95,17 @@ int main(int argc, char** argv) {
     }  // the source goes before the report is written out
 
     if (have_output) {
-        zp::text failure = zp::write_report_file(file_name_text(output), view.whole_text());
-        if (!failure.empty()) return fail(zp::report_write_failure_message(file_name_text(output), failure));
+        zp::report_file_writer writer;
+        zp::text failure;
+        if (to_standard_output) writer.open_standard_output();
+        else failure = writer.open_file(file_name_text(output));
+        if (failure.empty()) {
+            writer.append(view.whole_text());
+            writer.append(u"\r\n");
+            failure = writer.commit();
+        }
+        const zp::text name = to_standard_output ? zp::text(u"standard output") : file_name_text(output);
+        if (!failure.empty()) return fail(zp::report_write_failure_message(name, failure));
         return 0;
     }
     bool written = true;
@@ -107,4 +116,16 @@ int main(int argc, char** argv) {
     });
     if (!written || std::fflush(stdout) != 0) return fail(u"could not write the report to standard output");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever was started is abandoned on the way out: no report file is written.
+        std::fputs("zarnetplus-cli: out of memory\n", stderr);
+        return 1;
+    }
 }
