@@ -118,7 +118,7 @@ private slots:
         ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
         QVERIFY(ends_with_zero(first));
         QCOMPARE(zp_test::file_bytes(folders->settings_path()),
-                 QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 123\r\nMainY = -7\r\n"
+                 QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 123\r\nMainY = 0\r\n"
                             "MainW = 640\r\nMainH = 300\r\nFontSize = 12\r\n\r\n[General]\r\n"
                             "Data Folder = /srv/basic files/\r\n"));
         QVERIFY(QFile::remove(folders->settings_path()));
