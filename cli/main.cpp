@@ -3,12 +3,13 @@
 
 #include <malloc.h>
 
+#include <charconv>
 #include <cstdio>
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "analysis/analyse_source.h"
+#include "analysis/report_text.h"
 #include "shell/native_name.h"
 #include "shell/platform_files.h"
 #include "shell/report_file.h"
@@ -18,7 +19,7 @@
 namespace {
 
 const char usage[] =
-    "Usage: zarnetplus-cli [-o OUT] FILE\n"
+    "Usage: zarnetplus-cli [-o OUT] [-j N] FILE\n"
     "\n"
     "Prints the cross-reference report of the BASIC program FILE: how many\n"
     "functions, cfunctions, csubs, subroutines and fonts it defines, and every\n"
@@ -30,6 +31,8 @@ const char usage[] =
     "             of printing it (UTF-8, LF line ends); OUT '-' is standard output.\n"
     "             OUT is replaced only once the whole report is written, and never\n"
     "             when it is FILE itself\n"
+    "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
+    "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -39,6 +42,21 @@ const char usage[] =
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n", message.c_str());
     return 2;
+}
+
+std::string utf8(zp::text_view t) {
+    std::string bytes = zp::utf8_bytes(t);
+    bytes.pop_back();
+    return bytes;
+}
+
+// UTF-8 of a report piece into `out`; reports are nearly all ASCII, which
+// needs no conversion.
+void put_utf8(std::string& out, zp::text_view piece) {
+    out.clear();
+    std::size_t k = 0;
+    for (; k < piece.size() && piece[k] < 0x80; ++k) out.push_back(static_cast<char>(piece[k]));
+    if (k < piece.size()) out += utf8(piece.substr(k));
 }
 
 // Messages name files by the bytes the user gave.
@@ -55,6 +73,7 @@ int run(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     std::string input, output;
     bool have_input = false, have_output = false;
+    int threads = 0;
     for (int k = 1; k < argc; ++k) {
         std::string_view argument = argv[k];
         if (argument == "--help" || argument == "-h") {
@@ -65,7 +84,15 @@ int run(int argc, char** argv) {
             std::printf("zarnetplus-cli %s\n", ZP_VERSION);
             return 0;
         }
-        if (argument == "-o") {
+        if (argument == "-j") {
+            if (++k >= argc) return usage_error("-j needs a number of threads");
+            const std::string_view count = argv[k];
+            int parsed = 0;
+            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
+            if (error != std::errc() || end != count.data() + count.size() || parsed < 1 || parsed > 256)
+                return usage_error("-j needs a number of threads from 1 to 256");
+            threads = parsed;
+        } else if (argument == "-o") {
             if (have_output) return usage_error("-o given twice");
             if (++k >= argc) return usage_error("-o needs a file name");
             output = argv[k];
@@ -86,12 +113,12 @@ int run(int argc, char** argv) {
         zp::same_existing_file(file_name_text(output), input == "-" ? zp::text() : file_name_text(input)))
         return usage_error("OUT '" + output + "' is the file being analysed; it would be overwritten");
 
-    zp::line_report_view view;
+    zp::xref_model model;
     {
         zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
         if (!loaded.failure.empty())
             return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
-        zp::analyse_source(loaded.source, view, zp::build_keyword_list());
+        model = zp::analyse_program(loaded.source, zp::build_keyword_list(), zp::analysis_options{.positions = false, .threads = threads});
     }  // the source goes before the report is written out
 
     if (have_output) {
@@ -100,8 +127,7 @@ int run(int argc, char** argv) {
         if (to_standard_output) writer.open_standard_output();
         else failure = writer.open_file(file_name_text(output));
         if (failure.empty()) {
-            writer.append(view.whole_text());
-            writer.append(u"\r\n");
+            zp::write_report(model, u"\r\n", true, [&writer](zp::text_view piece) { writer.append(piece); }, {}, threads);
             failure = writer.commit();
         }
         const zp::text name = to_standard_output ? zp::text(u"standard output") : file_name_text(output);
@@ -109,11 +135,11 @@ int run(int argc, char** argv) {
         return 0;
     }
     bool written = true;
-    view.for_each_line([&](zp::text_view line) {
-        std::string bytes = zp::utf8_bytes(line);
-        bytes.back() = '\n';
+    std::string bytes;
+    zp::write_report(model, u"\n", true, [&](zp::text_view piece) {
+        put_utf8(bytes, piece);
         written = written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    });
+    }, {}, threads);
     if (!written || std::fflush(stdout) != 0) return fail(u"could not write the report to standard output");
     return 0;
 }
