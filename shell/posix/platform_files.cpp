@@ -119,9 +119,11 @@ text begin_replacement(file_replacement& file, text_view name) {
     // when the folder would let a rename replace it (or the user is root).
     if (exists && ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) return system_reason(EACCES);
     if (exists && !S_ISREG(status.st_mode)) {
-        // A device or pipe (/dev/null, a terminal) is written into, not replaced.
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        // A device or pipe (/dev/null, a terminal) is written into, not
+        // replaced; a pipe that nobody reads is refused rather than waited on.
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0) return system_reason(errno);
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
         file.handle = descriptor;
         file.target = text_from_name_bytes(path);
         return text();

@@ -144,6 +144,46 @@ private slots:
         QVERIFY(QFile::remove(folders->settings_path()));
     }
 
+    // Settings that are no file, or a geometry no screen can hold, never keep
+    // the window from opening; the fitted geometry is what is written back.
+    void hostile_settings_files_do_not_stop_the_window() {
+        for (const char* target : {"/dev/zero", "fifo"}) {
+            QTemporaryDir elsewhere;
+            const QString link_target = QString(target) == "fifo" ? elsewhere.filePath("fifo") : QString(target);
+            if (QString(target) == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(link_target).constData(), 0600), 0);
+            QVERIFY(QFile::link(link_target, folders->settings_path()));
+            QProcess first;
+            zp_test::process_guard guard{first};
+            first.setProcessEnvironment(folders->environment());
+            first.start(folders->program, {});
+            QVERIFY2(wait_until_listening(first), target);
+            ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+            QVERIFY(ends_with_zero(first));
+            QVERIFY(QFile::remove(folders->settings_path()));
+        }
+
+        QVERIFY(zp_test::write_bytes(folders->settings_path(),
+                                     "[Windows]\nMainX = 5000\nMainY = 50\nMainW = 2147483647\nMainH = 2147483647\n"));
+        QProcess first;
+        zp_test::process_guard guard{first};
+        first.setProcessEnvironment(folders->environment());
+        first.start(folders->program, {});
+        QVERIFY(wait_until_listening(first));
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(ends_with_zero(first));
+        const QByteArray written = zp_test::file_bytes(folders->settings_path());
+        const auto value = [&written](const char* key) {
+            const qsizetype at = written.indexOf(QByteArray(key) + " = ");
+            return at < 0 ? -1 : written.mid(at + qsizetype(std::strlen(key)) + 3).split('\r').first().toInt();
+        };
+        // The offscreen platform's one screen is 800 by 800.
+        QCOMPARE(value("MainW"), 800 - 16);
+        QCOMPARE(value("MainH"), 800 - 40);
+        QCOMPARE(value("MainX"), 0);
+        QCOMPARE(value("MainY"), 0);
+        QVERIFY(QFile::remove(folders->settings_path()));
+    }
+
     void a_window_that_does_not_answer_makes_a_later_start_fail_in_time() {
         QProcess first;
         zp_test::process_guard guard{first};

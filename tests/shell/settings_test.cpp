@@ -210,6 +210,13 @@ TEST(SettingsPosix, OnlyRegularFilesAreRead) {
         FAIL() << "reading a pipe waited for a writer";
     }
     EXPECT_EQ(loaded.get().main_w, 700);
+    auto saved = std::async(std::launch::async, [&folder] { return save_settings(folder.name(), settings()); });
+    if (saved.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        const int reader = ::open(folder.path("ZarnetPlus.inf").c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader >= 0) ::close(reader);
+        FAIL() << "writing a pipe waited for a reader";
+    }
+    EXPECT_FALSE(saved.get()) << "a pipe nobody reads takes no settings";
 }
 
 TEST(SettingsPosix, RewritingKeepsPermissionsLinksAndReadOnlyFiles) {
