@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -179,6 +180,31 @@ TEST_F(cli, AFailedWriteKeepsTheOldReport) {
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"big.bas", "report.txt", "stderr", "stdout"}));
+}
+
+// A real full file system: a small tmpfs, filled up.
+TEST_F(cli, AFullFileSystemKeepsTheOldReport) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    const fs::path full = folder / "full";
+    fs::create_directories(full);
+    if (std::system(("mount -t tmpfs -o size=64k zp-full '" + full.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct unmount_guard {
+        fs::path point;
+        ~unmount_guard() { std::system(("umount -l '" + point.string() + "'").c_str()); }
+    } unmount{full};
+    write_file(full / "report.txt", "old report\r\n");
+    ASSERT_EQ(std::system(("dd if=/dev/zero of='" + (full / "filler").string() + "' bs=4k 2>/dev/null; true").c_str()), 0);
+    std::string program;
+    for (int k = 0; k < 2000; ++k) program += "variable_" + std::to_string(k) + " = " + std::to_string(k) + "\n";
+    run_result result = run("-o '" + (full / "report.txt").string() + "' '" + source("big.bas", program).string() + "'");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("report.txt"), std::string::npos) << result.err;
+    EXPECT_EQ(read_file(full / "report.txt"), "old report\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(full)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "report.txt"})) << "no temporary file is left";
 }
 
 TEST_F(cli, FileNamesThatAreNotUtf8AreKeptAsGiven) {
