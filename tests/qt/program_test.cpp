@@ -151,6 +151,7 @@ private slots:
             QTemporaryDir elsewhere;
             const QString link_target = QString(target) == "fifo" ? elsewhere.filePath("fifo") : QString(target);
             if (QString(target) == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(link_target).constData(), 0600), 0);
+            QFile::remove(folders->settings_path());
             QVERIFY(QFile::link(link_target, folders->settings_path()));
             QProcess first;
             zp_test::process_guard guard{first};
