@@ -23,7 +23,7 @@ namespace zp {
 
 qt_platform::qt_platform(shell_state& shell, QString runtime) : state(shell), folder(std::move(runtime)) {}
 
-qt_platform::~qt_platform() = default;
+qt_platform::~qt_platform() { forget_termination_signal_target(*this); }
 
 text qt_platform::known_folder_path(text_view guid_text) const {
     guid_record wanted = guid_from_text(guid_text);
