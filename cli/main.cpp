@@ -5,11 +5,14 @@
 
 #include <charconv>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "analysis/report_text.h"
+#include "shell/native_name.h"
+#include "shell/platform_files.h"
 #include "shell/report_file.h"
 #include "shell/source_file.h"
 #include "shell/status_messages.h"
@@ -26,7 +29,9 @@ const char usage[] =
     "\n"
     "Options:\n"
     "  -o OUT     write the report to OUT (Windows-1252, CR LF line ends) instead\n"
-    "             of printing it (UTF-8, LF line ends)\n"
+    "             of printing it (UTF-8, LF line ends); OUT '-' is standard output.\n"
+    "             OUT is replaced only once the whole report is written, and never\n"
+    "             when it is FILE itself\n"
     "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
     "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
@@ -55,18 +60,15 @@ void put_utf8(std::string& out, zp::text_view piece) {
     if (k < piece.size()) out += utf8(piece.substr(k));
 }
 
+// Messages name files by the bytes the user gave.
 int fail(zp::text_view message) {
-    std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(message).c_str());
+    std::fprintf(stderr, "zarnetplus-cli: %s\n", zp::name_bytes(message).c_str());
     return 1;
 }
 
-zp::text file_name_text(const std::string& argument) {
-    return zp::text_from_bytes(argument, -1, zp::text_encoding::utf8);
-}
+zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Large buffers (the source, the table text, the report) are mapped on
     // their own, so each one's memory goes back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
@@ -107,6 +109,10 @@ int main(int argc, char** argv) {
     if (!have_input) return usage_error("no FILE given");
     if (input.empty()) return usage_error("FILE is an empty name");
     if (have_output && output.empty()) return usage_error("OUT is an empty name");
+    const bool to_standard_output = have_output && output == "-";
+    if (have_output && !to_standard_output &&
+        zp::same_existing_file(file_name_text(output), input == "-" ? zp::text() : file_name_text(input)))
+        return usage_error("OUT '" + output + "' is the file being analysed; it would be overwritten");
 
     zp::xref_model model;
     {
@@ -117,8 +123,16 @@ int main(int argc, char** argv) {
     }  // the source goes before the report is written out
 
     if (have_output) {
-        zp::text failure = zp::write_report_file(file_name_text(output), zp::report_text(model, u"\r\n"));
-        if (!failure.empty()) return fail(zp::report_write_failure_message(file_name_text(output), failure));
+        zp::report_file_writer writer;
+        zp::text failure;
+        if (to_standard_output) writer.open_standard_output();
+        else failure = writer.open_file(file_name_text(output));
+        if (failure.empty()) {
+            zp::write_report(model, u"\r\n", true, [&writer](zp::text_view piece) { writer.append(piece); }, {}, threads);
+            failure = writer.commit();
+        }
+        const zp::text name = to_standard_output ? zp::text(u"standard output") : file_name_text(output);
+        if (!failure.empty()) return fail(zp::report_write_failure_message(name, failure));
         return 0;
     }
     bool written = true;
@@ -129,4 +143,16 @@ int main(int argc, char** argv) {
     }, {}, threads);
     if (!written || std::fflush(stdout) != 0) return fail(u"could not write the report to standard output");
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever was started is abandoned on the way out: no report file is written.
+        std::fputs("zarnetplus-cli: out of memory\n", stderr);
+        return 1;
+    }
 }
