@@ -28,13 +28,25 @@ bool reads_as_nonzero(text_view t) {
     return value != 0.0f && !std::isnan(value);
 }
 
+// The scope label of `scope` and its id, kept in the inputs for the next scan.
+text_view label_of(variable_table& table, scan_inputs& inputs, text_view scope) {
+    if (inputs.latest_label_id == 0 || scope != inputs.latest_scope) {
+        inputs.latest_scope.assign(scope);
+        inputs.latest_label.assign(scope);
+        inputs.latest_label.append(u"\\ ");
+        inputs.latest_label_id = intern(table, inputs.latest_label);
+    }
+    return inputs.latest_label;
+}
+
 // The state of one call of scan_line.
 struct line_scan {
     variable_table& table;
     scan_inputs& inputs;
     text_view line;
     int line_number;
-    text scope_label;
+    int column_offset;
+    text_view scope_label;
     std::uint32_t scope_id;
     bool global_scope;  // the scope label begins with " Global"
     bool main_level;    // the scope label begins with "!"
@@ -43,13 +55,13 @@ struct line_scan {
     type_marker marker = type_marker::none;
     int result = 0;
 
-    line_scan(variable_table& t, scan_inputs& i, text_view l, text_view scope, int number, bool is_header)
-        : table(t), inputs(i), line(l), line_number(number), scope_label(text(scope) + u"\\ "),
-          scope_id(intern(t, scope_label)), global_scope(left(scope_label, 7) == u" Global"),
-          main_level(left(scope_label, 1) == u"!"), header(is_header), base_marker(is_header ? type_marker::declared : type_marker::none) {}
+    line_scan(variable_table& t, scan_inputs& i, text_view l, text_view scope, int number, int offset, bool is_header)
+        : table(t), inputs(i), line(l), line_number(number), column_offset(offset), scope_label(label_of(t, i, scope)),
+          scope_id(i.latest_label_id), global_scope(scope_label.substr(0, 7) == u" Global"),
+          main_level(scope_label.substr(0, 1) == u"!"), header(is_header), base_marker(is_header ? type_marker::declared : type_marker::none) {}
 
-    void handle_word(text_view word, char16_t end_character) {
-        const std::uint32_t word_id = intern(table, word);
+    void handle_word(text_view word, std::uint32_t word_hash, char16_t end_character) {
+        const std::uint32_t word_id = intern_hashed(table, word, word_hash);
         const word_kind kind = kind_of(word_id);
         if (!global_scope && kind.declaration) marker = type_marker::declared;
         if (is_procedure_name(table, word_id)) marker = type_marker::procedure;
@@ -65,11 +77,17 @@ struct line_scan {
             }
             if (!is_entry(table, row)) {
                 if (declaration && main_level) return;
-                result = std::max(result, create_entry(table, row, scope_label + text(word), marker, line_number));
+                text key(scope_label);
+                key.append(word);
+                result = std::max(result, create_entry(table, row, key, marker, line_number));
                 created = true;
             }
         }
         if (!created) add_reference(table, row, line_number, marker);
+        if (table.record_words)
+            table.counted_words.push_back(counted_word{static_cast<std::uint32_t>(row), line_number,
+                                                       column_offset + static_cast<int>(word.data() - line.data()) + 1,
+                                                       static_cast<int>(word.size())});
         if (end_character == u':' && line.size() > word.size() && line[word.size()] == u':' &&
             line.substr(0, word.size()) == word)
             table.rows[static_cast<std::size_t>(row) - 1].marker = type_marker::label;
@@ -78,11 +96,11 @@ struct line_scan {
     // What the word's lower-cased text is, worked out once per distinct word.
     word_kind kind_of(std::uint32_t word_id) {
         std::vector<word_kind>& kinds = inputs.word_kinds;
-        if (kinds.size() < word_id) kinds.resize(table.interned.texts.size());
+        if (kinds.size() < word_id) kinds.resize(table.interned.ends.size());
         word_kind& kind = kinds[word_id - 1];
         if (!kind.known) {
-            const text& lowered = table.interned.texts[word_id - 1];
-            kind = word_kind{true, is_lowered_keyword(inputs.keywords, lowered), is_number_literal(lowered),
+            const text_view lowered = interned_text(table.interned, word_id);
+            kind = word_kind{true, is_lowered_keyword(inputs.keywords, text(lowered)), is_number_literal(lowered),
                              is_declaration_word(lowered)};
         }
         return kind;
@@ -96,10 +114,12 @@ std::uint32_t scan_inputs::global_id(variable_table& table) {
     return global_label_id;
 }
 
-int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number) {
-    line_scan scan(table, inputs, line, scope, line_number, is_procedure_start(line));
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset) {
+    line_scan scan(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
     bool in_string = false;
     std::size_t word_start = 0, word_length = 0;
+    std::uint32_t word_hash = lowered_hash_start;
     for (std::size_t p = 0; p < line.size(); ++p) {
         char16_t c = line[p];
         if (c == u'"') in_string = !in_string;
@@ -108,11 +128,13 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
         if (is_word_character(c)) {
             if (word_length == 0) word_start = p;
             ++word_length;
+            word_hash = lowered_hash_step(word_hash, c);
             continue;
         }
         if (word_length != 0) {
-            scan.handle_word(line.substr(word_start, word_length), c);
+            scan.handle_word(line.substr(word_start, word_length), word_hash, c);
             word_length = 0;
+            word_hash = lowered_hash_start;
         }
         if (scan.marker == type_marker::procedure) scan.marker = scan.base_marker;
     }

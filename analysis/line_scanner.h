@@ -19,13 +19,19 @@ struct scan_inputs {
     text global_label;  // " Global" padded to the name width, a backslash and a space
     std::vector<word_kind> word_kinds = {};  // interned id - 1 -> kind
     std::uint32_t global_label_id = 0;
+    // The scope label of the latest scan and its id: consecutive lines mostly share their scope.
+    text latest_scope = {}, latest_label = {};
+    std::uint32_t latest_label_id = 0;
 
     std::uint32_t global_id(variable_table& table);
 };
 
 // Scans `line` (a source line followed by one space) in the scope `scope`
 // (padded to the name width). Gives the length of the longest key it created.
-int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number);
+// `column_offset` is the number of characters trimmed off the front of the
+// source line, so that recorded words keep their columns in the source line.
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset = 0);
 
 // True for the spaced, lower-cased form of a word that reads as a number.
 bool is_number_literal(text_view spaced_word);
