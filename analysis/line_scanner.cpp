@@ -2,6 +2,7 @@
 
 #include "analysis/line_scanner.h"
 
+#include <array>
 #include <cmath>
 
 #include "analysis/source_lines.h"
@@ -10,14 +11,14 @@ namespace zp {
 
 namespace {
 
-// The identifier characters and the type-suffix characters "$&%!#".
-bool is_word_character(char16_t c) {
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return true;
-    switch (c) {
-        case u'_': case u'.': case u'#': case u'@': case u'$': case u'&': case u'%': case u'!': return true;
-        default: return false;
-    }
-}
+// The identifier characters and the type-suffix characters "$&%!#", all of them ASCII.
+constexpr std::array<bool, 128> word_characters = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c : text_view(u"zyxwvutsrqponmlkjihgfedcba_ZYXWVUTSRQPONMLKJIHGFEDCBA9876543210.#@$&%!#")) table[c] = true;
+    return table;
+}();
+
+bool is_word_character(char16_t c) { return c < 128 && word_characters[c]; }
 
 bool is_declaration_word(text_view lowered) {
     return lowered == u"dim" || lowered == u"local" || lowered == u"const" || lowered == u"static";
@@ -60,8 +61,7 @@ struct line_scan {
           scope_id(i.latest_label_id), global_scope(scope_label.substr(0, 7) == u" Global"),
           main_level(scope_label.substr(0, 1) == u"!"), header(is_header), base_marker(is_header ? type_marker::declared : type_marker::none) {}
 
-    void handle_word(text_view word, std::uint32_t word_hash, char16_t end_character) {
-        const std::uint32_t word_id = intern_hashed(table, word, word_hash);
+    void handle_word(text_view word, std::uint32_t word_id, char16_t end_character) {
         const word_kind kind = kind_of(word_id);
         if (!global_scope && kind.declaration) marker = type_marker::declared;
         if (is_procedure_name(table, word_id)) marker = type_marker::procedure;
@@ -116,26 +116,54 @@ std::uint32_t scan_inputs::global_id(variable_table& table) {
 
 int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
               int column_offset) {
-    line_scan scan(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
-    bool in_string = false;
+    return scan_line(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
+}
+
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset, bool procedure_start) {
+    line_scan scan(table, inputs, line, scope, line_number, column_offset, procedure_start);
+    // The words of the line first, then their ids, then the words in order:
+    // the lookups of a whole line are asked for at once, so the memory
+    // behind them arrives together rather than one word after another.
+    std::vector<gathered_word>& words = inputs.words;
+    words.clear();
     std::size_t word_start = 0, word_length = 0;
     std::uint32_t word_hash = lowered_hash_start;
     for (std::size_t p = 0; p < line.size(); ++p) {
-        char16_t c = line[p];
-        if (c == u'"') in_string = !in_string;
-        if (in_string) continue;
-        if (c == u'\'') return scan.result;
-        if (is_word_character(c)) {
+        const char16_t c = line[p];
+        if (c == u'"') {
+            // Nothing in a string literal is read; its closing quote ends a
+            // word gathered before the opening one, like any separator.
+            p = line.find(u'"', p + 1);
+            if (p == text_view::npos) break;
+        } else if (c == u'\'') {
+            break;
+        } else if (is_word_character(c)) {
             if (word_length == 0) word_start = p;
             ++word_length;
             word_hash = lowered_hash_step(word_hash, c);
             continue;
         }
         if (word_length != 0) {
-            scan.handle_word(line.substr(word_start, word_length), word_hash, c);
+            words.push_back(gathered_word{static_cast<std::uint32_t>(word_start), static_cast<std::uint32_t>(word_length),
+                                          word_hash, line[p]});
             word_length = 0;
             word_hash = lowered_hash_start;
         }
+    }
+    for (const gathered_word& w : words) prefetch_interned(table, w.hash);
+    std::vector<std::uint32_t>& ids = inputs.word_ids;
+    ids.resize(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) ids[k] = intern_hashed(table, line.substr(words[k].start, words[k].length), words[k].hash);
+    const std::uint32_t global_id = inputs.global_id(table);
+    for (std::uint32_t id : ids) {
+        prefetch_entry(table, scan.scope_id, id);
+        prefetch_entry(table, global_id, id);
+    }
+
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        scan.handle_word(line.substr(words[k].start, words[k].length), ids[k], words[k].end);
+        // A procedure name marks only itself.
         if (scan.marker == type_marker::procedure) scan.marker = scan.base_marker;
     }
     return scan.result;

@@ -158,6 +158,16 @@ std::uint32_t intern_hashed(variable_table& table, text_view t, std::uint32_t ha
     return id;
 }
 
+void prefetch_interned(const variable_table& table, std::uint32_t hash) {
+    const std::vector<flat_index::slot>& slots = table.interned.index.slots;
+    if (!slots.empty()) __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
+}
+
+void prefetch_entry(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id) {
+    const std::vector<key_index::slot>& slots = table.first_row_of_key.slots;
+    if (!slots.empty()) __builtin_prefetch(&slots[key_slot(key_ids(scope_id, name_id), slots.size() - 1)]);
+}
+
 int find_entry_by_ids(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id) {
     const std::uint32_t row = scope_id && name_id ? find_key(table.first_row_of_key, key_ids(scope_id, name_id)) : 0;
     return row != 0 ? static_cast<int>(row) : static_cast<int>(table.rows.size()) + 1;

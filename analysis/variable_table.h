@@ -95,6 +95,11 @@ std::uint32_t interned_id(const variable_table& table, text_view t);
 std::uint32_t intern(variable_table& table, text_view t);
 // `intern` for a text whose `lowered_hash` is known.
 std::uint32_t intern_hashed(variable_table& table, text_view t, std::uint32_t hash);
+// Asks for the memory that interning a text of that hash, or finding the
+// entry of those ids, will read; a hint, with no effect on any result.
+void prefetch_interned(const variable_table& table, std::uint32_t hash);
+void prefetch_entry(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id);
+
 // The lower-cased text of an id.
 text_view interned_text(const interned_texts& interned, std::uint32_t id);
 

@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@
 namespace {
 
 const char usage_head[] =
-    "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes] [-o OUT] FILE\n"
+    "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes] [-o OUT] [-j N] FILE\n"
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
     "cfunctions, csubs, subroutines and fonts it defines, and every name it uses\n"
@@ -44,6 +45,8 @@ const char usage_options[] =
     "  -o OUT     write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends\n"
+    "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
+    "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -55,6 +58,7 @@ const char usage_options[] =
 struct command_options {
     std::string input, output;
     bool have_output = false, follow_includes = false;
+    int threads = 0;
     const zp::output_format* format = nullptr;
 };
 
@@ -93,7 +97,15 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             std::printf("zarnetplus-cli %s\n", ZP_VERSION);
             return 0;
         }
-        if (argument == "-o") {
+        if (argument == "-j") {
+            if (++k >= argc) return usage_error("-j needs a number of threads");
+            const std::string_view count = argv[k];
+            int parsed = 0;
+            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
+            if (error != std::errc() || end != count.data() + count.size() || parsed < 1 || parsed > 256)
+                return usage_error("-j needs a number of threads from 1 to 256");
+            options.threads = parsed;
+        } else if (argument == "-o") {
             if (options.have_output) return usage_error("-o given twice");
             if (++k >= argc) return usage_error("-o needs a file name");
             options.output = argv[k];
@@ -148,11 +160,12 @@ int main(int argc, char** argv) {
 
     zp::analysis_options analysis;
     analysis.positions = options.format->needs_positions;
+    analysis.threads = options.threads;
     const zp::xref_model model = zp::analyse_program(source, zp::build_keyword_list(), analysis);
     if (!options.format->reads_source) source = zp::text();  // it goes before the output is written
 
     zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
-                                 includes ? &*includes : nullptr, source};
+                                 includes ? &*includes : nullptr, source, options.threads};
     const int status = includes && !includes->problems.empty() ? 3 : 0;
 
     if (options.have_output) {

@@ -24,6 +24,7 @@ struct analysed_program {
     const expanded_program* includes = nullptr;
     // The analysed text, for a format that reads it (`reads_source`); else empty.
     text_view source = {};
+    int threads = 0;  // for a format that works on several: 0 for one per core
 };
 
 // Where line `line` of the model stands: file index and the line in that file.
