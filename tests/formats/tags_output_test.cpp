@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "bench/program_generator.h"
 #include "cli/output_formats.h"
 
 namespace zp {
@@ -61,6 +62,38 @@ TEST(TagsFormat, ProceduresFontsLabelsGlobalsAndDeclaredLocals) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_KIND_DESCRIPTION!BASIC\tL,label\t//"), lines.end());
+}
+
+TEST(TagsFormat, EveryTagStandsOnALineOfItsReportRow) {
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const text source = text_from_bytes(generate_program(3000, seed), -1, text_encoding::ansi);
+        const xref_model model = analyse_program(source, build_keyword_list());
+        const analysed_program program{model, {u"g.bas"}, nullptr, source};
+        std::size_t tags = 0, fonts = 0;
+        for (const std::string& line : tag_lines(program)) {
+            if (line.rfind("!_TAG_", 0) == 0) continue;
+            ++tags;
+            const std::size_t name_end = line.find('\t'), line_start = line.find('\t', name_end + 1) + 1;
+            const text name = text_from_bytes(line.substr(0, name_end), -1, text_encoding::utf8);
+            const int number = std::stoi(line.substr(line_start));
+            if (line.find("\tkind:d\t") != std::string::npos) {
+                ++fonts;
+                continue;
+            }
+            bool found = false;
+            for (const xref_row& row : model.rows) {
+                const text_view shown = row_name(model, row).empty() ? scope_text(model, row) : row_name(model, row);
+                const std::span<const int> lines = row_lines(model, row);
+                found = found || (shown == name && std::find(lines.begin(), lines.end(), number) != lines.end());
+            }
+            EXPECT_TRUE(found) << "seed " << seed << ": " << line;
+        }
+        std::size_t font_headers = 0;
+        for (const procedure_entry& procedure : model.procedures)
+            font_headers += procedure.kind == procedure_kind::definefont;
+        EXPECT_EQ(fonts, font_headers);
+        EXPECT_GT(tags, 100u) << "seed " << seed;
+    }
 }
 
 TEST(TagsFormat, PathsAreRelativeToTheTagsFileFolder) {
