@@ -17,14 +17,18 @@ std::string utf8(text_view t) {
     return bytes;
 }
 
-// Kind letters, with the names the !_TAG_KIND_DESCRIPTION lines give them.
+// Kind letters, with the names and descriptions of the !_TAG_KIND_DESCRIPTION
+// lines; the name also keys the scope field of the names inside a procedure.
 struct tag_kind {
     char letter;
     const char* name;
+    const char* description;
 };
-constexpr tag_kind sub_kind{'s', "sub"}, function_kind{'f', "function"}, cfunction_kind{'c', "cfunction"},
-    csub_kind{'C', "csub"}, font_kind{'d', "definefont"}, label_kind{'L', "label"}, variable_kind{'v', "variable"},
-    local_kind{'l', "local"};
+constexpr tag_kind sub_kind{'s', "sub", "subroutines"}, function_kind{'f', "function", "functions"},
+    cfunction_kind{'c', "cfunction", "cfunctions"}, csub_kind{'C', "csub", "csubs"},
+    font_kind{'d', "definefont", "fonts"}, label_kind{'L', "label", "labels"},
+    variable_kind{'v', "variable", "global variables"},
+    local_kind{'l', "local", "locals and parameters declared in a procedure"};
 
 tag_kind kind_of(procedure_kind kind) {
     switch (kind) {
@@ -37,8 +41,11 @@ tag_kind kind_of(procedure_kind kind) {
     return sub_kind;
 }
 
-// A name a tags line can carry: not empty, no tab or line break in it.
+// A name or path a tags line can carry: not empty, no tab or line break in it.
 bool fits_a_tag(text_view name) { return !name.empty() && name.find_first_of(u"\t\r\n") == text_view::npos; }
+bool fits_a_tag(std::string_view path) {
+    return !path.empty() && path.find_first_of("\t\r\n") == std::string_view::npos;
+}
 
 // The path of a source file as the tags file names it: relative to the tags
 // file's folder when the tags go to a file, so that editors find it from there.
@@ -96,6 +103,7 @@ public:
     void add(text_view name, int line, tag_kind kind, const tag_kind* scope_of = nullptr, text_view scope = {}) {
         if (!fits_a_tag(name) || line < 1) return;
         const line_origin place = place_of_line(program_, line);
+        if (!fits_a_tag(std::string_view(paths_[std::size_t(place.file)]))) return;
         std::string tag = utf8(name);
         tag += '\t';
         tag += paths_[std::size_t(place.file)];
@@ -131,7 +139,8 @@ std::vector<std::string> header_lines() {
     };
     for (const tag_kind& kind : {sub_kind, function_kind, cfunction_kind, csub_kind, font_kind, label_kind,
                                  variable_kind, local_kind})
-        lines.push_back(std::string("!_TAG_KIND_DESCRIPTION!BASIC\t") + kind.letter + "," + kind.name + "\t//");
+        lines.push_back(std::string("!_TAG_KIND_DESCRIPTION!BASIC\t") + kind.letter + "," + kind.name + "\t/" +
+                        kind.description + "/");
     return lines;
 }
 

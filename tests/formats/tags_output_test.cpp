@@ -61,7 +61,7 @@ TEST(TagsFormat, ProceduresFontsLabelsGlobalsAndDeclaredLocals) {
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << "byte order, header lines included";
     EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/"),
               lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_KIND_DESCRIPTION!BASIC\tL,label\t//"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_KIND_DESCRIPTION!BASIC\tL,label\t/labels/"), lines.end());
 }
 
 TEST(TagsFormat, EveryTagStandsOnALineOfItsReportRow) {
