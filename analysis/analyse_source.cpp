@@ -4,6 +4,8 @@
 
 #include "analysis/analyse_source.h"
 
+#include "analysis/analysis_steps.h"
+
 #include <algorithm>
 
 #include "analysis/line_scanner.h"
@@ -166,25 +168,55 @@ void main_pass(const classified_lines& source, variable_table& table, scan_input
 
 }  // namespace
 
+// The three passes: the model's census, procedures and widths, and the filled table.
+void run_passes(text_view source, const keyword_list& keywords, const analysis_options& options, xref_model& model,
+                variable_table& table, text& procedure_names) {
+    text source_without_cr;
+    const classified_lines lines = classify(source, source_without_cr, thread_count(options.threads));
+    model.line_count = static_cast<int>(lines.lines.size());
+    model.name_width = width_pass(lines);
+    table.scope_label_width = model.name_width + 2;
+    // Keys take about half as many characters as the source: room for them
+    // at once spares the copies of a growing text.
+    table.key_characters.reserve(source.size() / 2);
+    scan_inputs inputs{keywords, pad_right(u" Global", model.name_width) + u"\\ "};
+    registration_pass(lines, table, inputs, model.name_width, model.entry_width);
+    census_pass census{model.census, model.procedures, procedure_names};
+    main_pass(lines, table, inputs, model.name_width, model.entry_width, census, options.progress);
+    census.finish(model.line_count);
+}
+
+// The rows from the table, and the procedures' names after the rows' texts.
+void finish_model(xref_model& model, variable_table& table, text_view procedure_names, const analysis_options& options) {
+    add_report_rows(model, table);
+    const auto base = static_cast<std::uint32_t>(model.characters.size());
+    model.characters.append(procedure_names);
+    for (procedure_entry& procedure : model.procedures) procedure.name_start += base;
+    if (options.progress) options.progress(100);
+}
+
 xref_model analyse_program(text_view source, const keyword_list& keywords, const analysis_options& options) {
     xref_model model;
     variable_table table;
     table.record_words = options.positions;
     if (options.progress) options.progress(0);
+    text procedure_names;
+    run_passes(source, keywords, options, model, table, procedure_names);
+    finish_model(model, table, procedure_names, options);
+    return model;
+}
+
+xref_model analyse_owned_source(text&& source, const keyword_list& keywords, const analysis_options& options) {
+    xref_model model;
+    variable_table table;
+    table.record_words = options.positions;
+    if (options.progress) options.progress(0);
+    text procedure_names;
     {
-        text source_without_cr;
-        const classified_lines lines = classify(source, source_without_cr, thread_count(options.threads));
-        model.line_count = static_cast<int>(lines.lines.size());
-        model.name_width = width_pass(lines);
-        table.scope_label_width = model.name_width + 2;
-        scan_inputs inputs{keywords, pad_right(u" Global", model.name_width) + u"\\ "};
-        registration_pass(lines, table, inputs, model.name_width, model.entry_width);
-        census_pass census{model.census, model.procedures, model.characters};
-        main_pass(lines, table, inputs, model.name_width, model.entry_width, census, options.progress);
-        census.finish(model.line_count);
-    }  // the lines go before the rows are made
-    add_report_rows(model, table);
-    if (options.progress) options.progress(100);
+        const text owned = std::move(source);
+        run_passes(owned, keywords, options, model, table, procedure_names);
+    }  // the source goes before the rows are made
+    finish_model(model, table, procedure_names, options);
     return model;
 }
 

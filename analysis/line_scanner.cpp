@@ -93,17 +93,18 @@ struct line_scan {
             table.rows[static_cast<std::size_t>(row) - 1].marker = type_marker::label;
     }
 
-    // What the word's lower-cased text is, worked out once per distinct word.
+    // What the word's lower-cased text is, worked out once per distinct word
+    // and kept in its interned entry.
     word_kind kind_of(std::uint32_t word_id) {
-        std::vector<word_kind>& kinds = inputs.word_kinds;
-        if (kinds.size() < word_id) kinds.resize(table.interned.ends.size());
-        word_kind& kind = kinds[word_id - 1];
-        if (!kind.known) {
+        enum : std::uint8_t { known = 1, keyword = 2, number = 4, declaration = 8 };
+        std::uint8_t& note = table.interned.entries[word_id - 1].scanner_note;
+        if (note == 0) {
             const text_view lowered = interned_text(table.interned, word_id);
-            kind = word_kind{true, is_lowered_keyword(inputs.keywords, text(lowered)), is_number_literal(lowered),
-                             is_declaration_word(lowered)};
+            note = static_cast<std::uint8_t>(known | (is_lowered_keyword(inputs.keywords, text(lowered)) ? keyword : 0) |
+                                             (is_number_literal(lowered) ? number : 0) |
+                                             (is_declaration_word(lowered) ? declaration : 0));
         }
-        return kind;
+        return word_kind{true, (note & keyword) != 0, (note & number) != 0, (note & declaration) != 0};
     }
 };
 

@@ -23,7 +23,6 @@ struct gathered_word {
 struct scan_inputs {
     const keyword_list& keywords;
     text global_label;  // " Global" padded to the name width, a backslash and a space
-    std::vector<word_kind> word_kinds = {};  // interned id - 1 -> kind
     std::uint32_t global_label_id = 0;
     // The scope label of the latest scan and its id: consecutive lines mostly share their scope.
     text latest_scope = {}, latest_label = {};

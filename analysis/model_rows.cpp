@@ -24,12 +24,12 @@ shown_marker marker_shown(text_view key, type_marker marker) {
 // The counted words of each row (numbered from 1), in source order, once each.
 std::vector<std::uint32_t> words_by_row(variable_table& table, std::vector<counted_word>& sorted) {
     std::vector<std::uint32_t> first(table.rows.size() + 2, 0);
-    for (const counted_word& word : table.counted_words) ++first[word.row + 1];
+    table.counted_words.for_each([&](const counted_word& word) { ++first[word.row + 1]; });
     for (std::size_t r = 1; r < first.size(); ++r) first[r] += first[r - 1];
     sorted.resize(table.counted_words.size());
     std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
-    for (const counted_word& word : table.counted_words) sorted[next[word.row]++] = word;
-    table.counted_words = std::vector<counted_word>();
+    table.counted_words.for_each([&](const counted_word& word) { sorted[next[word.row]++] = word; });
+    table.counted_words.clear();
     return first;
 }
 
@@ -48,8 +48,8 @@ void add_report_rows(xref_model& model, variable_table& table) {
     const std::vector<std::uint32_t> order = report_order(table, model.name_width);
     // The rows' texts are the keys' characters, taken over whole.
     const auto base = static_cast<std::uint32_t>(model.characters.size());
-    model.characters.append(table.key_characters);
-    table.key_characters = text();
+    if (base == 0) model.characters.swap(table.key_characters);
+    else model.characters.append(table.key_characters);
     const text_view characters = model.characters;
     // One pass over the cells puts each row's lines in their place.
     std::vector<std::uint32_t> next_line(table.rows.size());
@@ -60,10 +60,10 @@ void add_report_rows(xref_model& model, variable_table& table) {
         line_total += table.rows[r].reference_count;
     }
     model.lines.resize(line_total);
-    for (const reference_cell& cell : table.reference_cells) {
+    table.reference_cells.for_each([&](const reference_cell& cell) {
         const std::uint32_t r = cell.row - 1;
         if (!table.rows[r].only_first_reference) model.lines[next_line[r]++] = cell.line;
-    }
+    });
     std::size_t row_line = first_row_line;
     model.rows.reserve(model.rows.size() + order.size());
     for (std::uint32_t r : order) {

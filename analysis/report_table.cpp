@@ -74,7 +74,7 @@ std::vector<std::uint32_t> report_order(variable_table& table, int name_width) {
     table.first_row_of_key = key_index();
     table.scope_name_of_label = std::vector<std::uint32_t>();
     table.sorted_references = std::vector<std::vector<int>>();
-    std::vector<table_row>& rows = table.rows;
+    chunked_array<table_row>& rows = table.rows;
     const int number_width = std::max(5, digit_count(rows.size()));
     // Sort keys: column 1 and the right-aligned row number, held in one text.
     // Folding A to Z to small letters once lets plain code-unit order stand

@@ -33,36 +33,37 @@ std::uint32_t lowered_hash(text_view t) {
 }
 
 text_view interned_text(const interned_texts& interned, std::uint32_t id) {
-    const std::uint32_t start = id >= 2 ? interned.ends[id - 2] : 0;
-    return text_view(interned.characters).substr(start, interned.ends[id - 1] - start);
+    const std::uint32_t start = id >= 2 ? interned.entries[id - 2].end : 0;
+    return text_view(interned.characters).substr(start, interned.entries[id - 1].end - start);
 }
 
 namespace {
 
-std::uint64_t key_ids(std::uint32_t scope_id, std::uint32_t name_id) { return std::uint64_t(scope_id) << 32 | name_id; }
+std::size_t key_slot(std::uint32_t scope_id, std::uint32_t name_id, std::size_t mask) {
+    return static_cast<std::size_t>(((std::uint64_t(scope_id) << 32 | name_id) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
 
-std::size_t key_slot(std::uint64_t ids, std::size_t mask) { return static_cast<std::size_t>((ids * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
-
-std::uint32_t find_key(const key_index& index, std::uint64_t ids) {
+std::uint32_t find_key(const key_index& index, std::uint32_t scope_id, std::uint32_t name_id) {
     if (index.slots.empty()) return 0;
     const std::size_t mask = index.slots.size() - 1;
-    for (std::size_t at = key_slot(ids, mask); index.slots[at].ids != 0; at = (at + 1) & mask)
-        if (index.slots[at].ids == ids) return index.slots[at].row;
+    for (std::size_t at = key_slot(scope_id, name_id, mask); index.slots[at].name_id != 0; at = (at + 1) & mask)
+        if (index.slots[at].name_id == name_id && index.slots[at].scope_id == scope_id) return index.slots[at].row;
     return 0;
 }
 
-void insert_key(key_index& index, std::uint64_t ids, std::uint32_t row) {
-    if ((index.used + 1) * 2 > index.slots.size()) {
+void insert_key(key_index& index, std::uint32_t scope_id, std::uint32_t name_id, std::uint32_t row) {
+    // At most three slots in four are used, so probes stay short.
+    if ((index.used + 1) * 4 > index.slots.size() * 3) {
         std::vector<key_index::slot> old = std::move(index.slots);
-        index.slots.assign(old.empty() ? 64 : old.size() * 2, key_index::slot{0, 0});
+        index.slots.assign(old.empty() ? 64 : old.size() * 2, key_index::slot{0, 0, 0});
         index.used = 0;
         for (const key_index::slot& s : old)
-            if (s.ids != 0) insert_key(index, s.ids, s.row);
+            if (s.name_id != 0) insert_key(index, s.scope_id, s.name_id, s.row);
     }
     const std::size_t mask = index.slots.size() - 1;
-    std::size_t at = key_slot(ids, mask);
-    while (index.slots[at].ids != 0) at = (at + 1) & mask;
-    index.slots[at] = key_index::slot{ids, row};
+    std::size_t at = key_slot(scope_id, name_id, mask);
+    while (index.slots[at].name_id != 0) at = (at + 1) & mask;
+    index.slots[at] = key_index::slot{scope_id, name_id, row};
     ++index.used;
 }
 
@@ -79,7 +80,7 @@ std::pair<text_view, text_view> key_parts(const variable_table& table, text_view
 // The row scope name of a key depends on its scope label alone (the label
 // ends in a space, so the key's first word ends inside it): worked out once per label.
 std::uint32_t scope_name_id(variable_table& table, std::uint32_t label_id, text_view key) {
-    if (table.scope_name_of_label.size() < label_id) table.scope_name_of_label.resize(table.interned.ends.size(), 0);
+    if (table.scope_name_of_label.size() < label_id) table.scope_name_of_label.resize(table.interned.entries.size(), 0);
     std::uint32_t& known = table.scope_name_of_label[label_id - 1];
     if (known == 0) {
         const text scope_name = row_scope_name(key);
@@ -94,7 +95,7 @@ void note_scope_name(variable_table& table, std::uint32_t label_id, text_view ke
         if (row >= 6 && table.first_unnamed_scope_row_from_6 == 0) table.first_unnamed_scope_row_from_6 = row;
         return;
     }
-    int& first = table.interned.first_row_with_scope_name[id - 1];
+    int& first = table.interned.entries[id - 1].first_row_with_scope_name;
     if (first == 0) first = row;
 }
 
@@ -121,7 +122,7 @@ void append_entry(variable_table& table, text_view key, type_marker marker, int 
     entry.marker = marker;
     table.rows.push_back(entry);
     // The first row with a key stays the one found.
-    if (is_new_key) insert_key(table.first_row_of_key, key_ids(scope_id, name_id), static_cast<std::uint32_t>(row));
+    if (is_new_key) insert_key(table.first_row_of_key, scope_id, name_id, static_cast<std::uint32_t>(row));
 }
 
 // The row's line numbers in ascending order, made when a line first arrives
@@ -151,9 +152,8 @@ std::uint32_t intern_hashed(variable_table& table, text_view t, std::uint32_t ha
     std::uint32_t id = find_interned(interned, t, hash);
     if (id != 0) return id;
     append_lower(interned.characters, t);
-    interned.ends.push_back(static_cast<std::uint32_t>(interned.characters.size()));
-    interned.first_row_with_scope_name.push_back(0);
-    id = static_cast<std::uint32_t>(interned.ends.size());
+    interned.entries.push_back(interned_entry{static_cast<std::uint32_t>(interned.characters.size())});
+    id = static_cast<std::uint32_t>(interned.entries.size());
     flat_insert(interned.index, hash, id);
     return id;
 }
@@ -165,11 +165,11 @@ void prefetch_interned(const variable_table& table, std::uint32_t hash) {
 
 void prefetch_entry(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id) {
     const std::vector<key_index::slot>& slots = table.first_row_of_key.slots;
-    if (!slots.empty()) __builtin_prefetch(&slots[key_slot(key_ids(scope_id, name_id), slots.size() - 1)]);
+    if (!slots.empty()) __builtin_prefetch(&slots[key_slot(scope_id, name_id, slots.size() - 1)]);
 }
 
 int find_entry_by_ids(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id) {
-    const std::uint32_t row = scope_id && name_id ? find_key(table.first_row_of_key, key_ids(scope_id, name_id)) : 0;
+    const std::uint32_t row = scope_id && name_id ? find_key(table.first_row_of_key, scope_id, name_id) : 0;
     return row != 0 ? static_cast<int>(row) : static_cast<int>(table.rows.size()) + 1;
 }
 
@@ -218,7 +218,7 @@ int register_procedure(variable_table& table, text_view header, text_view scope,
 
 bool is_procedure_name(const variable_table& table, std::uint32_t word_id) {
     if (word_id == 0) return false;
-    const int first = table.interned.first_row_with_scope_name[word_id - 1];
+    const int first = table.interned.entries[word_id - 1].first_row_with_scope_name;
     if (first == 0) return false;
     const int first_free = static_cast<int>(table.rows.size()) + 1;
     const int stop = table.first_unnamed_scope_row_from_6 != 0 ? table.first_unnamed_scope_row_from_6 : std::max(6, first_free);
@@ -234,7 +234,7 @@ void keep_first_reference(table_row& row) {
 text references_text(const variable_table& table, const table_row& row) {
     text out;
     bool first = true;
-    for_each_reference(table, static_cast<std::uint32_t>(&row - table.rows.data() + 1), [&](int line) {
+    for_each_reference(table, static_cast<std::uint32_t>(table.rows.index_of(&row) + 1), [&](int line) {
         if (!first) out.push_back(u' ');
         out.append(decimal_text(line));
         first = false;

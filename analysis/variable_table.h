@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/chunked_array.h"
 #include "analysis/flat_index.h"
 
 namespace zp {
@@ -41,7 +42,7 @@ struct reference_cell {
 // never reads the rows.
 struct key_index {
     struct slot {
-        std::uint64_t ids;  // scope id and name id; 0 marks an empty slot
+        std::uint32_t scope_id, name_id;  // a name id of 0 marks an empty slot
         std::uint32_t row;
     };
     std::vector<slot> slots;
@@ -56,20 +57,24 @@ struct counted_word {
 };
 
 // Lower-cased texts met by one analysis, each with a number of its own, so
-// that keys compare as two numbers.
+// that keys compare as two numbers. What is known of a text lies in one
+// entry, so that a word's lookups meet one place in memory.
+struct interned_entry {
+    std::uint32_t end;                  // where its text ends in interned_texts::characters
+    int first_row_with_scope_name = 0;  // the first row whose row scope name is this text; 0 for none
+    std::uint8_t scanner_note = 0;      // what the scanner worked out about the text; 0 before it looked
+};
+
 struct interned_texts {
     flat_index index;  // hash of the lower-cased text -> its id
-    // The lower-cased texts one after another; id - 1 -> where its text ends.
-    text characters;
-    std::vector<std::uint32_t> ends;
-    // id - 1 -> the first row whose row scope name is this text; 0 for none.
-    std::vector<int> first_row_with_scope_name;
+    text characters;   // the lower-cased texts one after another
+    std::vector<interned_entry> entries;  // id - 1 -> its entry
 };
 
 struct variable_table {
-    std::vector<table_row> rows;  // row r is rows[r - 1]
+    chunked_array<table_row> rows;  // row r is rows[r - 1]
     text key_characters;
-    std::vector<reference_cell> reference_cells;
+    chunked_array<reference_cell> reference_cells;
     std::vector<std::vector<int>> sorted_references;  // the line numbers of a row, ascending
     // A key is its scope label (the first `scope_label_width` characters:
     // the scope padded to the name width, a backslash and a space) and its
@@ -83,7 +88,7 @@ struct variable_table {
     int first_unnamed_scope_row_from_6 = 0;  // first row >= 6 with an empty row scope name; 0 for none
     // Filled by the scanner when `record_words` is set, in the order counted.
     bool record_words = false;
-    std::vector<counted_word> counted_words;
+    chunked_array<counted_word> counted_words;
 };
 
 // Column 1 of a row.
@@ -136,8 +141,9 @@ void for_each_reference(const variable_table& table, std::uint32_t row, Visit vi
         visit(entry.first_line);
         return;
     }
-    for (const reference_cell& cell : table.reference_cells)
+    table.reference_cells.for_each([&](const reference_cell& cell) {
         if (cell.row == row) visit(cell.line);
+    });
 }
 // Keeps only the first line reference of a row.
 void keep_first_reference(table_row& row);

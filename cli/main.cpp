@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/output_formats.h"
 #include "shell/include_files.h"
@@ -152,20 +153,24 @@ int main(int argc, char** argv) {
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {
         includes = zp::read_whole_program(input_name, loaded.source);
-        loaded.source = zp::text();
+        loaded.source = zp::text();  // the whole program holds its lines
         for (const zp::include_problem& problem : includes->problems)
             std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(zp::include_problem_message(*includes, problem)).c_str());
     }
-    zp::text& source = includes ? includes->source : loaded.source;
+    zp::text source = includes ? std::exchange(includes->source, zp::text()) : std::move(loaded.source);
 
     zp::analysis_options analysis;
     analysis.positions = options.format->needs_positions;
     analysis.threads = options.threads;
-    const zp::xref_model model = zp::analyse_program(source, zp::build_keyword_list(), analysis);
-    if (!options.format->reads_source) source = zp::text();  // it goes before the output is written
+    // A format that does not read the source lets the analysis free it early.
+    const bool keep_source = options.format->reads_source;
+    const zp::keyword_list keywords = zp::build_keyword_list();
+    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords, analysis)
+                                             : zp::analyse_owned_source(std::move(source), keywords, analysis);
 
     zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
-                                 includes ? &*includes : nullptr, source, options.threads};
+                                 includes ? &*includes : nullptr, keep_source ? zp::text_view(source) : zp::text_view(),
+                                 options.threads};
     const int status = includes && !includes->problems.empty() ? 3 : 0;
 
     if (options.have_output) {
