@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "cli/output_formats.h"
 #include "shell/include_files.h"
+#include "shell/native_name.h"
 #include "shell/platform_files.h"
 #include "shell/report_file.h"
 #include "shell/source_file.h"
@@ -45,7 +47,9 @@ const char usage_options[] =
     "             FILE and F:N for the F-th file listed\n"
     "  -o OUT     write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
-    "             line ends), on standard output it is UTF-8 with LF line ends\n"
+    "             line ends), on standard output it is UTF-8 with LF line ends.\n"
+    "             OUT '-' is standard output. OUT is replaced only once the whole\n"
+    "             output is written, and never when it is FILE itself\n"
     "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
     "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
@@ -68,20 +72,15 @@ int usage_error(const std::string& message) {
     return 2;
 }
 
-std::string utf8(zp::text_view t) {
-    std::string bytes = zp::utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
-}
+// Messages name files by the bytes the user gave.
+void warn(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", zp::name_bytes(message).c_str()); }
 
 int fail(zp::text_view message) {
-    std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(message).c_str());
+    warn(message);
     return 1;
 }
 
-zp::text file_name_text(const std::string& argument) {
-    return zp::text_from_bytes(argument, -1, zp::text_encoding::utf8);
-}
+zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
 // The options, or the exit status when the command ends here (help, version, usage error).
 std::optional<int> parse_options(int argc, char** argv, command_options& options) {
@@ -132,12 +131,36 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (!have_input) return usage_error("no FILE given");
     if (options.input.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
+    if (options.have_output && options.output != "-" &&
+        zp::same_existing_file(file_name_text(options.output),
+                               options.input == "-" ? zp::text() : file_name_text(options.input)))
+        return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
     return std::nullopt;
 }
 
-}  // namespace
+// Writes the format to the file of -o, which replaces the old file only once
+// every byte is written, or to standard output. The exit status.
+int write_output(const command_options& options, const zp::analysed_program& program) {
+    const bool to_file = options.have_output && options.output != "-";
+    const zp::text output_name = options.have_output ? file_name_text(options.output) : zp::text();
+    struct replacement {
+        zp::file_replacement file;
+        ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
+    } out;
+    zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
+    if (failure.empty()) {
+        options.format->write(program, output_name, [&](std::string_view piece) {
+            if (failure.empty())
+                failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
+        });
+        if (failure.empty() && to_file) failure = zp::commit_replacement(out.file);
+    }
+    if (!failure.empty())
+        return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
+    return program.includes && !program.includes->problems.empty() ? 3 : 0;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Large buffers (the source, the model, the output) are mapped on their
     // own, so each one's memory goes back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
@@ -155,7 +178,7 @@ int main(int argc, char** argv) {
         includes = zp::read_whole_program(input_name, loaded.source);
         loaded.source = zp::text();  // the whole program holds its lines
         for (const zp::include_problem& problem : includes->problems)
-            std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(zp::include_problem_message(*includes, problem)).c_str());
+            warn(zp::include_problem_message(*includes, problem));
     }
     zp::text source = includes ? std::exchange(includes->source, zp::text()) : std::move(loaded.source);
 
@@ -168,23 +191,20 @@ int main(int argc, char** argv) {
     const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords, analysis)
                                              : zp::analyse_owned_source(std::move(source), keywords, analysis);
 
-    zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
-                                 includes ? &*includes : nullptr, keep_source ? zp::text_view(source) : zp::text_view(),
-                                 options.threads};
-    const int status = includes && !includes->problems.empty() ? 3 : 0;
+    const zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
+                                       includes ? &*includes : nullptr,
+                                       keep_source ? zp::text_view(source) : zp::text_view(), options.threads};
+    return write_output(options, program);
+}
 
-    if (options.have_output) {
-        const zp::text output_name = file_name_text(options.output);
-        std::string bytes;
-        options.format->write(program, output_name, [&bytes](std::string_view piece) { bytes += piece; });
-        const zp::text failure = zp::write_whole_file(output_name, bytes);
-        if (!failure.empty()) return fail(zp::report_write_failure_message(output_name, failure));
-        return status;
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever was started is abandoned on the way out: no output file is written.
+        std::fputs("zarnetplus-cli: out of memory\n", stderr);
+        return 1;
     }
-    bool written = true;
-    options.format->write(program, {}, [&written](std::string_view piece) {
-        written = written && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
-    });
-    if (!written || std::fflush(stdout) != 0) return fail(u"could not write to standard output");
-    return status;
 }
