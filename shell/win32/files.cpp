@@ -243,9 +243,13 @@ bool read_small_regular_file(text_view name, std::size_t limit, std::string& byt
                 static_cast<unsigned long long>(size.QuadPart) <= limit;
     if (read) {
         std::string content;
-        read = read_handle_in_chunks(file, [&content, limit](std::string_view chunk) {
-                   if (content.size() <= limit) content.append(chunk.substr(0, limit + 1 - content.size()));
-               }).empty() &&
+        read = read_handle_in_chunks(
+                   file,
+                   [&content, limit](std::string_view chunk) {
+                       if (content.size() <= limit) content.append(chunk.substr(0, limit + 1 - content.size()));
+                   },
+                   no_limit)
+                   .empty() &&
                content.size() <= limit;
         if (read) bytes = std::move(content);
     }
