@@ -35,6 +35,8 @@ bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 // True when the word begins a statement (the line's start or after a colon)
 // and is not assigned to or a label: a statement that calls it.
 bool is_statement_call(text_view line, const word_position& word) {
+    // No name begins with a number sign: this is a directive's word, as in an #INCLUDE line left as it was.
+    if (line[word.column - 1] == u'#') return false;
     std::size_t before = static_cast<std::size_t>(word.column - 1);
     while (before > 0 && is_blank(line[before - 1])) --before;
     if (before > 0 && line[before - 1] != u':') return false;

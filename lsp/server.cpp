@@ -227,8 +227,13 @@ void handle_framing_problem(server& state, const std::string& problem) {
 
 void handle_analysed(server& state, const std::string& uri) {
     const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
-    // An analysis that the text has moved past is followed by a newer one.
-    if (!program || !state.documents.count(uri) || !is_current(state, *program)) return;
+    if (!program || !state.documents.count(uri)) return;
+    // An analysis that the texts have moved past (an included file opened
+    // while it ran) is made again.
+    if (!is_current(state, *program)) {
+        schedule(state, uri);
+        return;
+    }
     std::vector<json> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;
     for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
@@ -262,8 +267,13 @@ int exit_status(const server& state) { return state.shut_down ? 0 : 1; }
 std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri) {
     if (!state.documents.count(uri)) throw request_error(error_code::invalid_params, "unknown document " + uri);
     const std::string root = root_for(state, uri);
-    std::shared_ptr<const program_snapshot> program =
-        state.worker.wait_for(root, [&](const program_snapshot& p) { return is_current(state, p); }, state.analysis_wait);
+    const auto current = [&](const program_snapshot& p) { return is_current(state, p); };
+    std::shared_ptr<const program_snapshot> program = state.worker.wait_for(root, current, state.analysis_wait);
+    if (!program || !is_current(state, *program)) {
+        // Nothing on its way reads the current texts: analyse them now.
+        schedule(state, root);
+        program = state.worker.wait_for(root, current, state.analysis_wait);
+    }
     if (!program || !is_current(state, *program))
         throw request_error(error_code::content_modified, "the analysis of the current text is not ready");
     return program;
