@@ -1,5 +1,6 @@
 // zarnetplus-lsp: the language server over standard input and output.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -10,6 +11,8 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -42,13 +45,26 @@ void write_message(const zp::lsp::json& message) {
     std::fflush(stdout);
 }
 
+// What standard input holds now, up to `size` bytes, waiting only while it
+// holds nothing; 0 at its end or on an error.
+std::size_t read_available(char* buffer, std::size_t size) {
+#ifdef _WIN32
+    const int got = _read(0, buffer, static_cast<unsigned>(size));
+#else
+    ssize_t got = 0;
+    do got = ::read(0, buffer, size);
+    while (got < 0 && errno == EINTR);
+#endif
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
 // Reads standard input to its end, handing each message to the main loop.
 void read_input(zp::lsp::event_queue& events) {
     using zp::lsp::server_event;
     zp::lsp::message_reader reader;
     std::vector<char> chunk(1 << 16);
     for (;;) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), stdin);
+        const std::size_t got = read_available(chunk.data(), chunk.size());
         if (got == 0) zp::lsp::finish(reader);
         else zp::lsp::feed(reader, std::string_view(chunk.data(), got));
         while (std::optional<zp::lsp::framed_message> message = zp::lsp::next_message(reader)) {
