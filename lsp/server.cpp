@@ -63,6 +63,7 @@ void schedule(server& state, const std::string& uri) {
 
 // Re-analyses the document and every open program that reads it.
 void schedule_readers(server& state, const std::string& uri) {
+    state.stale_analyses.clear();
     if (state.documents.count(uri)) schedule(state, uri);
     for (const auto& [root, program] : state.worker.all())
         if (root != uri && state.documents.count(root) && file_index(*program, uri) > 0) schedule(state, root);
@@ -231,9 +232,12 @@ void handle_analysed(server& state, const std::string& uri) {
     // An analysis that the texts have moved past (an included file opened
     // while it ran) is made again.
     if (!is_current(state, *program)) {
-        schedule(state, uri);
+        // Only a few times without a change between: a file that cannot be
+        // matched to its open document would be stale for ever.
+        if (state.stale_analyses[uri]++ < 3) schedule(state, uri);
         return;
     }
+    state.stale_analyses.erase(uri);
     std::vector<json> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;
     for (std::size_t k = 0; k < program->file_uris.size(); ++k) {

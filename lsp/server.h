@@ -60,6 +60,8 @@ struct server {
     long long next_revision = 1;
     // For each analysed document: the files whose diagnostics it published last.
     std::map<std::string, std::set<std::string>> published;
+    // Analyses found stale when they finished, by document, since its last change.
+    std::map<std::string, int> stale_analyses;
     // How long a request waits for the analysis of the text it is about.
     std::chrono::milliseconds analysis_wait{10000};
     analysis_worker worker;  // last: it is stopped before the rest goes
