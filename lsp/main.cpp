@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -97,9 +98,12 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    zp::lsp::server state(write_message);
-    // The reader blocks in its read at the end; the process ends it.
-    std::thread(read_input, std::ref(state.events)).detach();
-    zp::lsp::run_events_until(state, [&] { return state.exited; }, std::chrono::hours(24 * 365 * 100));
-    return zp::lsp::exit_status(state);
+    // Never destroyed: the reader may still be blocked in its read, or push
+    // the end of the input, when the process ends.
+    auto* state = new zp::lsp::server(write_message);
+    std::thread(read_input, std::ref(state->events)).detach();
+    zp::lsp::run_events_until(*state, [&] { return state->exited; }, std::chrono::hours(24 * 365 * 100));
+    std::fflush(stdout);
+    // An analysis still running has nothing left to give.
+    std::_Exit(zp::lsp::exit_status(*state));
 }
