@@ -58,6 +58,14 @@ std::shared_ptr<const program_snapshot> analysis_worker::wait_for(const std::str
     return found;
 }
 
+void analysis_worker::hold(bool held) {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+    }
+    changed_.notify_all();
+}
+
 bool analysis_worker::idle() const {
     std::lock_guard lock(mutex_);
     return waiting_.empty() && running_.empty();
@@ -68,7 +76,7 @@ void analysis_worker::run() {
         analysis_job job;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+            changed_.wait(lock, [&] { return stopping_ || (!held_ && !waiting_.empty()); });
             if (stopping_) return;
             job = std::move(waiting_.begin()->second);
             waiting_.erase(waiting_.begin());

@@ -45,6 +45,9 @@ public:
                                                      std::chrono::milliseconds limit) const;
     // True when no job is waiting or running.
     bool idle() const;
+    // While held, jobs wait and none starts: lets the tests and benchmarks
+    // see requests answered while an analysis is outstanding.
+    void hold(bool held);
 
 private:
     void run();
@@ -58,6 +61,7 @@ private:
     std::string running_;
     std::set<std::string> cancelled_;  // forgotten while being analysed
     bool stopping_ = false;
+    bool held_ = false;
     std::thread thread_;
 };
 

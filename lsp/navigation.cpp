@@ -142,7 +142,7 @@ json hover(server& state, const json& params) {
 }
 
 json prepare_rename(server& state, const json& params) {
-    const request_place place = place_of(state, params);
+    const request_place place = place_of(state, params, false);
     const std::optional<symbol_occurrence> found = symbol_under(place);
     if (!found) return nullptr;
     const symbol& s = place.program->symbols.symbols[found->symbol];
@@ -150,7 +150,7 @@ json prepare_rename(server& state, const json& params) {
 }
 
 json rename(server& state, const json& params) {
-    const request_place place = place_of(state, params);
+    const request_place place = place_of(state, params, false);
     const program_snapshot& program = *place.program;
     const symbol& s = symbol_or_fail(place, symbol_under(place));
     const text new_name = text_of(params.at("newName"));
@@ -195,7 +195,7 @@ json completion(server& state, const json& params) {
 }
 
 json prepare_call_hierarchy(server& state, const json& params) {
-    const request_place place = place_of(state, params);
+    const request_place place = place_of(state, params, false);
     const std::optional<symbol_occurrence> found = symbol_under(place);
     if (!found) return nullptr;
     const symbol& s = place.program->symbols.symbols[found->symbol];

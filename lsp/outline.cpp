@@ -20,7 +20,7 @@ enum symbol_kind_number { file_kind = 1, function_kind = 12, variable_kind = 13,
 
 std::shared_ptr<const program_snapshot> program_of(server& state, const json& params, int& file) {
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
+    std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri, true);
     file = file_index(*program, uri);
     return program;
 }
@@ -121,8 +121,9 @@ json workspace_symbols(server& state, const json& params) {
     const text query = lower(text_of(params.at("query")));
     json out = json::array();
     std::set<std::tuple<std::string, long long, long long>> seen;
-    for (const auto& [root, program] : state.worker.all()) {
+    for (const auto& [root, stored] : state.worker.all()) {
         if (!state.documents.count(root)) continue;
+        const std::shared_ptr<const program_snapshot> program = snapshot_for(state, root, true);
         for (const symbol& s : program->symbols.symbols) {
             if (s.declaration.line == 0 || s.name_length == 0) continue;
             if (lower(symbol_name(program->model, s)).find(query) == text::npos) continue;

@@ -72,7 +72,48 @@ line_origin origin_of(const program_snapshot& program, int line) {
 
 }  // namespace
 
+static file_range unmoved_range_of(const program_snapshot& program, const word_position& word, position_encoding encoding);
+static file_range unmoved_line_span(const program_snapshot& program, int first, int last, position_encoding encoding);
+
+namespace {
+
+text_position moved(const program_snapshot& program, int file, text_position position) {
+    if (file < static_cast<int>(program.edits_since.size()))
+        for (const recorded_edit& edit : program.edits_since[file]) position = moved_forward(position, edit);
+    return position;
+}
+
+file_range moved(const program_snapshot& program, file_range range) {
+    if (program.edits_since.empty()) return range;
+    return {range.file, {moved(program, range.file, range.range.start), moved(program, range.file, range.range.end)}};
+}
+
+}  // namespace
+
+std::shared_ptr<const program_snapshot> moved_snapshot(const std::shared_ptr<const program_snapshot>& program,
+                                                       std::vector<std::vector<recorded_edit>> edits) {
+    auto copy = std::make_shared<program_snapshot>(*program);
+    copy->edits_since = std::move(edits);
+    copy->based_on = program->based_on ? program->based_on : program;  // keeps the lines' text alive
+    return copy;
+}
+
+std::optional<text_position> analysed_position(const program_snapshot& program, int file, text_position position) {
+    if (file < 0 || file >= static_cast<int>(program.edits_since.size())) return position;
+    const std::vector<recorded_edit>& edits = program.edits_since[file];
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        const std::optional<text_position> back = moved_back(position, *edit);
+        if (!back) return std::nullopt;
+        position = *back;
+    }
+    return position;
+}
+
 file_range range_of(const program_snapshot& program, const word_position& word, position_encoding encoding) {
+    return moved(program, unmoved_range_of(program, word, encoding));
+}
+
+static file_range unmoved_range_of(const program_snapshot& program, const word_position& word, position_encoding encoding) {
     const text_view line = expanded_text(program, word.line);
     const auto start = std::min<std::size_t>(static_cast<std::size_t>(std::max(word.column - 1, 0)), line.size());
     const auto end = std::min<std::size_t>(start + static_cast<std::size_t>(word.length), line.size());
@@ -83,6 +124,10 @@ file_range range_of(const program_snapshot& program, const word_position& word, 
 }
 
 file_range line_span(const program_snapshot& program, int first, int last, position_encoding encoding) {
+    return moved(program, unmoved_line_span(program, first, last, encoding));
+}
+
+static file_range unmoved_line_span(const program_snapshot& program, int first, int last, position_encoding encoding) {
     const line_origin start = origin_of(program, first);
     // The span ends on its last line that lies in the same file.
     int end = first;

@@ -14,6 +14,7 @@
 #include "analysis/program_includes.h"
 #include "analysis/symbols.h"
 #include "lsp/document_text.h"
+#include "lsp/edit_log.h"
 
 namespace zp::lsp {
 
@@ -37,7 +38,19 @@ struct program_snapshot {
     std::vector<std::vector<int>> expanded_lines;  // per file: its line k (1-based) at index k - 1, 0 when not expanded
     xref_model model;
     symbol_table symbols;
+    // For an analysis of older texts lent to a request while the current
+    // one runs: per file, the edits made since, which positions move across
+    // (UTF-16 positions only); and the snapshot whose lines it views.
+    std::vector<std::vector<recorded_edit>> edits_since;
+    std::shared_ptr<const program_snapshot> based_on;
 };
+
+// The snapshot with its positions moved across the edits made since, per file.
+std::shared_ptr<const program_snapshot> moved_snapshot(const std::shared_ptr<const program_snapshot>& program,
+                                                       std::vector<std::vector<recorded_edit>> edits);
+// A position of a file's current text in the analysed text; nothing when it
+// lies in text typed since.
+std::optional<text_position> analysed_position(const program_snapshot& program, int file, text_position position);
 
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
                                                          const keyword_list& keywords);

@@ -17,7 +17,8 @@ struct request_place {
 
 // The document and position of `params`; an unknown document or a position
 // outside the document is an invalid request.
-request_place place_of(server& state, const json& params);
+// With `moved_ok`, the analysis may be an older one (see snapshot_for).
+request_place place_of(server& state, const json& params, bool moved_ok = true);
 std::optional<symbol_occurrence> symbol_under(const request_place& place);
 
 // A symbol's declaration, or its first occurrence when it has none.

@@ -86,7 +86,8 @@ std::string text_document_uri(const json& params) { return params.at("textDocume
 void did_open(server& state, const json& params) {
     const json& item = params.at("textDocument");
     const std::string uri = item.at("uri").get<std::string>();
-    open_document document{make_document_text(text_of(item.at("text"))), item.value("version", 0LL), state.next_revision++};
+    open_document document{make_document_text(text_of(item.at("text"))), item.value("version", 0LL), state.next_revision++, {}, 0};
+    document.edits_from = document.revision;
     state.documents.insert_or_assign(uri, std::move(document));
     schedule_readers(state, uri);
 }
@@ -97,17 +98,31 @@ void did_change(server& state, const json& params) {
     if (found == state.documents.end()) throw request_error(error_code::invalid_params, "unknown document " + uri);
     open_document& document = found->second;
     // The changes apply in order to a copy, so that a bad one leaves the text as it was.
+    const long long revision = state.next_revision++;
     document_text changed = document.content;
+    std::vector<recorded_edit> edits;
+    bool replaced = false;
     for (const json& change : params.at("contentChanges")) {
         std::optional<text_range> range;
         if (change.contains("range"))
             range = text_range{position_of(change["range"].at("start")), position_of(change["range"].at("end"))};
-        if (!apply_change(changed, range, text_of(change.at("text")), state.encoding))
+        const text new_text = text_of(change.at("text"));
+        if (range) edits.push_back(record_edit(changed, *range, new_text, state.encoding, revision));
+        else replaced = true;
+        if (!apply_change(changed, range, new_text, state.encoding))
             throw request_error(error_code::invalid_params, "change outside the document");
     }
     document.content = std::move(changed);
     document.version = params.at("textDocument").value("version", document.version);
-    document.revision = state.next_revision++;
+    document.revision = revision;
+    // A whole new text, or a long run of edits, starts the log afresh.
+    static constexpr std::size_t most_edits = 4096;
+    if (replaced || document.edits.size() + edits.size() > most_edits) {
+        document.edits.clear();
+        document.edits_from = revision;
+    } else {
+        document.edits.insert(document.edits.end(), edits.begin(), edits.end());
+    }
     schedule_readers(state, uri);
 }
 
@@ -268,11 +283,41 @@ void run_events_until(server& state, const std::function<bool()>& done, std::chr
 
 int exit_status(const server& state) { return state.shut_down ? 0 : 1; }
 
-std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri) {
+namespace {
+
+// The snapshot with its positions moved to the open texts, when every file
+// it read is either unchanged or changed by edits that are all logged.
+std::shared_ptr<const program_snapshot> moved_to_current(const server& state, const std::shared_ptr<const program_snapshot>& program) {
+    if (state.encoding != position_encoding::utf16) return nullptr;
+    std::vector<std::vector<recorded_edit>> edits(program->file_uris.size());
+    for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
+        const auto found = state.documents.find(program->file_uris[k]);
+        const long long read = program->file_revisions[k];
+        if (found == state.documents.end()) {
+            if (read != -1) return nullptr;
+            continue;
+        }
+        const open_document& document = found->second;
+        if (document.revision == read) continue;
+        if (read == -1 || read < document.edits_from) return nullptr;
+        for (const recorded_edit& edit : document.edits)
+            if (edit.revision > read) edits[k].push_back(edit);
+    }
+    return moved_snapshot(program, std::move(edits));
+}
+
+}  // namespace
+
+std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri, bool moved_ok) {
     if (!state.documents.count(uri)) throw request_error(error_code::invalid_params, "unknown document " + uri);
     const std::string root = root_for(state, uri);
     const auto current = [&](const program_snapshot& p) { return is_current(state, p); };
-    std::shared_ptr<const program_snapshot> program = state.worker.wait_for(root, current, state.analysis_wait);
+    std::shared_ptr<const program_snapshot> program =
+        state.worker.wait_for(root, current, moved_ok ? std::min(state.brief_wait, state.analysis_wait) : state.analysis_wait);
+    if (moved_ok && program && !is_current(state, *program))
+        if (std::shared_ptr<const program_snapshot> moved = moved_to_current(state, program)) return moved;
+    if (moved_ok && (!program || !is_current(state, *program)))
+        program = state.worker.wait_for(root, current, state.analysis_wait);
     if (!program || !is_current(state, *program)) {
         // Nothing on its way reads the current texts: analyse them now.
         schedule(state, root);

@@ -45,6 +45,9 @@ struct open_document {
     document_text content;
     long long version = 0;   // the client's
     long long revision = 0;  // the server's, unique across documents
+    // The edits of the text since revision `edits_from`, oldest first.
+    std::vector<recorded_edit> edits;
+    long long edits_from = 0;
 };
 
 struct server {
@@ -62,8 +65,11 @@ struct server {
     std::map<std::string, std::set<std::string>> published;
     // Analyses found stale when they finished, by document, since its last change.
     std::map<std::string, int> stale_analyses;
-    // How long a request waits for the analysis of the text it is about.
+    // How long a request waits for the analysis of the text it is about;
+    // most requests wait only `brief_wait` and then take the analysis before,
+    // their positions moved across the edits made since.
     std::chrono::milliseconds analysis_wait{10000};
+    std::chrono::milliseconds brief_wait{30};
     analysis_worker worker;  // last: it is stopped before the rest goes
 };
 
@@ -81,7 +87,8 @@ int exit_status(const server& state);
 
 // The analysis a request about `uri` is answered from: of the program that
 // includes it, or of the document itself; current with the open texts.
-std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri);
+// With `moved_ok`, an older analysis may stand in after `brief_wait`.
+std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri, bool moved_ok = false);
 const open_document& document_of(const server& state, const json& params);
 
 }  // namespace zp::lsp

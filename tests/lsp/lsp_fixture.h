@@ -16,7 +16,9 @@ namespace zp::lsp {
 
 class lsp_session {
 public:
-    lsp_session() : state([this](const json& message) { sent.push_back(message); }) {}
+    // Requests wait for the analysis of the current text, so that what they
+    // answer does not depend on the machine's speed.
+    lsp_session() : state([this](const json& message) { sent.push_back(message); }) { state.brief_wait = state.analysis_wait; }
 
     // Sends one request and gives its whole response.
     json request(const std::string& method, json params = json::object()) {

@@ -82,9 +82,15 @@ local ok, problem = pcall(function()
         { 'Function Twice(x)', '  Twice = x * 2 + sum', 'End Function' }),
         'util.inc after the rename: ' .. vim.inspect(util > 0 and vim.api.nvim_buf_get_lines(util, 0, -1, false)))
 
-  -- The renamed text reaches the server: references of sum follow the edit.
-  local after = request('textDocument/references', 0, 5, { context = { includeDeclaration = true } })
-  check(after and #after == 3, 'references after the rename, util.inc read from the disk again: ' .. vim.inspect(after))
+  -- The renamed text reaches the server: references of sum follow the edit
+  -- (util.inc is read from the disk, where it is unchanged). Until the new
+  -- text is analysed the server may answer from the analysis before.
+  local after
+  vim.wait(10000, function()
+    after = request('textDocument/references', 0, 5, { context = { includeDeclaration = true } })
+    return after and #after == 3
+  end, 100)
+  check(after and #after == 3, 'references after the rename: ' .. vim.inspect(after))
 
   vim.lsp.stop_client(client)
   check(vim.wait(10000, function() return vim.lsp.get_client_by_id(client) == nil end, 50), 'the server stopped')

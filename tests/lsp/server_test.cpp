@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "lsp/edit_log.h"
 #include "tests/lsp/lsp_fixture.h"
 
 namespace zp::lsp {
@@ -398,6 +399,59 @@ TEST_F(LspProgram, IncrementalChangesAndBadPositions) {
     edit(version++, json::array({{{"text", std::string("a = 1\n\0\0b\n", 10)}}}));
     EXPECT_EQ(session.state.documents.at(main).content.content->size(), 10u);
     EXPECT_EQ(session.result("textDocument/references", at(main, 0, 0)).size(), 1u);
+}
+
+TEST(LspMovedAnalysis, AnswersFromTheAnalysisBeforeWhileTheCurrentOneRuns) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///m.bas";
+    session.open(uri, "Dim total\nSub S(a)\n  total = a\nEnd Sub\nS 1\n");
+    ASSERT_EQ(session.result("textDocument/references", at(uri, 0, 5)).size(), 2u);
+
+    session.state.worker.hold(true);
+    session.state.brief_wait = std::chrono::milliseconds(0);
+    session.state.analysis_wait = std::chrono::milliseconds(200);
+    auto edit = [&](int version, json range, const std::string& text) {
+        session.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", version}}},
+                                                  {"contentChanges", {{{"range", std::move(range)}, {"text", text}}}}});
+    };
+    auto range = [](int line, int character, int end_line, int end_character) {
+        return json{{"start", {{"line", line}, {"character", character}}}, {"end", {{"line", end_line}, {"character", end_character}}}};
+    };
+    edit(2, range(0, 0, 0, 0), "' new first line\n");  // everything moves down a line
+    edit(3, range(3, 0, 3, 0), "xx");                  // "xx  total = a"
+    edit(4, range(4, 0, 4, 7), "End  Sub");            // a replaced range on a line of no symbol
+
+    std::vector<std::string> found;
+    for (const json& l : session.result("textDocument/references", at(uri, 3, 5))) found.push_back(where(l));
+    EXPECT_EQ(found, (std::vector<std::string>{"m.bas 1:4-9", "m.bas 3:4-9"}));
+    EXPECT_EQ(where(session.result("textDocument/definition", at(uri, 5, 0))), "m.bas 2:4-5");
+    EXPECT_TRUE(session.result("textDocument/definition", at(uri, 0, 4)).is_null());  // in the new line
+    EXPECT_TRUE(session.result("textDocument/definition", at(uri, 3, 0)).is_null());  // in the typed "xx"
+    EXPECT_EQ(session.result("textDocument/hover", at(uri, 3, 6))["range"]["start"], (json{{"line", 3}, {"character", 4}}));
+    const json symbols = session.result("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}});
+    EXPECT_EQ(symbols[0]["range"]["start"]["line"], 2);
+    EXPECT_EQ(symbols[0]["range"]["end"], (json{{"line", 4}, {"character", 8}}));
+    // A rename waits for the analysis of the current text.
+    json rename = at(uri, 3, 5);
+    rename["newName"] = "sum";
+    EXPECT_EQ(session.request("textDocument/rename", rename)["error"]["code"], error_code::content_modified);
+
+    session.state.worker.hold(false);
+    session.state.analysis_wait = std::chrono::seconds(10);
+    EXPECT_EQ(session.result("textDocument/rename", rename)["changes"][uri].size(), 2u);
+}
+
+TEST(EditLog, PositionsMovedAcrossAnEdit) {
+    // "abc\ndef" with "bc\nd" (0:1 to 1:1) replaced by "XY\nZ\nW": "aXY\nZ\nWef".
+    const recorded_edit edit = record_edit(make_document_text(u"abc\ndef"), {{0, 1}, {1, 1}}, u"XY\nZ\nW", position_encoding::utf16, 2);
+    struct example { text_position before, after; };
+    for (const example& e : {example{{0, 0}, {0, 0}}, example{{0, 2}, {2, 1}}, example{{1, 1}, {2, 1}}, example{{1, 2}, {2, 2}}})
+        EXPECT_EQ(moved_forward(e.before, edit).line * 100 + moved_forward(e.before, edit).character, e.after.line * 100 + e.after.character);
+    EXPECT_EQ(moved_back({2, 2}, edit)->character, 2);
+    EXPECT_EQ(moved_back({2, 2}, edit)->line, 1);
+    EXPECT_FALSE(moved_back({1, 0}, edit));  // inside the new text
+    EXPECT_EQ(moved_back({0, 0}, edit)->character, 0);
 }
 
 }  // namespace
