@@ -1,7 +1,8 @@
 // Benchmarks of the language server in process: a didChange followed by
-// references on a generated 100,000-line document (the change is analysed
-// before the references answer), and each kind of request on a 3,000-line
-// one. Times are wall-clock.
+// references on generated documents of 3,000 and 100,000 lines, answered as
+// the server does (from the analysis before when the new one takes longer
+// than a moment) and once the change is analysed; and each kind of request
+// on a 3,000-line document. Times are wall-clock.
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,16 @@ void change_then_references(benchmark::State& state) {
     }
 }
 BENCHMARK(change_then_references)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void change_then_references_analysed(benchmark::State& state) {
+    session s(state.range(0));
+    s.state.brief_wait = s.state.analysis_wait;
+    for (auto _ : state) {
+        s.change();
+        benchmark::DoNotOptimize(s.request("textDocument/references", s.at_word()));
+    }
+}
+BENCHMARK(change_then_references_analysed)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void request_kind(benchmark::State& state, const char* method) {
     session s(3'000);
