@@ -8,9 +8,6 @@
 
 namespace zp {
 
-namespace {
-
-// The identifier characters and the type-suffix characters "$&%!#".
 bool is_word_character(char16_t c) {
     if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return true;
     switch (c) {
@@ -18,6 +15,8 @@ bool is_word_character(char16_t c) {
         default: return false;
     }
 }
+
+namespace {
 
 bool is_declaration_word(text_view lowered) {
     return lowered == u"dim" || lowered == u"local" || lowered == u"const" || lowered == u"static";
