@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 extern char** environ;
@@ -46,7 +47,7 @@ std::string svg_element(const std::string& output) {
 
 }  // namespace
 
-drawn_graph draw_svg(std::string_view dot, const char* program) {
+drawn_graph draw_svg(std::string_view dot, const char* program, int seconds) {
     drawn_graph result;
     pipe_pair input, output, errors;
     if (!input.open() || !output.open() || !errors.open()) {
@@ -80,13 +81,21 @@ drawn_graph draw_svg(std::string_view dot, const char* program) {
     std::size_t written = 0;
     fcntl(input.write, F_SETFL, O_NONBLOCK);
     char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool too_slow = false;
     while (output.read >= 0 || errors.read >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            too_slow = true;
+            kill(child, SIGKILL);
+            break;
+        }
         pollfd fds[3];
         nfds_t n = 0;
         if (input.write >= 0) fds[n++] = {input.write, POLLOUT, 0};
         if (output.read >= 0) fds[n++] = {output.read, POLLIN, 0};
         if (errors.read >= 0) fds[n++] = {errors.read, POLLIN, 0};
-        if (poll(fds, n, -1) < 0) {
+        if (poll(fds, n, static_cast<int>(left.count())) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -106,11 +115,15 @@ drawn_graph draw_svg(std::string_view dot, const char* program) {
             }
         }
     }
-    close_fd(input.write);
+    close_fd(input.write), close_fd(output.read), close_fd(errors.read);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     sigaction(SIGPIPE, &previous, nullptr);
+    if (too_slow) {
+        result.failure = std::string(program) + " took longer than " + std::to_string(seconds) + " s and was stopped";
+        return result;
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         while (!err.empty() && (err.back() == '\n' || err.back() == '\r')) err.pop_back();
         result.failure = std::string(program) + " failed" + (err.empty() ? std::string() : ": " + err);

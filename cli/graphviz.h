@@ -13,7 +13,9 @@ struct drawn_graph {
     bool missing = false; // the program could not be found
 };
 
-// Runs `program -Tsvg` (found on PATH) on `dot`.
-drawn_graph draw_svg(std::string_view dot, const char* program = "dot");
+// Runs `program -Tsvg` (found on PATH) on `dot`. A drawing that takes longer
+// than `seconds` is given up: dot's layout of a large, deep graph can take
+// minutes.
+drawn_graph draw_svg(std::string_view dot, const char* program = "dot", int seconds = 15);
 
 }  // namespace zp
