@@ -1,51 +1,87 @@
-// zarnetplus-cli: prints the cross-reference report of one program, or writes
-// it to a report file as the desktop program's Save button does; or writes
-// the program's hyperlinked HTML site, or prints its call graph in DOT.
+// zarnetplus-cli: writes the cross-reference of one program, as the report
+// the desktop program shows, as JSON or as a tags file, to standard output or
+// to a file; or the program's hyperlinked HTML site into a folder, or its
+// call graph in DOT.
 
 #include <malloc.h>
 
+#include <charconv>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "analysis/report_text.h"
 #include "cli/dot_output.h"
 #include "cli/html_output.h"
+#include "cli/output_formats.h"
 #include "shell/include_files.h"
+#include "shell/platform_files.h"
 #include "shell/report_file.h"
 #include "shell/source_file.h"
 #include "shell/status_messages.h"
 
 namespace {
 
-const char usage[] =
-    "Usage: zarnetplus-cli [--format report|html|dot] [--follow-includes] [-o OUT] FILE\n"
+const char usage_head[] =
+    "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes] [-o OUT] [-j N] FILE\n"
+    "       zarnetplus-cli --format html [--follow-includes] [--force] -o FOLDER FILE\n"
     "\n"
-    "Prints the cross-reference report of the BASIC program FILE: how many\n"
-    "functions, cfunctions, csubs, subroutines and fonts it defines, and every\n"
-    "name it uses with its scope, type marker and the lines that refer to it.\n"
+    "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
+    "cfunctions, csubs, subroutines and fonts it defines, and every name it uses\n"
+    "with its scope, type marker and the lines that refer to it.\n"
     "FILE is read as Windows-1252 text; '-' reads standard input.\n"
     "\n"
-    "Options:\n"
-    "  -o OUT     write the report to OUT (Windows-1252, CR LF line ends) instead\n"
-    "             of printing it (UTF-8, LF line ends); with --format html the\n"
-    "             folder the site is written to\n"
-    "  --format report|html|dot\n"
-    "             report: the cross-reference report (the default);\n"
-    "             html: a browsable site in the folder OUT (index.html, one page\n"
-    "             per source file, the call graph drawn by Graphviz's dot when it\n"
-    "             is installed); dot: the call graph in Graphviz's DOT language\n"
-    "  --follow-includes\n"
-    "             read the files that #INCLUDE lines name as part of the program\n"
+    "Options:\n";
+const char usage_options[] =
+    "  --format report  the report of the desktop program (the default)\n"
+    "  --format json    one JSON document (UTF-8) with the files, the census, the\n"
+    "                   procedures and every report row with its line references\n"
+    "                   and the positions of its words\n"
+    "  --format tags    a tags file (extended ctags format, sorted) for vim and\n"
+    "                   other ctags-aware editors: procedures, fonts, labels,\n"
+    "                   global variables and declared locals\n"
+    "  --format html    a browsable site in the folder given by -o: index.html\n"
+    "                   with the summary, the call graph (drawn by Graphviz's dot\n"
+    "                   when it is installed), the procedures, the globals and the\n"
+    "                   whole table; one page per source file with every name\n"
+    "                   linked to its declaration; the pages need no server\n"
+    "  --format dot     the call graph in Graphviz's DOT language\n"
     "  --force    with --format html: write the site into a folder that holds\n"
-    "             other files too (they are left alone; a file of the same name\n"
-    "             as a page is never replaced)\n"
+    "             other files too; they are left alone, and a file of the name\n"
+    "             of a page that this command did not write is never replaced\n"
+    "  --follow-includes\n"
+    "             analyse the whole program: every line #INCLUDE \"NAME\" is\n"
+    "             replaced by the lines of NAME (found beside the file that\n"
+    "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
+    "             then lists the files read and writes line references as N for\n"
+    "             FILE and F:N for the F-th file listed\n"
+    "  -o OUT     write to OUT instead of standard output; a report is then\n"
+    "             written as the desktop program saves it (Windows-1252, CR LF\n"
+    "             line ends), on standard output it is UTF-8 with LF line ends\n"
+    "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
+    "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
-    "written (or holds other files), 2 on a usage error.\n";
+    "written (or, for a site, the folder holds other files), 2 on a usage\n"
+    "error, 3 when the output was written but some\n"
+    "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
+    "standard error with the including file and line).\n";
+
+// The two formats that draw on the call graph and, for the site, on every
+// file's own text; they stand beside the table of output formats.
+enum class graph_format { none, html, dot };
+
+struct command_options {
+    std::string input, output;
+    bool have_output = false, follow_includes = false, force = false;
+    int threads = 0;
+    const zp::output_format* format = nullptr;
+    graph_format graph = graph_format::none;
+};
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n", message.c_str());
@@ -67,143 +103,161 @@ zp::text file_name_text(const std::string& argument) {
     return zp::text_from_bytes(argument, -1, zp::text_encoding::utf8);
 }
 
-enum class output_format { report, html, dot };
-
-// The program as analysed: the whole text, its files and each file's own text.
-struct read_program {
-    zp::expanded_program program;
-    std::vector<zp::text> file_texts;
-};
-
-read_program whole_program(const zp::text& name, zp::text source, bool follow_includes) {
-    read_program read;
-    if (!follow_includes) {
-        read.program.files.push_back(name);
-        read.program.source = source;
-        read.file_texts.push_back(std::move(source));
-        return read;
-    }
-    std::map<zp::text, zp::text> texts;
-    read.program = zp::expand_includes(name, source, [&](zp::text_view path) {
-        zp::included_file file = zp::read_include_file(path);
-        texts.emplace(zp::text(path), file.source);
-        return file;
-    });
-    read.file_texts.push_back(std::move(source));
-    for (std::size_t k = 1; k < read.program.files.size(); ++k) read.file_texts.push_back(texts[read.program.files[k]]);
-    for (const zp::include_problem& problem : read.program.problems)
-        std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(zp::include_problem_message(read.program, problem)).c_str());
-    return read;
-}
-
-bool write_all(const std::string& bytes) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Large buffers (the source, the table text, the report) are mapped on
-    // their own, so each one's memory goes back to the system when it is freed.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    std::string input, output;
-    bool have_input = false, have_output = false, follow_includes = false, force = false;
-    output_format format = output_format::report;
+// The options, or the exit status when the command ends here (help, version, usage error).
+std::optional<int> parse_options(int argc, char** argv, command_options& options) {
+    bool have_input = false;
+    std::string format_name = "report";
     for (int k = 1; k < argc; ++k) {
-        std::string_view argument = argv[k];
+        const std::string_view argument = argv[k];
         if (argument == "--help" || argument == "-h") {
-            std::fputs(usage, stdout);
+            std::fputs(usage_head, stdout);
+            std::fputs(usage_options, stdout);
             return 0;
         }
         if (argument == "--version") {
             std::printf("zarnetplus-cli %s\n", ZP_VERSION);
             return 0;
         }
-        if (argument == "--format") {
-            if (++k >= argc) return usage_error("--format needs report, html or dot");
-            const std::string_view name = argv[k];
-            if (name == "report") format = output_format::report;
-            else if (name == "html") format = output_format::html;
-            else if (name == "dot") format = output_format::dot;
-            else return usage_error("unknown format '" + std::string(name) + "' (report, html or dot)");
-        } else if (argument == "--follow-includes") {
-            follow_includes = true;
-        } else if (argument == "--force") {
-            force = true;
+        if (argument == "-j") {
+            if (++k >= argc) return usage_error("-j needs a number of threads");
+            const std::string_view count = argv[k];
+            int parsed = 0;
+            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
+            if (error != std::errc() || end != count.data() + count.size() || parsed < 1 || parsed > 256)
+                return usage_error("-j needs a number of threads from 1 to 256");
+            options.threads = parsed;
         } else if (argument == "-o") {
-            if (have_output) return usage_error("-o given twice");
+            if (options.have_output) return usage_error("-o given twice");
             if (++k >= argc) return usage_error("-o needs a file name");
-            output = argv[k];
-            have_output = true;
+            options.output = argv[k];
+            options.have_output = true;
+        } else if (argument == "--format") {
+            if (++k >= argc) return usage_error("--format needs one of " + zp::output_format_names());
+            format_name = argv[k];
+        } else if (argument.starts_with("--format=")) {
+            format_name = argument.substr(9);
+        } else if (argument == "--follow-includes") {
+            options.follow_includes = true;
+        } else if (argument == "--force") {
+            options.force = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return usage_error("unknown option '" + std::string(argument) + "'");
         } else {
             if (have_input) return usage_error("only one FILE can be analysed");
-            input = argument;
+            options.input = argument;
             have_input = true;
         }
     }
+    if (format_name == "html") options.graph = graph_format::html;
+    else if (format_name == "dot") options.graph = graph_format::dot;
+    else options.format = zp::find_output_format(format_name);
+    if (options.format == nullptr && options.graph == graph_format::none)
+        return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + "|html|dot)");
     if (!have_input) return usage_error("no FILE given");
-    if (input.empty()) return usage_error("FILE is an empty name");
-    if (have_output && output.empty()) return usage_error("OUT is an empty name");
-    if (format == output_format::html && !have_output) return usage_error("--format html needs -o FOLDER");
-    if (force && format != output_format::html) return usage_error("--force goes with --format html");
+    if (options.input.empty()) return usage_error("FILE is an empty name");
+    if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
+    if (options.graph == graph_format::html && !options.have_output) return usage_error("--format html needs -o FOLDER");
+    if (options.force && options.graph != graph_format::html) return usage_error("--force goes with --format html");
+    return std::nullopt;
+}
 
-    if (format != output_format::report || follow_includes) {
-        const zp::text name = input == "-" ? zp::text(u"standard input") : file_name_text(input);
-        zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(name);
-        if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(name, loaded.failure));
-        const zp::keyword_list keywords = zp::build_keyword_list();
-        const read_program read = whole_program(name, std::move(loaded.source), follow_includes);
-        const zp::xref_model model = zp::analyse_program(read.program.source, keywords,
-                                                         zp::analysis_options{.positions = format != output_format::report});
-        if (format == output_format::html) {
-            const zp::html_site site = zp::html_output(model, read.program, read.file_texts, keywords);
-            for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
-            const std::string failure = zp::write_site_folder(output, site.files, force);
-            if (!failure.empty()) return fail(file_name_text(failure));
-            return 0;
-        }
-        const zp::line_label label = [&](zp::text& out, int line) { zp::append_line_reference(out, read.program, line); };
-        if (format == output_format::report && have_output) {
-            zp::text whole;
-            zp::write_report(model, u"\r\n", false, [&](zp::text_view piece) { whole += piece; }, label);
-            const zp::text failure = zp::write_report_file(file_name_text(output), whole);
-            if (!failure.empty()) return fail(zp::report_write_failure_message(file_name_text(output), failure));
-            return 0;
-        }
-        std::string bytes;
-        if (format == output_format::dot) bytes = zp::dot_output(model, read.program.source);
-        else zp::write_report(model, u"\n", true, [&](zp::text_view piece) { bytes += utf8(piece); }, label);
-        if (have_output) {
-            std::FILE* file = std::fopen(output.c_str(), "wb");
-            const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-            if (!file || std::fclose(file) != 0 || !written)
-                return fail(u"could not write " + file_name_text(output));
-            return 0;
-        }
-        if (!write_all(bytes)) return fail(u"could not write to standard output");
-        return 0;
+// The site, or the DOT text, of the program in `input`. The site shows each
+// file as read, its #INCLUDE lines too, so the reader keeps every file's text.
+int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source) {
+    zp::expanded_program program;
+    std::vector<zp::text> file_texts;
+    if (options.follow_includes) {
+        std::map<zp::text, zp::text> texts;
+        program = zp::expand_includes(input_name, source, [&](zp::text_view path) {
+            zp::included_file file = zp::read_include_file(path);
+            texts.emplace(zp::text(path), file.source);
+            return file;
+        });
+        file_texts.push_back(std::move(source));
+        for (std::size_t k = 1; k < program.files.size(); ++k) file_texts.push_back(std::move(texts[program.files[k]]));
+        for (const zp::include_problem& problem : program.problems)
+            std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(zp::include_problem_message(program, problem)).c_str());
+    } else {
+        program.files.push_back(input_name == u"-" ? zp::text(u"standard input") : input_name);
+        program.source = source;
+        file_texts.push_back(std::move(source));
     }
+    const int status = program.problems.empty() ? 0 : 3;
+    zp::analysis_options analysis;
+    analysis.threads = options.threads;
+    const zp::keyword_list keywords = zp::build_keyword_list();
+    const zp::xref_model model = zp::analyse_program(program.source, keywords, analysis);
 
-    zp::xref_model model;
-    {
-        zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
-        if (!loaded.failure.empty())
-            return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
-        model = zp::analyse_program(loaded.source, zp::build_keyword_list(), zp::analysis_options{.positions = false});
-    }  // the source goes before the report is written out
+    if (options.graph == graph_format::html) {
+        const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
+        for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
+        const std::string failure = zp::write_site_folder(options.output, site.files, options.force);
+        if (!failure.empty()) return fail(file_name_text(failure));
+        return status;
+    }
+    const std::string dot = zp::dot_output(model, program.source);
+    if (options.have_output) {
+        const zp::text output_name = file_name_text(options.output);
+        const zp::text failure = zp::write_whole_file(output_name, dot);
+        if (!failure.empty()) return fail(zp::report_write_failure_message(output_name, failure));
+        return status;
+    }
+    if (std::fwrite(dot.data(), 1, dot.size(), stdout) != dot.size() || std::fflush(stdout) != 0)
+        return fail(u"could not write to standard output");
+    return status;
+}
 
-    if (have_output) {
-        zp::text failure = zp::write_report_file(file_name_text(output), zp::report_text(model, u"\r\n"));
-        if (!failure.empty()) return fail(zp::report_write_failure_message(file_name_text(output), failure));
-        return 0;
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Large buffers (the source, the model, the output) are mapped on their
+    // own, so each one's memory goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    command_options options;
+    if (const std::optional<int> status = parse_options(argc, argv, options)) return *status;
+
+    const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
+    zp::loaded_source loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);
+    if (!loaded.failure.empty())
+        return fail(zp::source_read_failure_message(options.input == "-" ? u"standard input" : input_name,
+                                                    loaded.failure));
+    if (options.graph != graph_format::none) return write_graph_format(options, input_name, std::move(loaded.source));
+
+    std::optional<zp::expanded_program> includes;
+    if (options.follow_includes) {
+        includes = zp::read_whole_program(input_name, loaded.source);
+        loaded.source = zp::text();  // the whole program holds its lines
+        for (const zp::include_problem& problem : includes->problems)
+            std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(zp::include_problem_message(*includes, problem)).c_str());
+    }
+    zp::text source = includes ? std::exchange(includes->source, zp::text()) : std::move(loaded.source);
+
+    zp::analysis_options analysis;
+    analysis.positions = options.format->needs_positions;
+    analysis.threads = options.threads;
+    // A format that does not read the source lets the analysis free it early.
+    const bool keep_source = options.format->reads_source;
+    const zp::keyword_list keywords = zp::build_keyword_list();
+    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords, analysis)
+                                             : zp::analyse_owned_source(std::move(source), keywords, analysis);
+
+    zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
+                                 includes ? &*includes : nullptr, keep_source ? zp::text_view(source) : zp::text_view(),
+                                 options.threads};
+    const int status = includes && !includes->problems.empty() ? 3 : 0;
+
+    if (options.have_output) {
+        const zp::text output_name = file_name_text(options.output);
+        std::string bytes;
+        options.format->write(program, output_name, [&bytes](std::string_view piece) { bytes += piece; });
+        const zp::text failure = zp::write_whole_file(output_name, bytes);
+        if (!failure.empty()) return fail(zp::report_write_failure_message(output_name, failure));
+        return status;
     }
     bool written = true;
-    zp::write_report(model, u"\n", true, [&](zp::text_view piece) {
-        const std::string bytes = utf8(piece);
-        written = written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    options.format->write(program, {}, [&written](std::string_view piece) {
+        written = written && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
     });
-    if (!written || std::fflush(stdout) != 0) return fail(u"could not write the report to standard output");
-    return 0;
+    if (!written || std::fflush(stdout) != 0) return fail(u"could not write to standard output");
+    return status;
 }
