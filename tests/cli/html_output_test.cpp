@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -130,6 +131,20 @@ TEST(Graphviz, AMissingProgramIsReportedAsMissing) {
     const drawn_graph broken = draw_svg("digraph g { a -> ; }");
     EXPECT_FALSE(broken.missing);
     EXPECT_NE(broken.failure, "");
+    // A program that ends without reading its input, on a graph bigger than a pipe holds.
+    const drawn_graph stopped = draw_svg(std::string(1 << 20, ' '), "false");
+    EXPECT_EQ(stopped.failure, "false failed");
+}
+
+TEST(Graphviz, ADrawingThatTakesTooLongIsStopped) {
+    const fs::path script = fs::temp_directory_path() / ("zp-slow-dot-" + std::to_string(::getpid()));
+    std::ofstream(script) << "#!/bin/sh\nexec sleep 60\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const auto start = std::chrono::steady_clock::now();
+    const drawn_graph drawn = draw_svg("digraph g { a -> b; }", script.c_str(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_NE(drawn.failure.find("took longer than 1 s"), std::string::npos) << drawn.failure;
+    fs::remove(script);
 }
 
 // Every id of every page, and every link's page and fragment.
