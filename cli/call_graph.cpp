@@ -36,7 +36,8 @@ void append_quoted(std::string& out, std::string_view utf8) {
 std::string dot_text(const call_graph& graph) {
     // Few rounds of crossing reduction and ranking keep dot's layout of a
     // few hundred procedures to seconds; straight edges, for many edges, too.
-    std::string out = "digraph calls {\n  rankdir=LR;\n  mclimit=0.1;\n  nslimit=2;\n  nslimit1=2;\n";
+    // Nodes of the force-directed layout are moved apart until none overlap.
+    std::string out = "digraph calls {\n  rankdir=LR;\n  mclimit=0.1;\n  nslimit=2;\n  nslimit1=2;\n  overlap=prism;\n";
     if (graph.edges.size() > 200) out += "  splines=line;\n";
     out += "  node [fontname=\"DejaVu Sans\", fontsize=11];\n  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
     std::string label;

@@ -47,7 +47,7 @@ std::string svg_element(const std::string& output) {
 
 }  // namespace
 
-drawn_graph draw_svg(std::string_view dot, const char* program, int seconds) {
+drawn_graph draw_svg(std::string_view dot, const char* program, int seconds, graph_layout layout) {
     drawn_graph result;
     pipe_pair input, output, errors;
     if (!input.open() || !output.open() || !errors.open()) {
@@ -61,7 +61,8 @@ drawn_graph draw_svg(std::string_view dot, const char* program, int seconds) {
     posix_spawn_file_actions_adddup2(&actions, input.read, 0);
     posix_spawn_file_actions_adddup2(&actions, output.write, 1);
     posix_spawn_file_actions_adddup2(&actions, errors.write, 2);
-    char* const argv[] = {const_cast<char*>(program), const_cast<char*>("-Tsvg"), nullptr};
+    char* const argv[] = {const_cast<char*>(program), const_cast<char*>("-Tsvg"),
+                          const_cast<char*>(layout == graph_layout::layered ? "-Kdot" : "-Ksfdp"), nullptr};
     pid_t child = -1;
     const int spawned = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);

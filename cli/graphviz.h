@@ -13,9 +13,13 @@ struct drawn_graph {
     bool missing = false; // the program could not be found
 };
 
-// Runs `program -Tsvg` (found on PATH) on `dot`. A drawing that takes longer
-// than `seconds` is given up: dot's layout of a large, deep graph can take
-// minutes.
-drawn_graph draw_svg(std::string_view dot, const char* program = "dot", int seconds = 15);
+enum class graph_layout { layered, force_directed };
+
+// Runs `program -Tsvg -Kdot` (or -Ksfdp for the force-directed layout; the
+// program is found on PATH) on `dot`. A drawing that takes longer than
+// `seconds` is given up: dot's layered layout of a large, deep graph can
+// take minutes.
+drawn_graph draw_svg(std::string_view dot, const char* program = "dot", int seconds = 15,
+                     graph_layout layout = graph_layout::layered);
 
 }  // namespace zp

@@ -376,7 +376,12 @@ struct site_builder {
             return;
         }
         drawn_graph drawn;
-        if (options.dot_program && *options.dot_program) drawn = draw_svg(dot_text(graph), options.dot_program);
+        const graph_layout layout =
+            graph.nodes.size() <= max_layered_graph_nodes && graph.edges.size() <= max_layered_graph_edges
+                ? graph_layout::layered
+                : graph_layout::force_directed;
+        if (options.dot_program && *options.dot_program)
+            drawn = draw_svg(dot_text(graph), options.dot_program, 15, layout);
         else drawn.failure = "drawing was not asked for";
         if (drawn.failure.empty()) {
             out += "<div class=\"graph\">\n";

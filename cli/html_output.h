@@ -19,6 +19,10 @@ namespace zp {
 // Above this many nodes the whole-program graph is not drawn; the
 // per-procedure graphs stand in for it.
 inline constexpr std::size_t max_drawn_graph_nodes = 2000;
+// Up to this many nodes and edges the graph is drawn in layers (callers to
+// the left of callees); a bigger one, which dot could take minutes to lay
+// out in layers, is drawn force-directed.
+inline constexpr std::size_t max_layered_graph_nodes = 200, max_layered_graph_edges = 500;
 
 struct html_options {
     const char* dot_program = "dot";  // empty: no drawing is tried

@@ -261,13 +261,30 @@ TEST(HtmlSite, BadInputs) {
     EXPECT_NE(site.files.back().bytes.find("&quot;\xE2\x90\x81&lt;&amp;&gt;&quot;"), std::string::npos);
 }
 
-TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
+// Procedures P0 to P(n-1), each calling the next one round.
+text ring_of_procedures(int procedures) {
     text source;
-    const int procedures = 2500;
     for (int k = 0; k < procedures; ++k) {
         const text name = u"P" + decimal_text(k);
         source += u"Sub " + name + u"\n  P" + decimal_text((k + 1) % procedures) + u"\nEnd Sub\n";
     }
+    return source;
+}
+
+TEST(HtmlSite, ABiggerGraphIsDrawnForceDirectedWithItsLinks) {
+    const text source = ring_of_procedures(static_cast<int>(max_layered_graph_nodes) + 50);
+    const xref_model model = analyse_program(source, keywords());
+    expanded_program program{source, {u"ring.bas"}, {}, {}};
+    const html_site site = html_output(model, program, {source}, keywords());
+    EXPECT_TRUE(site.notes.empty());
+    const std::string& index = page(site, "index.html").bytes;
+    EXPECT_NE(index.find("<svg"), std::string::npos);
+    EXPECT_NE(index.find("xlink:href=\"source-ring.bas.html#L748\""), std::string::npos);  // P249's header
+}
+
+TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
+    const int procedures = 2500;
+    const text source = ring_of_procedures(procedures);
     const xref_model model = analyse_program(source, keywords());
     expanded_program program{source, {u"many.bas"}, {}, {}};
     html_options options;
