@@ -236,6 +236,36 @@ class Command(unittest.TestCase):
         with open(os.path.join(out, "index.html")) as f:
             self.assertIn("could not be drawn", f.read())
 
+    def test_hostile_sources_give_valid_pages_whose_links_resolve(self):
+        long_name = "L" * 1000
+        source = (b"' every byte: " + bytes(range(1, 10)) + bytes(range(11, 32)) + bytes(range(127, 256)) + b"\n"
+                  b"Sub " + long_name.encode() + b"(a)\n  " + long_name.encode() + b" a\nEnd Sub\n"
+                  b"Sub Odd<Name>&(x)\nEnd Sub\n"
+                  b"Print \"<script>alert('&amp;')</script>\", q = \"\x7f\"\r\n"
+                  b"Sub Lone\n  Lone\nEnd Sub\nno final line feed \x81")
+        path = os.path.join(self.folder, "hostile \"<&>\".bas")
+        with open(path, "wb") as f:
+            f.write(source)
+        out = os.path.join(self.folder, "site")
+        result = run_cli("--format", "html", "-o", out, path)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        pages = {name: open(os.path.join(out, name), encoding="utf-8").read()
+                 for name in os.listdir(out) if name.endswith(".html")}
+        for name, text in pages.items():
+            checked = subprocess.run(["tidy", "-errors", "-q", os.path.join(out, name)],
+                                     capture_output=True, text=True, timeout=60)
+            self.assertEqual([l for l in checked.stderr.splitlines() if " - Error:" in l], [], name)
+            self.assertNotIn("<script>alert", text)
+        ids = {name: set(re.findall(r' id="([^"]*)"', text)) for name, text in pages.items()}
+        for name, text in pages.items():
+            for href in re.findall(r' (?:xlink:)?href="([^"]*)"', text):
+                target, _, fragment = href.partition("#")
+                target = target or name
+                self.assertIn(target, ids, name + ": " + href)
+                if fragment:
+                    self.assertIn(fragment, ids[target], name + ": " + href)
+        self.assertIn(long_name, pages["index.html"])
+
     def test_dot_output_and_usage_errors(self):
         result = run_cli("--format", "dot", "--follow-includes", os.path.join(FIXTURE, "main.bas"))
         self.assertEqual(result.returncode, 0, result.stderr)
