@@ -29,8 +29,9 @@ th{background:#f0f0f0}
 td.n{text-align:right}
 .refs a{margin-right:.5em}
 pre.src{font-family:"DejaVu Sans Mono",monospace;font-size:13px;line-height:1.35;margin:0}
-pre.src>span{display:block;white-space:pre}
+pre.src>span{display:block;white-space:pre;min-height:1.35em}
 pre.src>span:target,tr:target{background:#fff3b0}
+[id]{scroll-margin-top:2.5em}
 .ln{color:#999;user-select:none;margin-right:1em}
 .k{color:#7a1f9c;font-weight:bold}.s{color:#a3511a}.c{color:#3f7f3f;font-style:italic}.d{color:#0b7285}
 a.procedure{color:#b3261e;font-weight:bold}a.label{color:#8a5a00}a.global{color:#1a4f9c}
@@ -333,7 +334,8 @@ struct site_builder {
                     append_html_escaped(out, piece);
                 }
             }
-            out += "</span>\n";
+            // Each line is a block of its own; a line feed between them would show as an empty line.
+            out += "</span>";
         }
         out += "</pre>\n";
         end_page(out, false);

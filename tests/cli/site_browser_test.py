@@ -119,9 +119,11 @@ class Site(unittest.TestCase):
         fragment = urlparse(self.driver.current_url).fragment
         line = self.driver.find_element(By.ID, fragment)
         self.assertRegex(line.text, r"^\s*2\s*Function ReadTemp\(channel\)")
-        top = self.driver.execute_script("return document.getElementById(arguments[0]).getBoundingClientRect().top",
-                                         fragment)
-        self.assertTrue(0 <= top < self.driver.execute_script("return window.innerHeight"))
+        # The line is in view, below the navigation bar that stays at the top.
+        top, nav_bottom, height = self.driver.execute_script(
+            "return [document.getElementById(arguments[0]).getBoundingClientRect().top,"
+            " document.querySelector('nav').getBoundingClientRect().bottom, window.innerHeight]", fragment)
+        self.assertTrue(nav_bottom <= top < height, (nav_bottom, top, height))
         # Within one file too: the call of Odd in Even leads to Odd's header.
         self.open("source-main.bas.html")
         self.driver.find_element(By.CSS_SELECTOR, "#L27 a.procedure[href$='#L30']").click()
