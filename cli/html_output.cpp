@@ -386,7 +386,9 @@ struct site_builder {
             drawn = draw_svg(dot_text(graph), options.dot_program, 15, layout);
         else drawn.failure = "drawing was not asked for";
         if (drawn.failure.empty()) {
-            out += "<div class=\"graph\">\n";
+            out += "<p>Boxes are subs, ellipses functions, 3-D boxes cfunctions, component boxes csubs, notes "
+                   "fonts, the double octagon the main program; a number on an arrow counts the calls.</p>\n"
+                   "<div class=\"graph\">\n";
             out += drawn.svg;
             out += "\n</div>\n";
         } else {
