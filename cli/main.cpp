@@ -156,7 +156,8 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (!have_input) return usage_error("no FILE given");
     if (options.input.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
-    if (options.graph == graph_format::html && !options.have_output) return usage_error("--format html needs -o FOLDER");
+    if (options.graph == graph_format::html && (!options.have_output || options.output == "-"))
+        return usage_error("--format html needs -o FOLDER");
     if (options.force && options.graph != graph_format::html) return usage_error("--force goes with --format html");
     return std::nullopt;
 }

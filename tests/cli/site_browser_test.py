@@ -276,6 +276,8 @@ class Command(unittest.TestCase):
         self.assertEqual(drawn.returncode, 0, drawn.stderr)
         self.assertIn("ReadTemp", drawn.stdout)
         self.assertEqual(run_cli("--format", "html", os.path.join(FIXTURE, "main.bas")).returncode, 2)
+        self.assertEqual(run_cli("--format", "html", "-o", "-", os.path.join(FIXTURE, "main.bas")).returncode, 2)
+        self.assertEqual(run_cli("--force", os.path.join(FIXTURE, "main.bas")).returncode, 2)
         self.assertEqual(run_cli("--format", "pdf", os.path.join(FIXTURE, "main.bas")).returncode, 2)
 
 
