@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "cli/html_output.h"
 #include "cli/output_formats.h"
 #include "shell/include_files.h"
+#include "shell/native_name.h"
 #include "shell/platform_files.h"
 #include "shell/report_file.h"
 #include "shell/source_file.h"
@@ -59,7 +61,9 @@ const char usage_options[] =
     "             FILE and F:N for the F-th file listed\n"
     "  -o OUT     write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
-    "             line ends), on standard output it is UTF-8 with LF line ends\n"
+    "             line ends), on standard output it is UTF-8 with LF line ends.\n"
+    "             OUT '-' is standard output. OUT is replaced only once the whole\n"
+    "             output is written, and never when it is FILE itself\n"
     "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
     "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
@@ -88,20 +92,15 @@ int usage_error(const std::string& message) {
     return 2;
 }
 
-std::string utf8(zp::text_view t) {
-    std::string bytes = zp::utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
-}
+// Messages name files by the bytes the user gave.
+void warn(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", zp::name_bytes(message).c_str()); }
 
 int fail(zp::text_view message) {
-    std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(message).c_str());
+    warn(message);
     return 1;
 }
 
-zp::text file_name_text(const std::string& argument) {
-    return zp::text_from_bytes(argument, -1, zp::text_encoding::utf8);
-}
+zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
 // The options, or the exit status when the command ends here (help, version, usage error).
 std::optional<int> parse_options(int argc, char** argv, command_options& options) {
@@ -156,14 +155,40 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (!have_input) return usage_error("no FILE given");
     if (options.input.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
+    if (options.have_output && options.output != "-" &&
+        zp::same_existing_file(file_name_text(options.output),
+                               options.input == "-" ? zp::text() : file_name_text(options.input)))
+        return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
     if (options.graph == graph_format::html && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
     if (options.force && options.graph != graph_format::html) return usage_error("--force goes with --format html");
     return std::nullopt;
 }
 
-// The site, or the DOT text, of the program in `input`. The site shows each
-// file as read, its #INCLUDE lines too, so the reader keeps every file's text.
+// Writes the format to the file of -o, which replaces the old file only once
+// every byte is written, or to standard output. The exit status.
+int write_output(const command_options& options, const zp::analysed_program& program) {
+    const bool to_file = options.have_output && options.output != "-";
+    const zp::text output_name = options.have_output ? file_name_text(options.output) : zp::text();
+    struct replacement {
+        zp::file_replacement file;
+        ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
+    } out;
+    zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
+    if (failure.empty()) {
+        options.format->write(program, output_name, [&](std::string_view piece) {
+            if (failure.empty())
+                failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
+        });
+        if (failure.empty() && to_file) failure = zp::commit_replacement(out.file);
+    }
+    if (!failure.empty())
+        return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
+    return program.includes && !program.includes->problems.empty() ? 3 : 0;
+}
+
+// The site, or the DOT text, of the program. The site shows each file as
+// read, its #INCLUDE lines too, so the reader keeps every file's text.
 int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source) {
     zp::expanded_program program;
     std::vector<zp::text> file_texts;
@@ -176,8 +201,7 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
         });
         file_texts.push_back(std::move(source));
         for (std::size_t k = 1; k < program.files.size(); ++k) file_texts.push_back(std::move(texts[program.files[k]]));
-        for (const zp::include_problem& problem : program.problems)
-            std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(zp::include_problem_message(program, problem)).c_str());
+        for (const zp::include_problem& problem : program.problems) warn(zp::include_problem_message(program, problem));
     } else {
         program.files.push_back(input_name == u"-" ? zp::text(u"standard input") : input_name);
         program.source = source;
@@ -193,24 +217,24 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
         const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
         for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
         const std::string failure = zp::write_site_folder(options.output, site.files, options.force);
-        if (!failure.empty()) return fail(file_name_text(failure));
+        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
         return status;
     }
     const std::string dot = zp::dot_output(model, program.source);
-    if (options.have_output) {
-        const zp::text output_name = file_name_text(options.output);
-        const zp::text failure = zp::write_whole_file(output_name, dot);
-        if (!failure.empty()) return fail(zp::report_write_failure_message(output_name, failure));
-        return status;
+    const bool to_file = options.have_output && options.output != "-";
+    const zp::text output_name = to_file ? file_name_text(options.output) : zp::text(u"standard output");
+    zp::file_replacement out;
+    zp::text failure = to_file ? zp::begin_replacement(out, output_name) : zp::text();
+    if (failure.empty()) failure = to_file ? zp::write_replacement(out, dot) : zp::write_standard_output(dot);
+    if (failure.empty() && to_file) failure = zp::commit_replacement(out);
+    if (!failure.empty()) {
+        if (to_file) zp::abandon_replacement(out);
+        return fail(zp::report_write_failure_message(output_name, failure));
     }
-    if (std::fwrite(dot.data(), 1, dot.size(), stdout) != dot.size() || std::fflush(stdout) != 0)
-        return fail(u"could not write to standard output");
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // Large buffers (the source, the model, the output) are mapped on their
     // own, so each one's memory goes back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
@@ -229,7 +253,7 @@ int main(int argc, char** argv) {
         includes = zp::read_whole_program(input_name, loaded.source);
         loaded.source = zp::text();  // the whole program holds its lines
         for (const zp::include_problem& problem : includes->problems)
-            std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(zp::include_problem_message(*includes, problem)).c_str());
+            warn(zp::include_problem_message(*includes, problem));
     }
     zp::text source = includes ? std::exchange(includes->source, zp::text()) : std::move(loaded.source);
 
@@ -242,23 +266,20 @@ int main(int argc, char** argv) {
     const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords, analysis)
                                              : zp::analyse_owned_source(std::move(source), keywords, analysis);
 
-    zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
-                                 includes ? &*includes : nullptr, keep_source ? zp::text_view(source) : zp::text_view(),
-                                 options.threads};
-    const int status = includes && !includes->problems.empty() ? 3 : 0;
+    const zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
+                                       includes ? &*includes : nullptr,
+                                       keep_source ? zp::text_view(source) : zp::text_view(), options.threads};
+    return write_output(options, program);
+}
 
-    if (options.have_output) {
-        const zp::text output_name = file_name_text(options.output);
-        std::string bytes;
-        options.format->write(program, output_name, [&bytes](std::string_view piece) { bytes += piece; });
-        const zp::text failure = zp::write_whole_file(output_name, bytes);
-        if (!failure.empty()) return fail(zp::report_write_failure_message(output_name, failure));
-        return status;
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever was started is abandoned on the way out: no output file is written.
+        std::fputs("zarnetplus-cli: out of memory\n", stderr);
+        return 1;
     }
-    bool written = true;
-    options.format->write(program, {}, [&written](std::string_view piece) {
-        written = written && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
-    });
-    if (!written || std::fflush(stdout) != 0) return fail(u"could not write to standard output");
-    return status;
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "cli/output_formats.h"
+#include "shell/native_name.h"
 
 namespace zp {
 namespace {
@@ -49,18 +50,18 @@ bool fits_a_tag(std::string_view path) {
 
 // The path of a source file as the tags file names it: relative to the tags
 // file's folder when the tags go to a file, so that editors find it from there.
+// The path keeps the bytes the file is named with.
 std::string tags_path(text_view file, text_view output_path) {
     namespace fs = std::filesystem;
-    const fs::path path{std::u16string(file)};
-    if (output_path.empty() || file == u"-" || path.is_absolute()) return utf8(file);
+    const fs::path path{name_bytes(file)};
+    if (output_path.empty() || file == u"-" || path.is_absolute()) return name_bytes(file);
     std::error_code failed;
-    const fs::path tags_file = fs::absolute(fs::path{std::u16string(output_path)}, failed).lexically_normal();
+    const fs::path tags_file = fs::absolute(fs::path{name_bytes(output_path)}, failed).lexically_normal();
     const fs::path folder = tags_file.parent_path();
     const fs::path absolute = fs::absolute(path, failed).lexically_normal();
-    if (failed) return utf8(file);
+    if (failed) return name_bytes(file);
     const fs::path relative = absolute.lexically_relative(folder);
-    const std::u16string chosen = (relative.empty() ? absolute : relative).generic_u16string();
-    return utf8(chosen);
+    return (relative.empty() ? absolute : relative).generic_string();
 }
 
 // The line of a label row on which the name starts its line followed by a
