@@ -28,6 +28,9 @@ const char usage[] =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
+    "A FILE that looks binary (many zero or control bytes) is still analysed;\n"
+    "a note on standard error says so.\n"
+    "\n"
     "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
     "written, 2 on a usage error.\n";
 
@@ -42,8 +45,10 @@ std::string utf8(zp::text_view t) {
     return bytes;
 }
 
+void note(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(message).c_str()); }
+
 int fail(zp::text_view message) {
-    std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(message).c_str());
+    note(message);
     return 1;
 }
 
@@ -89,8 +94,9 @@ int main(int argc, char** argv) {
     zp::line_report_view view;
     {
         zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
-        if (!loaded.failure.empty())
-            return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
+        const zp::text name = input == "-" ? zp::text(u"standard input") : file_name_text(input);
+        if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(name, loaded.failure));
+        if (loaded.looks_binary) note(zp::not_program_text_message(name));
         zp::analyse_source(loaded.source, view, zp::build_keyword_list());
     }  // the source goes before the report is written out
 

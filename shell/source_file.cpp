@@ -6,7 +6,18 @@
 
 namespace zp {
 
+bool is_control_byte(unsigned char byte) {
+    if (byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == 0x1A) return false;
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool looks_binary(std::uint64_t control_bytes, std::uint64_t all_bytes) {
+    return control_bytes > 0 && control_bytes * 32 >= all_bytes;
+}
+
 void source_piece_reader::feed(std::string_view chunk) {
+    all_bytes += chunk.size();
+    for (char byte : chunk) control_bytes += is_control_byte(static_cast<unsigned char>(byte)) ? 1 : 0;
     for (std::size_t zero = chunk.find('\0'); zero != std::string_view::npos; zero = chunk.find('\0')) {
         current.append(chunk.substr(0, zero));
         last_complete.swap(current);
@@ -28,7 +39,7 @@ namespace {
 
 loaded_source read_by_the_rule(text failure, const source_piece_reader& reader) {
     if (!failure.empty()) return loaded_source{text(), failure};
-    return loaded_source{reader.result(), text()};
+    return loaded_source{reader.result(), text(), reader.looks_binary()};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // instance and ends.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -46,13 +47,21 @@ int main(int argc, char** argv) {
         std::printf("zarnetplus %s\n", ZP_VERSION);
         return 0;
     }
-    QApplication application(argc, argv);
-    std::vector<zp::text> parameters;
-    for (int k = 1; k < argc; ++k) parameters.push_back(zp::from_qstring(QString::fromLocal8Bit(argv[k])));
-
     zp::shell_state state;
-    zp::qt_platform platform(state, zp::runtime_folder());
-    zp::close_on_termination_signals(platform);
-    zp::run_program(platform, zp::join_parameters(parameters), state);
+    {
+        QApplication application(argc, argv);
+        std::vector<zp::text> parameters;
+        for (int k = 1; k < argc; ++k) parameters.push_back(zp::from_qstring(QString::fromLocal8Bit(argv[k])));
+        zp::qt_platform platform(state, zp::runtime_folder());
+        zp::close_on_termination_signals(platform);
+        zp::run_program(platform, zp::join_parameters(parameters), state);
+    }
+    // Quit during a long analysis: the settings are written and the window
+    // is gone; the analysis is left to the end of the process rather than
+    // have anything the program ends with run beside it.
+    if (state.analysis) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }

@@ -37,7 +37,9 @@ zp_test::private_folders* folders = nullptr;
 class test_platform : public qt_platform {
 public:
     test_platform(shell_state& shell, text program_path)
-        : qt_platform(shell, runtime_folder()), program(std::move(program_path)) {}
+        : qt_platform(shell, runtime_folder()), program(std::move(program_path)) {
+        background_analysis = false;
+    }
     text program_file_path() const override { return program; }
     text program;
 };
@@ -62,7 +64,7 @@ struct program_run {
 
 QString view_text(test_platform& platform) { return to_qstring(platform.report().whole_text()); }
 
-QString status_text(test_platform& platform) { return platform.window()->status->text(); }
+QString status_text(test_platform& platform) { return platform.window()->status_message(); }
 
 // What the view holds after a name line (when given) and the report of that source.
 QString expected_report(const QStringList& name_lines, const text& source) {
@@ -258,13 +260,31 @@ private slots:
         program_run session;
         session.run("", [](test_platform& platform) {
             main_window& window = *platform.window();
-            window.resize(500, 300);
+            window.resize(800, 300);
             QCoreApplication::processEvents();
-            QCOMPARE(window.report->geometry(), QRect(10, 50, 480, 240));
-            QCOMPARE(window.status->width(), 480);
+            QCOMPARE(window.report->geometry(), QRect(10, 50, 780, 240));
+            QCOMPARE(window.status->width(), 780);
+            // Never smaller than six whole buttons and the status line.
             window.resize(15, 40);
             QCoreApplication::processEvents();
-            QCOMPARE(window.report->geometry(), QRect(10, 50, 0, 0));
+            QCOMPARE(window.size(), QSize(590, 60));
+            QCOMPARE(window.report->geometry(), QRect(10, 50, 570, 0));
+            for (QPushButton* button : window.buttons) QVERIFY(window.rect().contains(button->geometry()));
+
+            // A status text too long for the line is elided in the middle,
+            // whole in the tooltip; one that fits has none.
+            const QString start = "/a/folder/" + QString(100, 'f'), end = "/z.bas: 3 lines analysed in 1 ms";
+            platform.show_status(from_qstring(start + end));
+            QCOMPARE(window.status_message(), start + end);
+            QCOMPARE(window.status->toolTip(), start + end);
+            const QString shown = window.status->text();
+            QVERIFY2(shown.startsWith("/a/folder/f") && shown.endsWith("1 ms") && shown.contains(QChar(0x2026)),
+                     qPrintable(shown));
+            QVERIFY(window.status->fontMetrics().horizontalAdvance(shown) <= window.status->width());
+            window.resize(8000, 300);  // now it fits
+            QCoreApplication::processEvents();
+            QCOMPARE(window.status->text(), start + end);
+            QCOMPARE(window.status->toolTip(), QString());
         });
     }
 

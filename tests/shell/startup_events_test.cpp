@@ -170,14 +170,15 @@ TEST_F(StartupAndEvents, ButtonsResizeAndSave) {
     EXPECT_EQ(folder.read("saved.txt"), "a\r\n\r\n");
     EXPECT_EQ(platform.dialogs_shown.back().title, u"Report");
     EXPECT_EQ(platform.dialogs_shown.back().kind, dialog_kind::save);
+    EXPECT_EQ(platform.status_lines, std::vector<text>{u"Saved " + folder.file("saved.txt") + u" (2 lines)"});
 
     on_save_pressed(state, platform);  // cancelled
-    EXPECT_TRUE(platform.status_lines.empty());
+    EXPECT_EQ(platform.status_lines.size(), 1u);
 
     platform.dialog_answers = {folder.file("missing/saved.csv")};
     on_save_pressed(state, platform);
-    ASSERT_EQ(platform.status_lines.size(), 1u);
-    EXPECT_EQ(platform.status_lines[0].rfind(u"Could not save " + folder.file("missing/saved.csv") + u": ", 0), 0u);
+    ASSERT_EQ(platform.status_lines.size(), 2u);
+    EXPECT_EQ(platform.status_lines[1].rfind(u"Could not save " + folder.file("missing/saved.csv") + u": ", 0), 0u);
     EXPECT_EQ(view.lines(), (std::vector<text>{u"a", u""}));
 
     on_client_resized(platform, 700, 287);
