@@ -1,30 +1,21 @@
-// The entry point and its three passes over the source lines: width,
-// registration, and the main pass with the census.
+// The analysis of a source text and its three passes over the source lines:
+// width, registration, and the main pass with the census. The result is the
+// cross-reference model; the report view is filled from it.
 
 #include "analysis/analyse_source.h"
 
 #include <algorithm>
 
 #include "analysis/line_scanner.h"
-#include "analysis/report_table.h"
+#include "analysis/model_rows.h"
+#include "analysis/report_text.h"
 #include "analysis/source_lines.h"
 
 namespace zp {
 
 namespace {
 
-struct census {
-    long long functions = 0, cfunctions = 0, csubs = 0, subroutines = 0, fonts = 0;
-};
-
 bool begins_with(text_view trimmed, text_view prefix) { return lowers_to(trimmed.substr(0, prefix.size()), prefix); }
-
-text summary_block(const census& c) {
-    long long total = c.functions + c.subroutines + c.cfunctions + c.csubs + c.fonts;
-    return u"Functions:   " + decimal_text(c.functions) + u"\r\nCFunctions:  " + decimal_text(c.cfunctions) +
-           u"\r\nCsubs:       " + decimal_text(c.csubs) + u"\r\nSubroutines: " + decimal_text(c.subroutines) +
-           u"\r\nFonts:       " + decimal_text(c.fonts) + u"\r\nTotal:       " + decimal_text(total);
-}
 
 int width_pass(const std::vector<text_view>& lines) {
     int name_width = 7;
@@ -37,69 +28,136 @@ void registration_pass(const std::vector<text_view>& lines, variable_table& tabl
                        int name_width, int& entry_width) {
     const text global_scope = pad_right(u" Global", name_width);
     bool in_procedure = false;
+    text line_and_space;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         text_view line = lines[i];
         int line_number = static_cast<int>(i + 1);
         if (is_procedure_start(line)) {
             in_procedure = true;
-            entry_width = std::max(entry_width, register_procedure(table, text(line) + u" ", pad_right(procedure_name(line), name_width), line_number));
+            entry_width = std::max(entry_width, register_procedure(table, u"", pad_right(procedure_name(line), name_width), line_number));
         } else if (is_block_end(line)) {
             in_procedure = false;
         }
-        if (!in_procedure && is_declaration(line))
-            entry_width = std::max(entry_width, scan_line(table, inputs, text(line) + u" ", global_scope, line_number));
+        if (!in_procedure && is_declaration(line)) {
+            line_and_space.assign(line);
+            line_and_space.push_back(u' ');
+            entry_width = std::max(entry_width, scan_line(table, inputs, line_and_space, global_scope, line_number));
+        }
     }
 }
 
-census main_pass(const std::vector<text_view>& lines, variable_table& table, scan_inputs& inputs, int name_width,
-                 int& entry_width) {
-    census counts;
-    bool code_block = false, font_block = false, skip = false;
-    text current_procedure = u"!";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        text trimmed = trim(lines[i]);
-        if (trimmed.empty() || trimmed[0] == u'\'') continue;
-        if (code_block || font_block) skip = true;
-        if (begins_with(trimmed, u"sub ")) ++counts.subroutines;
-        if (begins_with(trimmed, u"function ")) ++counts.functions;
-        if (begins_with(trimmed, u"cfunction ")) { ++counts.cfunctions; code_block = true; }
-        if (begins_with(trimmed, u"csub ")) { ++counts.csubs; code_block = true; }
-        if (begins_with(trimmed, u"definefont ")) { ++counts.fonts; font_block = true; }
-        if (is_procedure_start(trimmed)) current_procedure = procedure_name(trimmed);
-        if (is_block_end(trimmed)) {
-            current_procedure = u"!";
-            code_block = font_block = skip = false;
-        } else if (!skip) {
-            trimmed.push_back(u' ');
-            entry_width = std::max(entry_width, scan_line(table, inputs, trimmed, pad_right(current_procedure, name_width),
-                                                          static_cast<int>(i + 1)));
+// The census of the header lines, and the procedures they start.
+struct census_pass {
+    census_counts& counts;
+    std::vector<procedure_entry>& procedures;
+    text& characters;
+    std::size_t first_open = 0;  // procedures from here on wait for their block end
+
+    void count_header(text_view trimmed, int line_number) {
+        static constexpr struct {
+            text_view prefix;
+            procedure_kind kind;
+        } headers[] = {{u"sub ", procedure_kind::sub},
+                       {u"function ", procedure_kind::function},
+                       {u"cfunction ", procedure_kind::cfunction},
+                       {u"csub ", procedure_kind::csub},
+                       {u"definefont ", procedure_kind::definefont}};
+        for (const auto& header : headers) {
+            if (!begins_with(trimmed, header.prefix)) continue;
+            switch (header.kind) {
+                case procedure_kind::sub: ++counts.subroutines; break;
+                case procedure_kind::function: ++counts.functions; break;
+                case procedure_kind::cfunction: ++counts.cfunctions; break;
+                case procedure_kind::csub: ++counts.csubs; break;
+                case procedure_kind::definefont: ++counts.fonts; break;
+            }
+            const text name = procedure_name(trimmed);
+            procedures.push_back(procedure_entry{header.kind, static_cast<std::uint32_t>(characters.size()),
+                                                 static_cast<std::uint32_t>(name.size()), line_number, 0, 0, 0});
+            characters.append(name);
         }
     }
-    return counts;
+
+    void end_blocks(int line_number) {
+        for (; first_open < procedures.size(); ++first_open) procedures[first_open].end_line = line_number;
+    }
+
+    void finish(int line_count) {
+        for (procedure_entry& procedure : procedures) {
+            const bool has_body = procedure.kind == procedure_kind::cfunction || procedure.kind == procedure_kind::csub ||
+                                  procedure.kind == procedure_kind::definefont;
+            // Without a block end the body runs to the last line.
+            const int last = procedure.end_line == 0 ? line_count : procedure.end_line - 1;
+            if (procedure.end_line == 0) procedure.end_line = line_count;
+            if (has_body && last > procedure.header_line) {
+                procedure.body_first_line = procedure.header_line + 1;
+                procedure.body_last_line = last;
+            }
+        }
+    }
+};
+
+void main_pass(const std::vector<text_view>& lines, variable_table& table, scan_inputs& inputs, int name_width,
+               int& entry_width, census_pass& census, const std::function<void(int)>& progress) {
+    bool code_block = false, font_block = false, skip = false;
+    text current_procedure = u"!";
+    text scope = pad_right(current_procedure, name_width);
+    text trimmed_and_space;
+    const std::size_t progress_step = std::max<std::size_t>(lines.size() / 50, 1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (progress && i % progress_step == 0) progress(static_cast<int>(10 + 85 * i / lines.size()));
+        const text_view trimmed = trimmed_view(lines[i]);
+        if (trimmed.empty() || trimmed[0] == u'\'') continue;
+        const int line_number = static_cast<int>(i + 1);
+        if (code_block || font_block) skip = true;
+        census.count_header(trimmed, line_number);
+        if (begins_with(trimmed, u"cfunction ") || begins_with(trimmed, u"csub ")) code_block = true;
+        if (begins_with(trimmed, u"definefont ")) font_block = true;
+        if (is_procedure_start(trimmed)) {
+            current_procedure = procedure_name(trimmed);
+            scope = pad_right(current_procedure, name_width);
+        }
+        if (is_block_end(trimmed)) {
+            current_procedure = u"!";
+            scope = pad_right(current_procedure, name_width);
+            code_block = font_block = skip = false;
+            census.end_blocks(line_number);
+        } else if (!skip) {
+            trimmed_and_space.assign(trimmed);
+            trimmed_and_space.push_back(u' ');
+            const int leading_spaces = static_cast<int>(trimmed.data() - lines[i].data());
+            entry_width = std::max(entry_width, scan_line(table, inputs, trimmed_and_space, scope, line_number, leading_spaces));
+        }
+    }
 }
 
 }  // namespace
 
-void analyse_source(text_view source, report_view& view, const keyword_list& keywords) {
-    text summary, table_text;
+xref_model analyse_program(text_view source, const keyword_list& keywords, const analysis_options& options) {
+    xref_model model;
+    variable_table table;
+    table.record_words = options.positions;
+    if (options.progress) options.progress(0);
     {
-        variable_table table;
-        int name_width = 7, entry_width = 8;
-        {
-            text source_without_cr;
-            const std::vector<text_view> lines = source_lines(source, source_without_cr);
-            name_width = width_pass(lines);
-            table.scope_label_width = name_width + 2;
-            scan_inputs inputs{keywords, pad_right(u" Global", name_width) + u"\\ "};
-            registration_pass(lines, table, inputs, name_width, entry_width);
-            summary = summary_block(main_pass(lines, table, inputs, name_width, entry_width));
-        }  // the lines go before the table text is made
-        table_text = build_report_table(table, name_width, entry_width);
-    }  // and the table before the report is appended
-    view.append_line(u"");
-    view.append_line(summary);
-    view.append_line(u"");
-    view.append_line(table_text);
+        text source_without_cr;
+        const std::vector<text_view> lines = source_lines(source, source_without_cr);
+        model.line_count = static_cast<int>(lines.size());
+        model.name_width = width_pass(lines);
+        table.scope_label_width = model.name_width + 2;
+        scan_inputs inputs{keywords, pad_right(u" Global", model.name_width) + u"\\ "};
+        registration_pass(lines, table, inputs, model.name_width, model.entry_width);
+        census_pass census{model.census, model.procedures, model.characters};
+        main_pass(lines, table, inputs, model.name_width, model.entry_width, census, options.progress);
+        census.finish(model.line_count);
+    }  // the lines go before the rows are made
+    add_report_rows(model, table);
+    if (options.progress) options.progress(100);
+    return model;
+}
+
+void analyse_source(text_view source, report_view& view, const keyword_list& keywords) {
+    const xref_model model = analyse_program(source, keywords, analysis_options{.positions = false});
+    view.append_line(report_text(model, u"\n"));
 }
 
 }  // namespace zp

@@ -34,6 +34,7 @@ struct line_scan {
     scan_inputs& inputs;
     text_view line;
     int line_number;
+    int column_offset;
     text scope_label;
     std::uint32_t scope_id;
     bool global_scope;  // the scope label begins with " Global"
@@ -43,8 +44,8 @@ struct line_scan {
     type_marker marker = type_marker::none;
     int result = 0;
 
-    line_scan(variable_table& t, scan_inputs& i, text_view l, text_view scope, int number, bool is_header)
-        : table(t), inputs(i), line(l), line_number(number), scope_label(text(scope) + u"\\ "),
+    line_scan(variable_table& t, scan_inputs& i, text_view l, text_view scope, int number, int offset, bool is_header)
+        : table(t), inputs(i), line(l), line_number(number), column_offset(offset), scope_label(text(scope) + u"\\ "),
           scope_id(intern(t, scope_label)), global_scope(left(scope_label, 7) == u" Global"),
           main_level(left(scope_label, 1) == u"!"), header(is_header), base_marker(is_header ? type_marker::declared : type_marker::none) {}
 
@@ -70,6 +71,10 @@ struct line_scan {
             }
         }
         if (!created) add_reference(table, row, line_number, marker);
+        if (table.record_words)
+            table.counted_words.push_back(counted_word{static_cast<std::uint32_t>(row), line_number,
+                                                       column_offset + static_cast<int>(word.data() - line.data()) + 1,
+                                                       static_cast<int>(word.size())});
         if (end_character == u':' && line.size() > word.size() && line[word.size()] == u':' &&
             line.substr(0, word.size()) == word)
             table.rows[static_cast<std::size_t>(row) - 1].marker = type_marker::label;
@@ -96,8 +101,9 @@ std::uint32_t scan_inputs::global_id(variable_table& table) {
     return global_label_id;
 }
 
-int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number) {
-    line_scan scan(table, inputs, line, scope, line_number, is_procedure_start(line));
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset) {
+    line_scan scan(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
     bool in_string = false;
     std::size_t word_start = 0, word_length = 0;
     for (std::size_t p = 0; p < line.size(); ++p) {

@@ -25,7 +25,10 @@ struct scan_inputs {
 
 // Scans `line` (a source line followed by one space) in the scope `scope`
 // (padded to the name width). Gives the length of the longest key it created.
-int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number);
+// `column_offset` is the number of characters trimmed off the front of the
+// source line, so that recorded words keep their columns in the source line.
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset = 0);
 
 // True for the spaced, lower-cased form of a word that reads as a number.
 bool is_number_literal(text_view spaced_word);

@@ -1,9 +1,12 @@
-// Folding, sorting, laying out and wrapping the rows of the report table.
+// Folding and sorting the rows of the report table, and wrapping a row text.
 
 #include "analysis/report_table.h"
 
 #include <algorithm>
 #include <numeric>
+
+#include "analysis/model_rows.h"
+#include "analysis/report_text.h"
 
 namespace zp {
 
@@ -22,12 +25,6 @@ void fold_procedure_row(variable_table& table, table_row& row) {
     if (trimmed_view(scope) != trimmed_view(after.substr(0, after.find(u'\\')))) return;
     set_row_key(table, row, text(scope) + u"     ");
     keep_first_reference(table, row);
-}
-
-text_view shown_marker(const variable_table& table, const table_row& row) {
-    if (row.marker == type_marker::declared) return u"  ";
-    if (row.marker == type_marker::none && row_key(table, row).substr(0, 7) != u" Global") return u"***";
-    return marker_text(row.marker);
 }
 
 int digit_count(std::size_t n) {
@@ -71,7 +68,7 @@ text wrap_row(text_view row_text, int entry_width) {
     return output;
 }
 
-text build_report_table(variable_table& table, int name_width, int entry_width) {
+std::vector<std::uint32_t> report_order(variable_table& table, int name_width) {
     // Only the rows count from here on; the indexes go first.
     table.interned = interned_texts();
     table.first_row_of_key = flat_index();
@@ -133,41 +130,15 @@ text build_report_table(variable_table& table, int name_width, int entry_width) 
         if (leading[a] != leading[b]) return leading[a] < leading[b];
         return key_of(a).substr(shortest) < key_of(b).substr(shortest);
     });
-    keys = text();
-    key_starts = std::vector<std::size_t>();
+    return order;
+}
 
-    const std::size_t references_start = static_cast<std::size_t>(entry_width) + 10;  // after line feed, column 1 and marker
-    text row_text;
-    auto make_row_text = [&](const table_row& row) {
-        row_text.assign(u"\n");
-        row_text.append(row_key(table, row).substr(0, references_start - 8));
-        row_text.resize(references_start - 7, u' ');
-        row_text.append(shown_marker(table, row).substr(0, 7));
-        row_text.resize(references_start, u' ');
-        append_references(row_text, table, row);
-    };
-    auto unwrapped_length = [&](const table_row& row) { return references_start + row.references_length; };
-    // The table text is sized exactly first, so the report's largest text is
-    // never held twice while it grows.
-    text table_text = pad_right(u"Scope", name_width) + pad_right(u"Variable", entry_width - name_width + 2) +
-                      u"Type   Referred To in line:";
-    std::size_t size = table_text.size();
-    for (std::uint32_t r : order) {
-        const std::size_t length = unwrapped_length(rows[r]);
-        if (length <= static_cast<std::size_t>(row_limit)) {
-            size += length;
-        } else {
-            make_row_text(rows[r]);
-            size += wrap_row(row_text, entry_width).size();
-        }
-    }
-    table_text.reserve(size);
-    for (std::uint32_t r : order) {
-        make_row_text(rows[r]);
-        if (row_text.size() <= static_cast<std::size_t>(row_limit)) table_text.append(row_text);
-        else table_text.append(wrap_row(row_text, entry_width));
-    }
-    return table_text;
+text build_report_table(variable_table& table, int name_width, int entry_width) {
+    xref_model model;
+    model.name_width = name_width;
+    model.entry_width = entry_width;
+    add_report_rows(model, table);
+    return report_table_text(model);
 }
 
 }  // namespace zp

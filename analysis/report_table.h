@@ -1,12 +1,20 @@
-// The table text of the report: the variable table folded, sorted by scope
-// and name, laid out in fixed columns and wrapped at 82 characters.
+// The report table's order and wrapping: the variable table folded (a
+// procedure's own entry shows only its header line) and sorted by scope and
+// name; row texts wrapped at 82 characters.
 #pragma once
+
+#include <vector>
 
 #include "analysis/variable_table.h"
 
 namespace zp {
 
-// Changes columns 1, 2 and 4 of the table while it builds the text.
+// Folds the procedures' own rows (changing columns 1 and 4) and gives the
+// rows, numbered from 0, in report order. The table's indexes are released.
+std::vector<std::uint32_t> report_order(variable_table& table, int name_width);
+
+// The table text of a filled table: header line and rows, each row beginning
+// with its line feed.
 text build_report_table(variable_table& table, int name_width, int entry_width);
 
 // One row text (beginning with its line feed) wrapped for an entry width.

@@ -25,4 +25,7 @@ void write_report(const xref_model& model, text_view line_break, bool final_brea
 // The report as one text, lines joined by `line_break`, no break after the last.
 text report_text(const xref_model& model, text_view line_break);
 
+// The table text alone: the header line and the rows, joined by LF.
+text report_table_text(const xref_model& model);
+
 }  // namespace zp

@@ -34,6 +34,13 @@ struct reference_cell {
     std::uint32_t next;
 };
 
+// Where a counted word stands: the row it was counted for, its line, its
+// 1-based column and its length.
+struct counted_word {
+    std::uint32_t row;
+    int line, column, length;
+};
+
 // Lower-cased texts met by one analysis, each with a number of its own, so
 // that keys compare as two numbers.
 struct interned_texts {
@@ -56,6 +63,9 @@ struct variable_table {
     interned_texts interned;
     flat_index first_row_of_key;             // the key's interned parts -> first row with that key
     int first_unnamed_scope_row_from_6 = 0;  // first row >= 6 with an empty row scope name; 0 for none
+    // Filled by the scanner when `record_words` is set, in the order counted.
+    bool record_words = false;
+    std::vector<counted_word> counted_words;
 };
 
 // Column 1 of a row.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/analyse_source.h"
+#include "analysis/report_text.h"
 #include "shell/report_file.h"
 #include "shell/source_file.h"
 #include "shell/status_messages.h"
@@ -91,24 +91,23 @@ int main(int argc, char** argv) {
     if (input.empty()) return usage_error("FILE is an empty name");
     if (have_output && output.empty()) return usage_error("OUT is an empty name");
 
-    zp::line_report_view view;
+    zp::xref_model model;
     {
         zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
         const zp::text name = input == "-" ? zp::text(u"standard input") : file_name_text(input);
         if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(name, loaded.failure));
         if (loaded.looks_binary) note(zp::not_program_text_message(name));
-        zp::analyse_source(loaded.source, view, zp::build_keyword_list());
+        model = zp::analyse_program(loaded.source, zp::build_keyword_list(), zp::analysis_options{.positions = false});
     }  // the source goes before the report is written out
 
     if (have_output) {
-        zp::text failure = zp::write_report_file(file_name_text(output), view.whole_text());
+        zp::text failure = zp::write_report_file(file_name_text(output), zp::report_text(model, u"\r\n"));
         if (!failure.empty()) return fail(zp::report_write_failure_message(file_name_text(output), failure));
         return 0;
     }
     bool written = true;
-    view.for_each_line([&](zp::text_view line) {
-        std::string bytes = zp::utf8_bytes(line);
-        bytes.back() = '\n';
+    zp::write_report(model, u"\n", true, [&](zp::text_view piece) {
+        const std::string bytes = utf8(piece);
         written = written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
     });
     if (!written || std::fflush(stdout) != 0) return fail(u"could not write the report to standard output");

@@ -15,7 +15,7 @@ namespace zp {
 // What one analysis gives the window.
 struct analysis_outcome {
     text source;             // the text analysed (kept as the last analysis's source)
-    text report;             // the lines to append to the report view, joined by CR LF
+    text report;             // the lines to append to the report view, in one text
     long long line_count = 0;
     text failure;            // the system's reason when the file could not be read
     bool looks_binary = false;

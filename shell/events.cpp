@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "analysis/analyse_source.h"
-#include "analysis/source_lines.h"
+#include "analysis/report_text.h"
+#include "analysis/xref_model.h"
 #include "shell/file_actions.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
@@ -25,12 +25,10 @@ analysis_outcome analysed(loaded_source loaded, const keyword_list& keywords, co
     outcome.failure = std::move(loaded.failure);
     outcome.looks_binary = loaded.looks_binary;
     outcome.source = std::move(loaded.source);
-    progress(0);
-    line_report_view report;
-    analyse_source(outcome.source, report, keywords);
-    outcome.report = report.whole_text();
-    text without_carriage_returns;
-    outcome.line_count = static_cast<long long>(source_lines(outcome.source, without_carriage_returns).size());
+    const xref_model model =
+        analyse_program(outcome.source, keywords, analysis_options{.positions = false, .progress = progress});
+    outcome.report = report_text(model, u"\n");
+    outcome.line_count = model.line_count;
     return outcome;
 }
 

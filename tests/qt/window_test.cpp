@@ -412,6 +412,37 @@ private slots:
         });
     }
 
+    void a_load_during_a_long_analysis_waits_while_the_window_stays_live() {
+        program_run session;
+        session.platform.background_analysis = true;
+        const QString big = session.program_folder.filePath("big.bas");
+        QVERIFY(zp_test::write_bytes(big, zp_test::long_program(600000)));
+        session.run(big, [&session, big](test_platform& platform) {
+            QVERIFY(session.state.analysis);
+            // The loop runs meanwhile: the progress shows, the view only has the name line.
+            QTRY_VERIFY_WITH_TIMEOUT(status_text(platform).startsWith(big + ": analysing, "), 10000);
+            QVERIFY(status_text(platform).endsWith(" %"));
+            QCOMPARE(view_text(platform), big);
+            bool dialog_during_analysis = true;
+            platform.dialog = [&](QWidget*, const file_dialog_request&) {
+                dialog_during_analysis = session.state.analysis != nullptr;
+                return from_qstring(demo_path());
+            };
+            platform.window()->buttons[0]->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!session.state.analysis && status_text(platform).startsWith(demo_path()), 30000);
+            QVERIFY(!dialog_during_analysis);
+            // Both reports whole, in the order asked.
+            line_report_view expected;
+            expected.append_line(from_qstring(big));
+            keyword_list keywords = build_keyword_list();
+            analyse_source(file_text(big), expected, keywords);
+            expected.append_line(from_qstring(demo_path()));
+            expected.append_line(u"");
+            analyse_source(file_text(demo_path()), expected, keywords);
+            QVERIFY(view_text(platform) == to_qstring(expected.whole_text()));
+        });
+    }
+
     void a_hand_over_while_a_dialog_is_open_waits_for_the_load() {
         program_run session;
         session.run("", [](test_platform& platform) {

@@ -1,0 +1,158 @@
+// Formatting the report from the model: summary block, header line, rows
+// in fixed columns, wrapped rows.
+
+#include "analysis/report_text.h"
+
+#include <charconv>
+
+#include "analysis/report_table.h"
+
+namespace zp {
+
+namespace {
+
+const std::size_t row_limit = 82;
+const std::size_t piece_size = 1 << 16;
+
+void append_decimal(text& out, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (const char* d = digits; d != end; ++d) out.push_back(static_cast<char16_t>(*d));
+}
+
+// Column 1 as the table showed it: the scope padded to the name width, then
+// the backslash, a space and the name; a procedure's own row shows the
+// padded scope up to its first backslash and five spaces.
+void append_column_1(text& out, const xref_model& model, const xref_row& row) {
+    const std::size_t start = out.size();
+    switch (row.scope) {
+        case scope_kind::global: out.append(u" Global"); break;
+        case scope_kind::main_level: out.push_back(u'!'); break;
+        case scope_kind::procedure: out.append(scope_text(model, row)); break;
+    }
+    const std::size_t width = static_cast<std::size_t>(model.name_width);
+    if (out.size() - start < width) out.resize(start + width, u' ');
+    if (row.name_length == 0) {
+        const std::size_t backslash = out.find(u'\\', start);
+        if (backslash != text::npos) out.resize(backslash);
+        out.append(u"     ");
+    } else {
+        out.append(u"\\ ");
+        out.append(row_name(model, row));
+    }
+}
+
+struct report_writer {
+    const xref_model& model;
+    text_view line_break;
+    const text_sink& write;
+    const line_label& label;
+    text buffer;
+    bool first_line = true;
+
+    void flush_if_full() {
+        if (buffer.size() < piece_size) return;
+        write(buffer);
+        buffer.clear();
+    }
+
+    // Starts a new line of the report.
+    void new_line() {
+        if (!first_line) buffer.append(line_break);
+        first_line = false;
+    }
+
+    void line(text_view t) {
+        new_line();
+        buffer.append(t);
+    }
+
+    void summary_line(text_view label_text, long long value) {
+        new_line();
+        buffer.append(label_text);
+        append_decimal(buffer, value);
+    }
+
+    void summary() {
+        const census_counts& c = model.census;
+        summary_line(u"Functions:   ", c.functions);
+        summary_line(u"CFunctions:  ", c.cfunctions);
+        summary_line(u"Csubs:       ", c.csubs);
+        summary_line(u"Subroutines: ", c.subroutines);
+        summary_line(u"Fonts:       ", c.fonts);
+        summary_line(u"Total:       ", c.total());
+    }
+
+    void header() {
+        new_line();
+        buffer.append(pad_right(u"Scope", model.name_width));
+        buffer.append(pad_right(u"Variable", model.entry_width - model.name_width + 2));
+        buffer.append(u"Type   Referred To in line:");
+    }
+
+    // Row texts begin with a line feed, as the table text has them; each
+    // line feed becomes a report line break.
+    void append_row_text(text_view row_text) {
+        for (std::size_t at = 0; at < row_text.size();) {
+            std::size_t lf = row_text.find(u'\n', at);
+            if (lf == text_view::npos) lf = row_text.size();
+            if (lf > at) buffer.append(row_text.substr(at, lf - at));
+            if (lf < row_text.size()) new_line();
+            at = lf + 1;
+        }
+    }
+
+    void rows() {
+        const std::size_t references_start = static_cast<std::size_t>(model.entry_width) + 10;
+        text row_text;
+        for (const xref_row& row : model.rows) {
+            row_text.assign(u"\n");
+            append_column_1(row_text, model, row);
+            row_text.resize(references_start - 7, u' ');
+            row_text.append(shown_marker_text(row.marker).substr(0, 7));
+            row_text.resize(references_start, u' ');
+            bool first = true;
+            for (int line_number : row_lines(model, row)) {
+                if (!first) row_text.push_back(u' ');
+                first = false;
+                if (label) label(row_text, line_number);
+                else append_decimal(row_text, line_number);
+            }
+            append_row_text(row_text.size() <= row_limit ? text_view(row_text) : text_view(wrap_row(row_text, model.entry_width)));
+            flush_if_full();
+        }
+    }
+};
+
+}  // namespace
+
+void write_report(const xref_model& model, text_view line_break, bool final_break, const text_sink& write,
+                  const line_label& label) {
+    report_writer writer{model, line_break, write, label, {}, true};
+    writer.line(u"");
+    writer.summary();
+    writer.line(u"");
+    writer.header();
+    writer.rows();
+    if (final_break) writer.buffer.append(line_break);
+    if (!writer.buffer.empty()) write(writer.buffer);
+}
+
+text report_text(const xref_model& model, text_view line_break) {
+    text out;
+    write_report(model, line_break, false, [&](text_view piece) { out.append(piece); });
+    return out;
+}
+
+text report_table_text(const xref_model& model) {
+    text out;
+    const text_sink append = [&](text_view piece) { out.append(piece); };
+    report_writer writer{model, u"\n", append, {}, {}, true};
+    // The table text is the report from the header line on.
+    writer.header();
+    writer.rows();
+    out.append(writer.buffer);
+    return out;
+}
+
+}  // namespace zp
