@@ -34,7 +34,7 @@ bool replace_file_atomically(text_view name, std::string_view bytes);
 // True when a file (not a folder) of that path exists; size does not matter.
 bool file_exists(text_view path);
 
-// True when files can be created in the folder.
+// True when files can be created in the folder (false for the empty name).
 bool folder_writable(text_view folder);
 
 // Creates the folder and its missing parents; true when it exists afterwards.

@@ -107,6 +107,7 @@ bool file_exists(text_view path) {
 
 bool folder_writable(text_view folder) {
     // Only creating a file tells: folder rights are not a read-only attribute.
+    if (folder.empty()) return false;
     const std::wstring probe = wide(folder) + L"ZarnetPlus.probe" + std::to_wstring(GetCurrentProcessId());
     HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
