@@ -39,6 +39,10 @@ int wmain(int argc, wchar_t** argv) {
     UpdateWindow(platform.main_window);
     const std::chrono::duration<double> shown = std::chrono::steady_clock::now() - started;
 
+    wchar_t status[512] = {};
+    GetWindowTextW(platform.status_line, status, 512);
+    std::fprintf(stderr, "%ls\n", status);
+
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);

@@ -1,7 +1,9 @@
 // The line model on a rich-edit control: an inserted LF ends a line, and the
 // window text gives every line break as CR LF. A whole report is streamed
-// in at the end as one insertion, in large blocks, so the control takes it
-// in one pass instead of once per line.
+// in at the end in blocks of a few thousand lines with redrawing held back,
+// then shown at once: the control's layout grows faster than linearly with
+// the size of one insertion and with the number of insertions, and a few
+// thousand lines at a time keep both small.
 
 #include "shell/win32/rich_report_view.h"
 
@@ -30,6 +32,10 @@ std::wstring inserted_text(text_view line, bool after_line) {
     });
     return inserted;
 }
+
+constexpr int lines_per_block = 2000;
+// A position the control clamps to the end of its text.
+constexpr int beyond_the_end = 0x7FFFFFFF;
 
 // The stream the control reads the inserted text from.
 struct inserted_stream {
@@ -63,14 +69,21 @@ void rich_report_view::append_line(text_view line) {
     }
     const std::wstring inserted = inserted_text(line, current_length > 0 || empty_line_pending);
     empty_line_pending = false;
-    // Positions beyond the end are clamped to it, so the window-text length
-    // (which counts CR LF as two) always lands at the end.
-    SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(current_length), static_cast<LPARAM>(current_length));
-    inserted_stream stream{inserted.data(), inserted.size()};
-    EDITSTREAM reader{reinterpret_cast<DWORD_PTR>(&stream), 0, give_block};
-    SendMessageW(control, EM_STREAMIN, SF_TEXT | SF_UNICODE | SFF_SELECTION, reinterpret_cast<LPARAM>(&reader));
+    SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+    for (std::size_t start = 0; start < inserted.size();) {
+        std::size_t end = start;
+        for (int lines = 0; end < inserted.size() && lines < lines_per_block; ++end)
+            if (inserted[end] == L'\n') ++lines;
+        SendMessageW(control, EM_SETSEL, beyond_the_end, beyond_the_end);
+        inserted_stream stream{inserted.data() + start, end - start};
+        EDITSTREAM reader{reinterpret_cast<DWORD_PTR>(&stream), 0, give_block};
+        SendMessageW(control, EM_STREAMIN, SF_TEXT | SF_UNICODE | SFF_SELECTION, reinterpret_cast<LPARAM>(&reader));
+        start = end;
+    }
+    SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(control, nullptr, TRUE);
     // The caret after the inserted text, in view.
-    SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(-1), static_cast<LPARAM>(-1));
+    SendMessageW(control, EM_SETSEL, beyond_the_end, beyond_the_end);
     SendMessageW(control, EM_SCROLLCARET, 0, 0);
 }
 
