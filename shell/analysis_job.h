@@ -19,6 +19,7 @@ struct analysis_outcome {
     long long line_count = 0;
     text failure;            // the system's reason when the file could not be read
     bool looks_binary = false;
+    bool out_of_memory = false;  // the analysis ran out of memory: no report
 };
 
 // Reports the share done, 0 to 100, from the analysing thread.

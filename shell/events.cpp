@@ -3,6 +3,8 @@
 #include "shell/events.h"
 
 #include <algorithm>
+#include <chrono>
+#include <new>
 
 #include "analysis/report_text.h"
 #include "analysis/xref_model.h"
@@ -25,14 +27,22 @@ analysis_outcome analysed(loaded_source loaded, const keyword_list& keywords, co
     outcome.failure = std::move(loaded.failure);
     outcome.looks_binary = loaded.looks_binary;
     outcome.source = std::move(loaded.source);
-    const xref_model model =
-        analyse_program(outcome.source, keywords, analysis_options{.positions = false, .progress = progress});
-    outcome.report = report_text(model, u"\n");
-    outcome.line_count = model.line_count;
+    try {
+        const xref_model model =
+            analyse_program(outcome.source, keywords, analysis_options{.positions = false, .progress = progress});
+        outcome.report = report_text(model, u"\n");
+        outcome.line_count = model.line_count;
+    } catch (const std::bad_alloc&) {
+        // The program stays usable: the source goes, the status line says why the report is missing.
+        text().swap(outcome.source);
+        text().swap(outcome.report);
+        outcome.out_of_memory = true;
+    }
     return outcome;
 }
 
 text status_line(text_view name, const analysis_outcome& outcome, std::chrono::milliseconds elapsed) {
+    if (outcome.out_of_memory) return out_of_memory_message(name.empty() ? text_view(no_file_label) : name);
     if (!outcome.failure.empty()) return source_read_failure_message(name, outcome.failure);
     text line = analysis_status_message(name.empty() ? text_view(no_file_label) : name, outcome.line_count, elapsed);
     if (outcome.looks_binary) line += u"; " + not_program_text_message(name);
@@ -44,7 +54,14 @@ void finish_analysis(shell_state& state, shell_platform& platform) {
     analysis_outcome outcome = state.analysis->take_outcome();
     state.analysis.reset();
     state.source = std::move(outcome.source);
-    platform.report().append_line(outcome.report);
+    if (!outcome.out_of_memory) {
+        try {
+            platform.report().append_line(outcome.report);
+        } catch (const std::bad_alloc&) {
+            text().swap(state.source);
+            outcome.out_of_memory = true;
+        }
+    }
     outcome.report = text();
     platform.show_status(status_line(state.analysis_name, outcome, elapsed));
 }

@@ -22,6 +22,9 @@ text report_saved_message(text_view name, long long line_count);
 // "NAME does not look like a program text", for a file whose bytes look binary.
 text not_program_text_message(text_view name);
 
+// "Out of memory while analysing NAME" when the analysis ran out of memory.
+text out_of_memory_message(text_view name);
+
 // Labels used as the name when no file was read.
 inline constexpr char16_t dropped_text_label[] = u"dropped text";
 inline constexpr char16_t no_file_label[] = u"no file";

@@ -67,6 +67,7 @@ public:
     bool analyses_in_background() const override { return background_analysis; }
     void post_analysis_progress() override;
     text known_folder_path(text_view guid_text) const override { return zp::known_folder_path(guid_text); }
+    std::vector<screen_area> available_screen_areas() const override;
 
     // Closes the mutex handle of a second instance (a first instance keeps it
     // until the process ends).
