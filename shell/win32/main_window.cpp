@@ -7,6 +7,8 @@
 
 #include <richedit.h>
 
+#include <algorithm>
+
 #include "shell/events.h"
 #include "shell/handover.h"
 #include "shell/win32/drop_target.h"
@@ -102,7 +104,10 @@ bool composition_enabled() {
 
 bool win32_platform::open_main_window(const settings& values) {
     if (!register_window_class()) return false;
-    RECT frame{0, 0, values.main_w, values.main_h};
+    // Never smaller than the minimum the window keeps when resized.
+    const int client_width = std::max(values.main_w, minimum_client_width);
+    const int client_height = std::max(values.main_h, minimum_client_height);
+    RECT frame{0, 0, client_width, client_height};
     AdjustWindowRectEx(&frame, frame_style, FALSE, 0);
     const int left = values.main_x - (composition_enabled() ? composition_offset : 0);
     main_window = CreateWindowExW(0, main_window_class, main_window_title, frame_style, left, values.main_y,
@@ -114,8 +119,8 @@ bool win32_platform::open_main_window(const settings& values) {
     for (std::size_t k = 0; k < buttons.size(); ++k)
         buttons[k] = create_child(L"BUTTON", button_specs[k].caption, WS_TABSTOP | BS_PUSHBUTTON, button_specs[k].left,
                                   5, 80, 25, main_window, first_button_id + static_cast<int>(k), font_);
-    const int view_width = values.main_w - 20 > 0 ? values.main_w - 20 : 0;
-    const int view_height = values.main_h - 60 > 0 ? values.main_h - 60 : 0;
+    const int view_width = client_width - 20;
+    const int view_height = client_height - 60;
     status_line = create_child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 10, 31, view_width, 18, main_window,
                                0, font_);
     report_.control = create_child(rich_edit_class(), L"",

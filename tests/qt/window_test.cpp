@@ -467,6 +467,25 @@ private slots:
         });
     }
 
+    void a_ten_megabyte_line_leaves_the_window_live() {
+        program_run session;
+        session.platform.background_analysis = true;
+        const QString wide_file = session.program_folder.filePath("one line.bas");
+        QByteArray line;
+        for (int k = 0; k < 900000; ++k) line += "x = y + z : ";
+        QVERIFY(zp_test::write_bytes(wide_file, line + "\n"));
+        session.run("", [&session, wide_file](test_platform& platform) {
+            QVERIFY(drop_files(platform, {wide_file}));
+            // The loop runs while the file is read and analysed.
+            bool live_during_analysis = false;
+            QTimer::singleShot(0, [&] { live_during_analysis = session.state.analysis != nullptr; });
+            QTRY_VERIFY_WITH_TIMEOUT(!session.state.analysis, 30000);
+            QVERIFY(live_during_analysis);
+            QVERIFY(view_text(platform) == expected_report({wide_file}, file_text(wide_file)));
+            QVERIFY2(status_text(platform).startsWith(wide_file + ": 1 line analysed"), qPrintable(status_text(platform)));
+        });
+    }
+
     void a_hand_over_while_a_dialog_is_open_waits_for_the_load() {
         program_run session;
         session.run("", [](test_platform& platform) {
