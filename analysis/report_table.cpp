@@ -86,8 +86,8 @@ std::vector<std::uint32_t> sorted_rows(variable_table& table, int name_width) {
     chunked_array<table_row>& rows = table.rows;
     const int number_width = std::max(5, digit_count(rows.size()));
     // Sort keys: column 1 and the right-aligned row number, held in one text.
-    // Folding A to Z to small letters once lets plain code-unit order stand
-    // for ignore_case_order.
+    // Keys sort with A to Z folded to small letters and otherwise by code
+    // units, a prefix first: folding once lets plain code-unit order do it.
     text keys;
     std::vector<std::size_t> key_starts(rows.size() + 1);
     std::size_t shortest = static_cast<std::size_t>(name_width) + 2;
