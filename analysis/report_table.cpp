@@ -68,7 +68,16 @@ text wrap_row(text_view row_text, int entry_width) {
     return output;
 }
 
+void fold_procedure_rows(variable_table& table) {
+    for (table_row& row : table.rows) fold_procedure_row(table, row);
+}
+
 std::vector<std::uint32_t> report_order(variable_table& table, int name_width) {
+    fold_procedure_rows(table);
+    return sorted_rows(table, name_width);
+}
+
+std::vector<std::uint32_t> sorted_rows(variable_table& table, int name_width) {
     // Only the rows count from here on; the indexes go first.
     table.interned = interned_texts();
     table.first_row_of_key = key_index();
@@ -83,7 +92,6 @@ std::vector<std::uint32_t> report_order(variable_table& table, int name_width) {
     std::vector<std::size_t> key_starts(rows.size() + 1);
     std::size_t shortest = static_cast<std::size_t>(name_width) + 2;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        fold_procedure_row(table, rows[r]);
         key_starts[r] = keys.size();
         keys.append(row_key(table, rows[r]));
         keys.append(pad_left(decimal_text(static_cast<std::int64_t>(r + 1)), number_width));

@@ -217,6 +217,10 @@ int register_procedure(variable_table& table, text_view header, text_view scope,
 }
 
 bool is_procedure_name(const variable_table& table, std::uint32_t word_id) {
+    // The walk always passes rows 1 to 5, whatever they hold, and stops at
+    // the first row from 6 on whose row scope name is empty: a free row, or
+    // the row of a procedure registered with an empty name. Reports have
+    // always been made so; a name first met beyond such a row is no procedure.
     if (word_id == 0) return false;
     const int first = table.interned.entries[word_id - 1].first_row_with_scope_name;
     if (first == 0) return false;

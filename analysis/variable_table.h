@@ -17,6 +17,10 @@ enum class type_marker : std::uint8_t { none, procedure, label, declared };
 // "", "Fn", "Lbl" and "**".
 text_view marker_text(type_marker marker);
 
+// A row of the table. The table once was a grid of six text columns, and
+// the names stay: column 1 the key, column 2 the marker, column 4 the line
+// references. Columns 0, 3 and 5 were never written, so they have no field
+// here; the numbers are kept so that the rules read the same as before.
 struct table_row {
     std::uint32_t key_start = 0, key_length = 0;  // column 1, in variable_table::key_characters
     // Column 4: the row's cells in variable_table::reference_cells, in the
