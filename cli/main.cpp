@@ -246,10 +246,9 @@ int run(int argc, char** argv) {
 
     const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
     zp::loaded_source loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);
-    if (!loaded.failure.empty())
-        return fail(zp::source_read_failure_message(options.input == "-" ? u"standard input" : input_name,
-                                                    loaded.failure));
-    if (loaded.looks_binary) warn(zp::not_program_text_message(options.input == "-" ? u"standard input" : input_name));
+    const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
+    if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(shown_name, loaded.failure));
+    if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
     if (options.graph != graph_format::none) return write_graph_format(options, input_name, std::move(loaded.source));
 
     std::optional<zp::expanded_program> includes;
