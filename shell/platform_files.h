@@ -1,5 +1,5 @@
 // The file and system services each platform supplies to the shell core
-// (shell/posix/ on Linux, shell/win32/ on Windows). The rules built on them
+// (platform/posix/ on Linux, platform/win32/ on Windows). The rules built on them
 // (reading rule, report bytes, settings layout) live in the core and are the
 // same everywhere.
 #pragma once

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "shell/win32/win32_text.h"
+#include "platform/win32/win32_text.h"
 
 namespace zp {
 

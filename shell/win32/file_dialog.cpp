@@ -5,7 +5,7 @@
 #include <commdlg.h>
 
 #include "shell/win32/win32_platform.h"
-#include "shell/win32/win32_text.h"
+#include "platform/win32/win32_text.h"
 
 namespace zp {
 

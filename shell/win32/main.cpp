@@ -9,7 +9,7 @@
 #include "shell/parameter_text.h"
 #include "shell/startup.h"
 #include "shell/win32/win32_platform.h"
-#include "shell/win32/win32_text.h"
+#include "platform/win32/win32_text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const HRESULT ole = OleInitialize(nullptr);

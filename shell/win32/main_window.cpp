@@ -12,7 +12,7 @@
 #include "shell/events.h"
 #include "shell/handover.h"
 #include "shell/win32/drop_target.h"
-#include "shell/win32/win32_text.h"
+#include "platform/win32/win32_text.h"
 
 namespace zp {
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/win32/win32_text.h"
+#include "platform/win32/win32_text.h"
 
 namespace zp {
 

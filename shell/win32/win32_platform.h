@@ -12,7 +12,7 @@
 #include "shell/event_queue.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
-#include "shell/win32/known_folder_path.h"
+#include "platform/win32/known_folder_path.h"
 #include "shell/win32/rich_report_view.h"
 
 namespace zp {

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "shell/win32/win32_text.h"
+#include "platform/win32/win32_text.h"
 #include "text/text.h"
 
 namespace zp::testing {

@@ -14,7 +14,7 @@
 
 #include "analysis/analyse_source.h"
 #include "shell/data_folder.h"
-#include "shell/win32/known_folder_path.h"
+#include "platform/win32/known_folder_path.h"
 #include "shell/platform_files.h"
 #include "shell/report_file.h"
 #include "shell/settings.h"

@@ -14,12 +14,12 @@
 #include "analysis/analyse_source.h"
 #include "analysis/report_view.h"
 #include "shell/data_folder.h"
-#include "shell/win32/known_folder_path.h"
+#include "platform/win32/known_folder_path.h"
 #include "shell/group_pattern.h"
 #include "shell/platform_files.h"
 #include "shell/win32/drop_target.h"
 #include "shell/win32/win32_platform.h"
-#include "shell/win32/win32_text.h"
+#include "platform/win32/win32_text.h"
 #include "tests/win32/data_object.h"
 
 namespace zp {

@@ -2,7 +2,7 @@
 // undefined (81 8D 8F 90 9D) map to the control characters of the same value,
 // so every byte survives a round trip.
 
-#include "text/windows_1252.h"
+#include "platform/posix/windows_1252.h"
 
 namespace zp {
 

@@ -1,6 +1,6 @@
 // File names between UTF-16 and POSIX paths.
 
-#include "shell/posix/native_path.h"
+#include "platform/posix/native_path.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "shell/platform_files.h"
-#include "shell/win32/win32_text.h"
+#include "platform/win32/win32_text.h"
 
 namespace zp {
 

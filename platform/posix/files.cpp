@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "shell/native_name.h"
-#include "shell/posix/native_path.h"
+#include "platform/posix/native_path.h"
 
 namespace zp {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "text/platform_text.h"
 #include "text/text.h"
-#include "text/windows_1252.h"
+#include "platform/posix/windows_1252.h"
 
 namespace zp {
 

@@ -5,8 +5,8 @@
 #include <objbase.h>
 
 #include "shell/known_folder.h"
-#include "shell/win32/known_folder_path.h"
-#include "shell/win32/win32_text.h"
+#include "platform/win32/known_folder_path.h"
+#include "platform/win32/win32_text.h"
 
 namespace zp {
 
