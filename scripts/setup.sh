@@ -8,11 +8,12 @@ project_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 declare -A package_groups=(
-  [build]="cmake ninja-build g++ pkg-config libicu-dev libpcre2-dev googletest libgtest-dev libbenchmark-dev"
+  [build]="cmake ninja-build g++ pkg-config libicu-dev libpcre2-dev googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev"
   [desktop]="qt6-base-dev xvfb xauth x11-apps imagemagick fonts-dejavu-core"
   [windows]="g++-mingw-w64-x86-64 wine wine64"
   [fuzz]="clang libclang-rt-14-dev"
   [compare]="hyperfine universal-ctags time jq"
+  [tags]="universal-ctags vim"
 )
 
 ensure_packages() {

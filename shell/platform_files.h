@@ -20,7 +20,19 @@ using byte_consumer = std::function<void(std::string_view chunk)>;
 // read (a folder counts as unreadable), the empty text on success.
 text read_file_in_chunks(text_view name, const byte_consumer& consume);
 
-// The same for the process's standard input, read to its end.
+// The most bytes a source file may hold (a program of more characters would
+// not fit the analysis), and the reasons given for what is no source file.
+inline constexpr std::uint64_t source_byte_limit = std::uint64_t(1) << 30;
+inline constexpr char16_t source_too_large_reason[] = u"larger than the 1 GB a program may have";
+inline constexpr char16_t source_is_device_reason[] = u"a device, not a file";
+
+// Reads a source file as read_file_in_chunks does, refusing a device or a
+// socket (a device such as /dev/zero never ends) and more than
+// source_byte_limit bytes: a regular file that size before reading, a pipe
+// once that many bytes have come.
+text read_source_file_in_chunks(text_view name, const byte_consumer& consume);
+
+// The process's standard input, read to its end, at most source_byte_limit bytes.
 text read_standard_input_in_chunks(const byte_consumer& consume);
 
 // Creates the file, or truncates an existing one, and writes the bytes whole.

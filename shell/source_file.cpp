@@ -41,11 +41,19 @@ void source_piece_reader::feed(std::string_view chunk) {
 }
 
 void source_piece_reader::feed_bytes(std::string_view chunk) {
-    for (std::size_t zero = chunk.find('\0'); zero != std::string_view::npos; zero = chunk.find('\0')) {
-        current.append(chunk.substr(0, zero));
-        last_complete.swap(current);
+    // Only the last two zero bytes of a chunk matter: a chunk of many zero
+    // bytes (a file of nothing else) costs one search, not one step each.
+    const std::size_t last_zero = chunk.rfind('\0');
+    if (last_zero != std::string_view::npos) {
+        const std::size_t zero_before = last_zero == 0 ? std::string_view::npos : chunk.rfind('\0', last_zero - 1);
+        if (zero_before == std::string_view::npos) {
+            current.append(chunk.substr(0, last_zero));
+            last_complete.swap(current);
+        } else {
+            last_complete.assign(chunk.substr(zero_before + 1, last_zero - zero_before - 1));
+        }
         current.clear();
-        chunk.remove_prefix(zero + 1);
+        chunk.remove_prefix(last_zero + 1);
         ended_with_zero = true;
     }
     if (!chunk.empty()) {
@@ -122,7 +130,7 @@ loaded_source read_by_the_rule(text failure, const source_piece_reader& reader) 
 loaded_source read_source_file(text_view name) {
     if (name.empty()) return loaded_source{};
     source_piece_reader reader;
-    text failure = read_file_in_chunks(name, [&reader](std::string_view chunk) { reader.feed(chunk); });
+    text failure = read_source_file_in_chunks(name, [&reader](std::string_view chunk) { reader.feed(chunk); });
     return read_by_the_rule(std::move(failure), reader);
 }
 

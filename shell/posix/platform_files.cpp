@@ -16,13 +16,18 @@
 namespace zp {
 namespace {
 
-text read_descriptor_in_chunks(int descriptor, const byte_consumer& consume) {
+constexpr std::uint64_t no_limit = ~std::uint64_t(0);
+
+text read_descriptor_in_chunks(int descriptor, const byte_consumer& consume, std::uint64_t byte_limit) {
     std::string chunk(1 << 16, '\0');
+    std::uint64_t total = 0;
     for (;;) {
         ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return system_reason(errno);
         if (got == 0) return text();
+        total += static_cast<std::uint64_t>(got);
+        if (total > byte_limit) return source_too_large_reason;
         consume(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
 }
@@ -47,13 +52,32 @@ text read_file_in_chunks(text_view name, const byte_consumer& consume) {
     struct stat status {};
     text failure;
     if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) failure = system_reason(EISDIR);
-    else failure = read_descriptor_in_chunks(descriptor, consume);
+    else failure = read_descriptor_in_chunks(descriptor, consume, no_limit);
+    ::close(descriptor);
+    return failure;
+}
+
+text read_source_file_in_chunks(text_view name, const byte_consumer& consume) {
+    const std::string path = native_path(name);
+    // Not blocking in the open: a pipe without a writer reads as empty.
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) return system_reason(errno);
+    struct stat status {};
+    text failure;
+    if (::fstat(descriptor, &status) != 0) failure = system_reason(errno);
+    else if (S_ISDIR(status.st_mode)) failure = system_reason(EISDIR);
+    else if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) failure = source_is_device_reason;
+    else if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > source_byte_limit)
+        failure = source_too_large_reason;
+    else if (::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
+        failure = system_reason(errno);
+    else failure = read_descriptor_in_chunks(descriptor, consume, source_byte_limit);
     ::close(descriptor);
     return failure;
 }
 
 text read_standard_input_in_chunks(const byte_consumer& consume) {
-    return read_descriptor_in_chunks(STDIN_FILENO, consume);
+    return read_descriptor_in_chunks(STDIN_FILENO, consume, source_byte_limit);
 }
 
 text write_whole_file(text_view name, std::string_view bytes) {

@@ -13,8 +13,11 @@ namespace {
 
 constexpr DWORD chunk_size = 1 << 16;
 
-text read_handle_in_chunks(HANDLE handle, const byte_consumer& consume) {
+constexpr std::uint64_t no_limit = ~std::uint64_t(0);
+
+text read_handle_in_chunks(HANDLE handle, const byte_consumer& consume, std::uint64_t byte_limit) {
     std::string chunk(chunk_size, '\0');
+    std::uint64_t total = 0;
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(handle, chunk.data(), chunk_size, &got, nullptr)) {
@@ -23,6 +26,8 @@ text read_handle_in_chunks(HANDLE handle, const byte_consumer& consume) {
             return system_reason(error);
         }
         if (got == 0) return text();
+        total += got;
+        if (total > byte_limit) return source_too_large_reason;
         consume(std::string_view(chunk.data(), got));
     }
 }
@@ -58,7 +63,23 @@ text read_file_in_chunks(text_view name, const byte_consumer& consume) {
     HANDLE file = CreateFileW(wide(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) return system_reason(GetLastError());
-    text failure = read_handle_in_chunks(file, consume);
+    text failure = read_handle_in_chunks(file, consume, no_limit);
+    CloseHandle(file);
+    return failure;
+}
+
+text read_source_file_in_chunks(text_view name, const byte_consumer& consume) {
+    HANDLE file = CreateFileW(wide(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return system_reason(GetLastError());
+    text failure;
+    LARGE_INTEGER size{};
+    const DWORD type = GetFileType(file);
+    if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) failure = source_is_device_reason;
+    else if (type == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
+             static_cast<std::uint64_t>(size.QuadPart) > source_byte_limit)
+        failure = source_too_large_reason;
+    else failure = read_handle_in_chunks(file, consume, source_byte_limit);
     CloseHandle(file);
     return failure;
 }
@@ -66,7 +87,7 @@ text read_file_in_chunks(text_view name, const byte_consumer& consume) {
 text read_standard_input_in_chunks(const byte_consumer& consume) {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == INVALID_HANDLE_VALUE || input == nullptr) return system_reason(ERROR_INVALID_HANDLE);
-    return read_handle_in_chunks(input, consume);
+    return read_handle_in_chunks(input, consume, source_byte_limit);
 }
 
 text write_whole_file(text_view name, std::string_view bytes) {
@@ -222,9 +243,13 @@ bool read_small_regular_file(text_view name, std::size_t limit, std::string& byt
                 static_cast<unsigned long long>(size.QuadPart) <= limit;
     if (read) {
         std::string content;
-        read = read_handle_in_chunks(file, [&content, limit](std::string_view chunk) {
-                   if (content.size() <= limit) content.append(chunk.substr(0, limit + 1 - content.size()));
-               }).empty() &&
+        read = read_handle_in_chunks(
+                   file,
+                   [&content, limit](std::string_view chunk) {
+                       if (content.size() <= limit) content.append(chunk.substr(0, limit + 1 - content.size()));
+                   },
+                   no_limit)
+                   .empty() &&
                content.size() <= limit;
         if (read) bytes = std::move(content);
     }

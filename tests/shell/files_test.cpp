@@ -8,6 +8,7 @@
 #endif
 
 #include "shell/file_dialog.h"
+#include "shell/include_files.h"
 #include "shell/native_name.h"
 #include "shell/platform_files.h"
 #include "shell/report_file.h"
@@ -82,6 +83,21 @@ TEST(SourceFile, UnreadableSourcesGiveTheEmptyTextAndAReason) {
     const loaded_source folder_itself = read_source_file(folder.name());
     EXPECT_EQ(folder_itself.source, u"");
     EXPECT_FALSE(folder_itself.failure.empty());
+}
+
+TEST(SourceFile, DevicesAndFilesOverTheLimitAreRefusedUnread) {
+    temporary_folder folder;
+    folder.write("big.bas", "sub a\n");
+    std::filesystem::resize_file(folder.path("big.bas"), source_byte_limit + 1);  // sparse: nothing to read
+    EXPECT_EQ(read_source_file(folder.file("big.bas")).failure, source_too_large_reason);
+    EXPECT_EQ(read_include_file(folder.file("big.bas")).failure, source_too_large_reason);
+    std::filesystem::resize_file(folder.path("big.bas"), 6);
+    EXPECT_EQ(read_include_file(folder.file("big.bas")).source, u"sub a\n");
+#ifndef _WIN32
+    EXPECT_EQ(read_source_file(u"/dev/zero").failure, source_is_device_reason);
+#endif
+    EXPECT_FALSE(read_include_file(folder.name()).failure.empty());
+    EXPECT_FALSE(read_include_file(u"").failure.empty());
 }
 
 struct extension_case {

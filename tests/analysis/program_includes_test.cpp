@@ -1,0 +1,170 @@
+// #INCLUDE expansion over an in-memory set of files: directives, name
+// resolution, origins of lines, and the problems that leave a file out.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "analysis/program_includes.h"
+
+namespace zp {
+namespace {
+
+std::string narrow(text_view t) {
+    std::string bytes = utf8_bytes(t);
+    bytes.pop_back();
+    return bytes;
+}
+
+// Files by path; every read is counted. A missing path fails as a system would.
+struct file_set {
+    std::map<text, text> files;
+    std::map<text, int> reads;
+
+    include_reader reader() {
+        return [this](text_view path) {
+            ++reads[text(path)];
+            auto found = files.find(text(path));
+            if (found == files.end()) return included_file{text(), u"No such file or directory"};
+            return included_file{found->second, text()};
+        };
+    }
+};
+
+std::vector<text> labels(const expanded_program& program) {
+    std::vector<text> out;
+    for (int line = 1; line <= int(program.origins.size()); ++line) {
+        text label;
+        append_line_reference(label, program, line);
+        out.push_back(label);
+    }
+    return out;
+}
+
+std::vector<std::string> messages(const expanded_program& program) {
+    std::vector<std::string> out;
+    for (const include_problem& problem : program.problems)
+        out.push_back(narrow(include_problem_message(program, problem)));
+    return out;
+}
+
+TEST(IncludeDirective, RecognisedLines) {
+    const struct {
+        const char16_t* line;
+        std::optional<text_view> name;
+    } cases[] = {
+        {u"#INCLUDE \"lib.inc\"", u"lib.inc"},
+        {u"#include \"a b.inc\"", u"a b.inc"},
+        {u"  \t#Include\"x\"   ", u"x"},
+        {u"#include \"x\" ' the library", u"x"},
+        {u"#include \"\"", u""},
+        {u"#include lib.inc", std::nullopt},
+        {u"#include \"never closed", std::nullopt},
+        {u"#include \"x\" y", std::nullopt},
+        {u"#includes \"x\"", std::nullopt},
+        {u"' #include \"x\"", std::nullopt},
+        {u"print \"#include\"", std::nullopt},
+        {u"#inc", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(include_directive_name(c.line), c.name) << narrow(c.line);
+}
+
+TEST(IncludeDirective, NamesResolveAgainstTheIncludingFolderOrTheMainFolder) {
+    const struct {
+        const char16_t *including, *name, *path;
+    } cases[] = {
+        {u"prog/main.bas", u"lib.inc", u"prog/lib.inc"},
+        {u"prog/sub/a.inc", u"b.inc", u"prog/sub/b.inc"},
+        {u"prog/sub/a.inc", u"..\\b.inc", u"prog/b.inc"},
+        {u"prog/sub/a.inc", u"A:/lib/c.inc", u"prog/lib/c.inc"},
+        {u"prog/sub/a.inc", u"b:\\lib\\c.inc", u"prog/lib/c.inc"},
+        {u"prog/sub/a.inc", u"B:c.inc", u"prog/c.inc"},
+        {u"prog/sub/a.inc", u"./x/./y.inc", u"prog/sub/x/y.inc"},
+        {u"main.bas", u"lib.inc", u"lib.inc"},
+        {u"main.bas", u"../lib.inc", u"../lib.inc"},
+        {u"prog/main.bas", u"/usr/lib/x.inc", u"/usr/lib/x.inc"},
+        {u"C:\\prog\\main.bas", u"lib\\x.inc", u"C:/prog/lib/x.inc"},
+        {u"prog/main.bas", u".", u"prog"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolve_include_name(c.including, u"prog/main.bas", c.name), c.path)
+            << narrow(c.including) << " + " << narrow(c.name);
+}
+
+TEST(IncludeExpansion, NestedFilesStandInPlaceOfTheirDirectives) {
+    file_set set;
+    set.files[u"prog/lib/a.inc"] = u"Sub A\r\n#include \"b.inc\"\r\nEnd Sub\r\n";
+    set.files[u"prog/lib/b.inc"] = u"b1\nb2";  // a last line without LF still counts
+    const expanded_program program = expand_includes(
+        u"prog/main.bas", u"x = 1\n#INCLUDE \"lib/a.inc\"\ny = 2\n#include \"A:/lib/b.inc\"\nz", set.reader());
+
+    EXPECT_EQ(program.source, u"x = 1\nSub A\r\nb1\nb2\nEnd Sub\r\ny = 2\nb1\nb2\nz\n");
+    EXPECT_EQ(program.files, (std::vector<text>{u"prog/main.bas", u"prog/lib/a.inc", u"prog/lib/b.inc"}));
+    EXPECT_EQ(labels(program), (std::vector<text>{u"1", u"1:1", u"2:1", u"2:2", u"1:3", u"3", u"2:1", u"2:2", u"5"}));
+    EXPECT_TRUE(program.problems.empty());
+    EXPECT_EQ(set.reads[u"prog/lib/b.inc"], 1) << "a file included twice is read once";
+}
+
+TEST(IncludeExpansion, FilesLeftOutKeepTheirDirectiveLinesAndSayWhy) {
+    file_set set;
+    set.files[u"p/a.inc"] = u"a1\n#include \"b.inc\"\na3\n";
+    set.files[u"p/b.inc"] = u"#include \"a.inc\"\nb2\n";
+    set.files[u"p/self.inc"] = u"#include \"self.inc\"\n";
+    const text main = u"#include \"missing.inc\"\n#include \"a.inc\"\n#include \"main.bas\"\n#include \"self.inc\"\n"
+                      u"#include \"\"\nlast\n";
+    const expanded_program program = expand_includes(u"p/main.bas", main, set.reader());
+
+    EXPECT_EQ(program.source, u"#include \"missing.inc\"\na1\n#include \"a.inc\"\nb2\na3\n#include \"main.bas\"\n"
+                              u"#include \"self.inc\"\n#include \"\"\nlast\n");
+    EXPECT_EQ(messages(program),
+              (std::vector<std::string>{
+                  "p/main.bas:1: could not include p/missing.inc: No such file or directory",
+                  "p/b.inc:1: p/a.inc is already being included (an include cycle); not included again",
+                  "p/main.bas:3: p/main.bas is already being included (an include cycle); not included again",
+                  "p/self.inc:1: p/self.inc is already being included (an include cycle); not included again",
+                  "p/main.bas:5: could not include p: the name is empty",
+              }));
+    EXPECT_EQ(labels(program), (std::vector<text>{u"1", u"1:1", u"2:1", u"2:2", u"1:3", u"3", u"3:1", u"5", u"6"}));
+}
+
+TEST(IncludeExpansion, CyclesThatPathsDoNotShowEndAtTheDepthLimit) {
+    // Every folder holds a.inc including "x/a.inc": the paths never repeat.
+    int reads = 0;
+    const include_reader reader = [&reads](text_view) {
+        ++reads;
+        return included_file{u"#include \"x/a.inc\"\n", text()};
+    };
+    const expanded_program program = expand_includes(u"main.bas", u"#include \"a.inc\"\n", reader);
+    EXPECT_EQ(reads, max_include_depth);
+    ASSERT_EQ(program.problems.size(), 1u);
+    EXPECT_EQ(program.problems[0].kind, include_problem_kind::too_deep);
+    EXPECT_EQ(program.origins.size(), 1u);
+    EXPECT_EQ(program.origins[0].line, 1);
+    EXPECT_EQ(program.origins[0].file, max_include_depth);
+}
+
+TEST(IncludeExpansion, TenThousandIncludeLines) {
+    file_set set;
+    set.files[u"lib.inc"] = u"Sub S\nEnd Sub\n";
+    text main;
+    for (int k = 0; k < 10000; ++k) main += u"#include \"lib.inc\"\n#include \"gone.inc\"\n";
+    const expanded_program program = expand_includes(u"main.bas", main, set.reader());
+    EXPECT_EQ(program.origins.size(), 30000u);
+    EXPECT_EQ(program.problems.size(), 10000u);
+    EXPECT_EQ(set.reads[u"lib.inc"], 1);
+    EXPECT_EQ(set.reads[u"gone.inc"], 1) << "a failure is remembered too";
+    EXPECT_EQ(program.files.size(), 2u);
+}
+
+TEST(IncludeExpansion, AProgramWithoutDirectivesIsItsOwnLines) {
+    file_set set;
+    const expanded_program program = expand_includes(u"m.bas", u"a\r\n\r\n\rb\r", set.reader());
+    EXPECT_EQ(program.source, u"a\r\n\r\n\rb\r\n");
+    EXPECT_EQ(labels(program), (std::vector<text>{u"1", u"2", u"3"}));
+    EXPECT_EQ(expand_includes(u"m.bas", u"a\n\r", set.reader()).source, u"a\n")
+        << "a last line of CRs alone is no line";
+    EXPECT_TRUE(set.reads.empty());
+}
+
+}  // namespace
+}  // namespace zp
