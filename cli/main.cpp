@@ -2,7 +2,9 @@
 // the desktop program shows, as JSON or as a tags file, to standard output or
 // to a file.
 
+#ifdef __linux__
 #include <malloc.h>
+#endif
 
 #include <charconv>
 #include <cstdio>
@@ -161,9 +163,11 @@ int write_output(const command_options& options, const zp::analysed_program& pro
 }
 
 int run(int argc, char** argv) {
+#ifdef __linux__
     // Large buffers (the source, the model, the output) are mapped on their
     // own, so each one's memory goes back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     command_options options;
     if (const std::optional<int> status = parse_options(argc, argv, options)) return *status;
 
