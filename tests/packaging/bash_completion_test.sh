@@ -34,9 +34,9 @@ expect() {
   fi
 }
 
-expect "--follow-includes --format" zarnetplus-cli --fo
+expect "--follow-includes --force --format" zarnetplus-cli --fo
 expect "--help" zarnetplus-cli --he
-expect "json report tags" zarnetplus-cli --format ""
+expect "dot html json report tags" zarnetplus-cli --format ""
 expect "tags" zarnetplus-cli --format t
 expect "blank.txt blink.bas" zarnetplus-cli -o ""
 expect "blink.bas" zarnetplus-cli --format json bli
