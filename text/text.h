@@ -46,7 +46,7 @@ void append_lower(text& out, text_view t);
 
 enum class text_encoding { utf16, utf8, ansi };
 
-// The UTF-8 encoding of t followed by one zero byte.
+// The UTF-8 encoding of t; lone surrogates become U+FFFD.
 std::string utf8_bytes(text_view t);
 // Decodes bytes up to the first zero (unit or byte) or the first `limit`
 // units or bytes; a limit of -1 means only the zero ends the text. UTF-16 is

@@ -26,9 +26,7 @@ const keyword_list& keywords() {
 }
 
 std::string utf8(text_view t) {
-    std::string bytes = utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
+    return utf8_bytes(t);
 }
 
 // UTF-8 decoded, zero bytes (which end a text for text_from_bytes) included.

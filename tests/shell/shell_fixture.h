@@ -24,9 +24,7 @@
 namespace zp::testing {
 
 inline std::string utf8(text_view t) {
-    std::string bytes = utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
+    return utf8_bytes(t);
 }
 
 inline text from_utf8(const std::string& bytes) { return text_from_bytes(bytes, -1, text_encoding::utf8); }

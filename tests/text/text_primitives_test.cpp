@@ -152,9 +152,9 @@ TEST(TextPrimitives, EqualityAndLowerCase) {
 }
 
 TEST(TextPrimitives, Utf8Bytes) {
-    EXPECT_EQ(utf8_bytes(u""), std::string(1, '\0'));
-    EXPECT_EQ(utf8_bytes(u"a\u00e9\u20ac"), std::string("a\xc3\xa9\xe2\x82\xac\0", 7));
-    EXPECT_EQ(utf8_bytes(u"\U0001F600"), std::string("\xf0\x9f\x98\x80\0", 5));
+    EXPECT_EQ(utf8_bytes(u""), std::string());
+    EXPECT_EQ(utf8_bytes(u"a\u00e9\u20ac"), std::string("a\xc3\xa9\xe2\x82\xac"));
+    EXPECT_EQ(utf8_bytes(u"\U0001F600"), std::string("\xf0\x9f\x98\x80"));
 }
 
 TEST(TextPrimitives, TextFromBytes) {

@@ -116,9 +116,7 @@ struct program_folder_fixture : ::testing::Test {
     }
     // The status line, for failure messages.
     static std::string status(HWND main) {
-        std::string bytes = utf8_bytes(window_text(FindWindowExW(main, nullptr, L"Static", nullptr)));
-        bytes.pop_back();
-        return "status line: " + bytes;
+        return "status line: " + utf8_bytes(window_text(FindWindowExW(main, nullptr, L"Static", nullptr)));
     }
 
     text folder, program, demo, second;
@@ -186,7 +184,7 @@ TEST_F(program_folder_fixture, a_hand_over_during_a_long_analysis_is_shown_after
     ASSERT_TRUE(handing_over->ended(&exit_code));
     EXPECT_EQ(exit_code, 0u);
     EXPECT_EQ(wait_for_view(main, second_view), second_view) << status(main);
-    EXPECT_EQ(status(main).find("status line: " + utf8_bytes(second).substr(0, second.size()) + ": 4 lines analysed"), 0u)
+    EXPECT_EQ(status(main).find("status line: " + utf8_bytes(second) + ": 4 lines analysed"), 0u)
         << status(main);
     quit(*first, main);
 }
@@ -432,8 +430,7 @@ TEST_F(program_folder_fixture, malformed_hand_overs_are_read_within_their_bounds
     send_copy_data(main, nullptr, 0);
     EXPECT_EQ(wait_for_view(main, none), none);
 
-    std::string unterminated = utf8_bytes(second);
-    unterminated.pop_back();
+    const std::string unterminated = utf8_bytes(second);
     send_copy_data(main, unterminated.data(), static_cast<DWORD>(unterminated.size()));
     EXPECT_EQ(wait_for_view(main, second_view), second_view) << "no zero byte: the stated size ends the text";
 
