@@ -3,7 +3,9 @@
 // to a file; or the program's hyperlinked HTML site into a folder, or its
 // call graph in DOT.
 
+#ifdef __linux__
 #include <malloc.h>
+#endif
 
 #include <charconv>
 #include <cstdio>
@@ -15,7 +17,9 @@
 #include <utility>
 
 #include "cli/dot_output.h"
+#ifndef _WIN32
 #include "cli/html_output.h"
+#endif
 #include "cli/output_formats.h"
 #include "shell/include_files.h"
 #include "shell/native_name.h"
@@ -217,11 +221,15 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
     const zp::xref_model model = zp::analyse_program(program.source, keywords, analysis);
 
     if (options.graph == graph_format::html) {
+#ifdef _WIN32
+        return usage_error("--format html is not built for Windows; --format dot gives the call graph");
+#else
         const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
         for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
         const std::string failure = zp::write_site_folder(options.output, site.files, options.force);
         if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
         return status;
+#endif
     }
     const std::string dot = zp::dot_output(model, program.source);
     const bool to_file = options.have_output && options.output != "-";
@@ -238,9 +246,11 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
 }
 
 int run(int argc, char** argv) {
+#ifdef __linux__
     // Large buffers (the source, the model, the output) are mapped on their
     // own, so each one's memory goes back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     command_options options;
     if (const std::optional<int> status = parse_options(argc, argv, options)) return *status;
 

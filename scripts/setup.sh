@@ -13,6 +13,7 @@ declare -A package_groups=(
   [windows]="g++-mingw-w64-x86-64 wine wine64"
   [fuzz]="clang libclang-rt-14-dev"
   [compare]="hyperfine universal-ctags time jq"
+  [packaging]="dpkg-dev lintian groff man-db bash-completion zip unzip file gzip"
   [tags]="universal-ctags vim"
   [editor]="neovim"
   [html]="graphviz tidy chromium chromium-driver python3-selenium fonts-dejavu-core"

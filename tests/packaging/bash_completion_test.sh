@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The bash completion of zarnetplus-cli, loaded over Debian's bash-completion,
+# completes options, the values of --format and file names.
+# Usage: bash_completion_test.sh COMPLETION COMMAND
+set -uo pipefail
+completion=$(realpath "$1") command=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/files"
+ln -s "$command" "$work/bin/zarnetplus-cli"
+touch "$work/files/blink.bas" "$work/files/blank.txt"
+
+# Completes the words given (the last one the word under the cursor) and
+# prints the candidates, one a line, sorted.
+complete_words() {
+  (cd "$work/files" && PATH="$work/bin:$PATH" bash --norc --noprofile -c '
+    source /usr/share/bash-completion/bash_completion
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+    _zarnetplus_cli zarnetplus-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$completion" "$@")
+}
+
+failures=0
+expect() {
+  local wanted=$1
+  shift
+  local got
+  got=$(complete_words "$@" | tr '\n' ' ' | sed 's/ $//')
+  if [ "$got" != "$wanted" ]; then
+    echo "FAIL: completing '$*' gave '$got', not '$wanted'" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+expect "--follow-includes --force --format" zarnetplus-cli --fo
+expect "--help" zarnetplus-cli --he
+expect "dot html json report tags" zarnetplus-cli --format ""
+expect "tags" zarnetplus-cli --format t
+expect "blank.txt blink.bas" zarnetplus-cli -o ""
+expect "blink.bas" zarnetplus-cli --format json bli
+[ "$failures" -eq 0 ] || exit 1
+echo "completion of options, formats and file names works"
