@@ -79,7 +79,7 @@ struct line_scan {
                 if (declaration && main_level) return;
                 text key(scope_label);
                 key.append(word);
-                result = std::max(result, create_entry(table, row, key, marker, line_number));
+                result = std::max(result, create_entry(table, key, marker, line_number));
                 created = true;
             }
         }

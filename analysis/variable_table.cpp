@@ -184,8 +184,7 @@ bool is_entry(const variable_table& table, int row) {
 
 text row_scope_name(text_view key) { return remove_all(lower(field(trim(key), 1, u" ")), u"\\"); }
 
-int create_entry(variable_table& table, int row, text_view key, type_marker marker, int line_number) {
-    (void)row;  // always the first free row: entries are only ever appended
+int create_entry(variable_table& table, text_view key, type_marker marker, int line_number) {
     append_entry(table, key, marker, line_number);
     return length(key);
 }
@@ -209,8 +208,7 @@ void add_reference(variable_table& table, int row, int line_number, type_marker 
     if (entry.marker == type_marker::none) entry.marker = marker;
 }
 
-int register_procedure(variable_table& table, text_view header, text_view scope, int line_number) {
-    (void)header;
+int register_procedure(variable_table& table, text_view scope, int line_number) {
     const text key = text(scope) + u"\\ " + trim(scope);
     append_entry(table, key, type_marker::procedure, line_number);
     return length(key);

@@ -124,11 +124,11 @@ int find_entry(const variable_table& table, text_view key);
 // The same for a key given by its interned scope label and name.
 int find_entry_by_ids(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id);
 bool is_entry(const variable_table& table, int row);
-// Writes a new entry into `row`, the first free row; gives the key's length.
-int create_entry(variable_table& table, int row, text_view key, type_marker marker, int line_number);
+// Writes a new entry into the first free row; gives the key's length.
+int create_entry(variable_table& table, text_view key, type_marker marker, int line_number);
 void add_reference(variable_table& table, int row, int line_number, type_marker marker);
 // The procedure's own entry: its scope label followed by its name, marker "Fn".
-int register_procedure(variable_table& table, text_view header, text_view scope, int line_number);
+int register_procedure(variable_table& table, text_view scope, int line_number);
 
 // The row scope name of a key: the key trimmed, its first word, lower-cased, without backslashes.
 text row_scope_name(text_view key);

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "analysis/analyse_source.h"
+#include "shell/report_view.h"
 #include "bench/program_generator.h"
 
 namespace {

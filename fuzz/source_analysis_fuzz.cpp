@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "analysis/analyse_source.h"
+#include "shell/report_view.h"
 #include "analysis/source_lines.h"
 #include "fuzz/fuzz_support.h"
 #include "shell/source_file.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/report_view.h"
+#include "shell/report_view.h"
 #include "shell/data_folder.h"
 #include "shell/file_dialog.h"
 #include "shell/settings.h"

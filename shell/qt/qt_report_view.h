@@ -6,7 +6,7 @@
 
 #include <QPlainTextEdit>
 
-#include "analysis/report_view.h"
+#include "shell/report_view.h"
 
 namespace zp {
 

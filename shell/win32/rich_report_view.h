@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "analysis/report_view.h"
+#include "shell/report_view.h"
 
 namespace zp {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "analysis/analyse_source.h"
+#include "shell/report_view.h"
 #include "analysis/line_scanner.h"
 
 namespace zp {

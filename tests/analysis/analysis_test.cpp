@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/analyse_source.h"
+#include "shell/report_view.h"
 
 namespace zp {
 namespace {

@@ -61,7 +61,7 @@ TEST_F(scanner, NumberLiteralsAreDropped) {
 }
 
 TEST_F(scanner, HeaderLinesDeclareTheirParameters) {
-    register_procedure(table, u"", in_foo, 2);
+    register_procedure(table, in_foo, 2);
     scan(u"Dim x", u" Global", 1);
     scan(u"Sub Foo(a, b)", in_foo, 2);
     scan(u"Local i", in_foo, 3);
@@ -80,7 +80,7 @@ TEST_F(scanner, LocalAndGlobalEntriesBothGetTheLine) {
 }
 
 TEST_F(scanner, ProcedureNamesAndTheMarkerAfterThem) {
-    register_procedure(table, u"", in_foo, 1);
+    register_procedure(table, in_foo, 1);
     scan(u"Foo 1, 2", main_level, 5);
     scan(u"Local a = Foo(1), b", u"Bar    ", 6);
     scan(u"Local c, d", u"Bar    ", 7);
@@ -91,7 +91,7 @@ TEST_F(scanner, ProcedureNamesAndTheMarkerAfterThem) {
 
 TEST_F(scanner, AGlobalEntryWithAnEmptyMarkerTakesFnFromAProcedureName) {
     scan(u"Dim Foo", u" Global", 1);
-    register_procedure(table, u"", in_foo, 2);
+    register_procedure(table, in_foo, 2);
     scan(u"Foo", main_level, 3);
     EXPECT_EQ(rows(), (std::vector<std::string>{" Global\\ Foo|Fn|1 3", "Foo    \\ Foo|Fn|2"}));
 }

@@ -53,7 +53,7 @@ TEST(ReportTable, RowsEqualWithoutRegardToCaseFollowTheirRowNumbers) {
 // A table holding one global entry " Global\ a" with the given references.
 variable_table one_global(const std::vector<int>& references) {
     variable_table table;
-    create_entry(table, 1, u" Global\\ a", type_marker::none, references[0]);
+    create_entry(table, u" Global\\ a", type_marker::none, references[0]);
     for (std::size_t k = 1; k < references.size(); ++k) add_reference(table, 1, references[k], type_marker::none);
     return table;
 }
@@ -123,10 +123,10 @@ TEST(ReportTable, HundredThousandRowsKeepTheirOrder) {
     const int n = 100'001;
     for (int k = 1; k <= n - 2; ++k) {
         text key = u" Global\\ v" + pad_left(decimal_text(n - k), 6, u"0");
-        create_entry(table, k, key, type_marker::none, k);
+        create_entry(table, key, type_marker::none, k);
     }
-    create_entry(table, n - 1, u" Global\\ v000000", type_marker::none, n - 1);
-    create_entry(table, n, u" Global\\ V000000", type_marker::none, n);
+    create_entry(table, u" Global\\ v000000", type_marker::none, n - 1);
+    create_entry(table, u" Global\\ V000000", type_marker::none, n);
     std::vector<text> lines = split_lines(build_report_table(table, 7, 16));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(n) + 1);
     EXPECT_EQ(lines[1], u" Global\\ v000000         " + decimal_text(n - 1));

@@ -10,19 +10,19 @@ namespace {
 
 TEST(VariableTable, RegisterProcedureWritesItsOwnEntry) {
     variable_table table;
-    EXPECT_EQ(register_procedure(table, u"Sub Foo ", u"Foo    ", 5), 12);
+    EXPECT_EQ(register_procedure(table, u"Foo    ", 5), 12);
     ASSERT_EQ(table.rows.size(), 1u);
     EXPECT_EQ(row_key(table, table.rows[0]), u"Foo    \\ Foo");
     EXPECT_EQ(table.rows[0].marker, type_marker::procedure);
     EXPECT_EQ(references_text(table, table.rows[0]), u"5");
-    register_procedure(table, u"sub  ", u"       ", 7);
+    register_procedure(table, u"       ", 7);
     EXPECT_EQ(row_key(table, table.rows[1]), u"       \\ ");
 }
 
 TEST(VariableTable, KeysMatchWithoutRegardToCaseAndKeepTheirSpelling) {
     variable_table table;
     EXPECT_EQ(find_entry(table, u" Global\\ Count"), 1) << "the first free row";
-    EXPECT_EQ(create_entry(table, 1, u" Global\\ Count", type_marker::none, 3), 14);
+    EXPECT_EQ(create_entry(table, u" Global\\ Count", type_marker::none, 3), 14);
     EXPECT_EQ(find_entry(table, u" GLOBAL\\ COUNT"), 1);
     EXPECT_TRUE(is_entry(table, 1));
     EXPECT_EQ(find_entry(table, u" Global\\ Count$"), 2);
@@ -32,22 +32,22 @@ TEST(VariableTable, KeysMatchWithoutRegardToCaseAndKeepTheirSpelling) {
 
 TEST(VariableTable, TheFirstOfTwoMatchingEntriesWins) {
     variable_table table;
-    register_procedure(table, u"", u"Foo    ", 1);
-    register_procedure(table, u"", u"Foo    ", 3);
+    register_procedure(table, u"Foo    ", 1);
+    register_procedure(table, u"Foo    ", 3);
     EXPECT_EQ(find_entry(table, u"foo    \\ foo"), 1);
     EXPECT_EQ(table.rows.size(), 2u);
 }
 
 TEST(VariableTable, ReferencesAreListedOnceInTheOrderRecorded) {
     variable_table table;
-    create_entry(table, 1, u"!      \\ x", type_marker::none, 1);
+    create_entry(table, u"!      \\ x", type_marker::none, 1);
     add_reference(table, 1, 2, type_marker::none);
     add_reference(table, 1, 12, type_marker::declared);
     add_reference(table, 1, 12, type_marker::none);
     add_reference(table, 1, 2, type_marker::none);
     EXPECT_EQ(references_text(table, table.rows[0]), u"1 2 12");
     EXPECT_EQ(table.rows[0].marker, type_marker::declared) << "an empty marker is filled by the first non-empty one";
-    register_procedure(table, u"", u"Foo    ", 20);
+    register_procedure(table, u"Foo    ", 20);
     add_reference(table, 2, 21, type_marker::declared);
     EXPECT_EQ(table.rows[1].marker, type_marker::procedure);
 }
@@ -56,7 +56,7 @@ TEST(VariableTable, LinesBelowEarlierOnesAreStillListedOnce) {
     // The registration pass records declaration lines before the main pass
     // starts again from line 1.
     variable_table table;
-    create_entry(table, 1, u" Global\\ g", type_marker::none, 40);
+    create_entry(table, u" Global\\ g", type_marker::none, 40);
     add_reference(table, 1, 90, type_marker::none);
     for (int line : {3, 5, 40, 5, 41, 90, 3, 2, 91, 40})
         add_reference(table, 1, line, type_marker::none);
@@ -68,7 +68,7 @@ TEST(VariableTable, TheTableGrowsBeyondFourRowsPerLine) {
     for (int k = 1; k <= 10; ++k) {
         text key = u"!      \\ v" + decimal_text(k);
         ASSERT_EQ(find_entry(table, key), k);
-        create_entry(table, k, key, type_marker::none, 1);
+        create_entry(table, key, type_marker::none, 1);
     }
     EXPECT_EQ(table.rows.size(), 10u);
 }
@@ -83,26 +83,26 @@ TEST(VariableTable, RowScopeNames) {
 
 TEST(VariableTable, ProcedureNamesAreFoundBeforeTheFirstUnnamedRowFromRow6) {
     variable_table table;
-    register_procedure(table, u"", u"Foo    ", 1);
+    register_procedure(table, u"Foo    ", 1);
     EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"foo")));
     EXPECT_FALSE(is_procedure_name(table, interned_id(table, u"bar")));
     // An unnamed procedure in rows 2 to 5 does not stop the walk.
-    register_procedure(table, u"", u"       ", 2);
-    for (int k = 3; k <= 5; ++k) create_entry(table, k, u"!      \\ v" + decimal_text(k), type_marker::none, k);
-    register_procedure(table, u"", u"Bar    ", 6);
+    register_procedure(table, u"       ", 2);
+    for (int k = 3; k <= 5; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
+    register_procedure(table, u"Bar    ", 6);
     EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"bar")));
     // From row 6 on, an unnamed one stops it: later procedures are not found.
-    register_procedure(table, u"", u"       ", 7);
-    register_procedure(table, u"", u"Late   ", 8);
+    register_procedure(table, u"       ", 7);
+    register_procedure(table, u"Late   ", 8);
     EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"bar")));
     EXPECT_FALSE(is_procedure_name(table, interned_id(table, u"late")));
 }
 
 TEST(VariableTable, ProcedureNamesAfterAnUnnamedRowAtRow6AreNotFound) {
     variable_table table;
-    for (int k = 1; k <= 5; ++k) create_entry(table, k, u"!      \\ v" + decimal_text(k), type_marker::none, k);
-    register_procedure(table, u"", u"       ", 6);
-    register_procedure(table, u"", u"Foo    ", 7);
+    for (int k = 1; k <= 5; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
+    register_procedure(table, u"       ", 6);
+    register_procedure(table, u"Foo    ", 7);
     EXPECT_FALSE(is_procedure_name(table, interned_id(table, u"foo")));
     EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"!")));
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analyse_source.h"
+#include "shell/report_view.h"
 #include "analysis/report_text.h"
 #include "shell/source_file.h"
 

@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <unistd.h>
 
-#include "analysis/report_view.h"
+#include "shell/report_view.h"
 #include "shell/qt/drop_data.h"
 #include "shell/qt/file_dialog.h"
 #include "shell/qt/handover_channel.h"

@@ -16,7 +16,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "analysis/analyse_source.h"
+#include "shell/report_view.h"
 #include "shell/handover.h"
 #include "shell/qt/handover_channel.h"
 #include "shell/qt/qt_platform.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "analysis/analyse_source.h"
+#include "shell/report_view.h"
 #include "shell/analysis_job.h"
 #include "shell/event_queue.h"
 #include "shell/events.h"

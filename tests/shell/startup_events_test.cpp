@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/analyse_source.h"
+#include "shell/report_view.h"
 #include "shell/events.h"
 #include "shell/handover.h"
 #include "shell/settings.h"

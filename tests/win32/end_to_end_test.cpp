@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analyse_source.h"
+#include "shell/report_view.h"
 #include "shell/data_folder.h"
 #include "platform/win32/known_folder_path.h"
 #include "shell/platform_files.h"

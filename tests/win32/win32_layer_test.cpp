@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analyse_source.h"
-#include "analysis/report_view.h"
+#include "shell/report_view.h"
 #include "shell/data_folder.h"
 #include "platform/win32/known_folder_path.h"
 #include "shell/group_pattern.h"

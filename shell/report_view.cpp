@@ -1,8 +1,10 @@
-// The line model of the report view.
+// The line model of the report view, and a source's report appended to a view.
 
-#include "analysis/report_view.h"
+#include "shell/report_view.h"
 
 #include <algorithm>
+
+#include "analysis/report_text.h"
 
 namespace zp {
 
@@ -44,6 +46,11 @@ std::vector<text> line_report_view::lines() const {
     out.reserve(line_count_);
     for_each_line([&](text_view line) { out.emplace_back(line); });
     return out;
+}
+
+void analyse_source(text_view source, report_view& view, const keyword_list& keywords) {
+    const xref_model model = analyse_program(source, keywords, analysis_options{.positions = false});
+    view.append_line(report_text(model, u"\n"));
 }
 
 }  // namespace zp

@@ -1,8 +1,6 @@
 // The analysis of a source text and its three passes over the source lines:
 // width, registration, and the main pass with the census. The result is the
-// cross-reference model; the report view is filled from it.
-
-#include "analysis/analyse_source.h"
+// cross-reference model.
 
 #include "analysis/analysis_steps.h"
 
@@ -54,7 +52,7 @@ void registration_pass(const classified_lines& source, variable_table& table, sc
         const int line_number = static_cast<int>(i + 1);
         if (classes & procedure_start_line) {
             in_procedure = true;
-            entry_width = std::max(entry_width, register_procedure(table, u"", pad_right(procedure_name(line), name_width), line_number));
+            entry_width = std::max(entry_width, register_procedure(table, pad_right(procedure_name(line), name_width), line_number));
         } else if (classes & block_end_line) {
             in_procedure = false;
         }
@@ -218,11 +216,6 @@ xref_model analyse_owned_source(text&& source, const keyword_list& keywords, con
     }  // the source goes before the rows are made
     finish_model(model, table, procedure_names, options);
     return model;
-}
-
-void analyse_source(text_view source, report_view& view, const keyword_list& keywords) {
-    const xref_model model = analyse_program(source, keywords, analysis_options{.positions = false});
-    view.append_line(report_text(model, u"\n"));
 }
 
 }  // namespace zp

@@ -1,10 +1,11 @@
-// The report view: a sequence of lines with three operations. The analysis
-// only appends; the desktop shells put a window control behind the interface,
-// and `line_report_view` is the in-memory line model.
+// The report view: a sequence of lines with three operations. The desktop
+// shells put a window control behind the interface, and `line_report_view`
+// is the in-memory line model; `analyse_source` appends a source's report.
 #pragma once
 
 #include <vector>
 
+#include "analysis/xref_model.h"
 #include "text/text.h"
 
 namespace zp {
@@ -61,5 +62,9 @@ private:
     text content_;
     std::size_t line_count_ = 0;
 };
+
+// Appends an empty line, the summary block, an empty line and the table
+// text of the source's report, in one insertion. Never clears the view.
+void analyse_source(text_view source, report_view& view, const keyword_list& keywords);
 
 }  // namespace zp
