@@ -48,6 +48,16 @@ std::vector<text> line_report_view::lines() const {
     return out;
 }
 
+control_lines::insertion control_lines::append(bool control_has_text, text_view line) {
+    if (!control_has_text && !empty_line_held_ && line.empty()) {
+        empty_line_held_ = true;
+        return {false, false};
+    }
+    const bool break_first = control_has_text || empty_line_held_;
+    empty_line_held_ = false;
+    return {true, break_first};
+}
+
 void analyse_source(text_view source, report_view& view, const keyword_list& keywords) {
     const xref_model model = analyse_program(source, keywords, analysis_options{.positions = false});
     view.append_line(report_text(model, u"\n"));

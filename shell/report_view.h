@@ -63,6 +63,22 @@ private:
     std::size_t line_count_ = 0;
 };
 
+// The rule of a window's report view, whose control holds its lines joined
+// by single line breaks: an empty line appended to an empty control shows
+// nothing, so it is held until the next line, which then comes after a break.
+class control_lines {
+public:
+    struct insertion {
+        bool insert;       // false: nothing to insert now
+        bool break_first;  // a line break goes before the inserted text
+    };
+    insertion append(bool control_has_text, text_view line);
+    void clear() { empty_line_held_ = false; }
+
+private:
+    bool empty_line_held_ = false;
+};
+
 // Appends an empty line, the summary block, an empty line and the table
 // text of the source's report, in one insertion. Never clears the view.
 void analyse_source(text_view source, report_view& view, const keyword_list& keywords);

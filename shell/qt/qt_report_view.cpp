@@ -30,20 +30,16 @@ qt_report_view::qt_report_view(QWidget* parent) : QPlainTextEdit(parent) {
 
 void qt_report_view::clear() {
     QPlainTextEdit::clear();
-    pending_empty_line = false;
+    shown_lines.clear();
 }
 
 void qt_report_view::append_line(text_view line) {
-    bool empty_view = document()->isEmpty();
-    if (empty_view && !pending_empty_line && line.empty()) {
-        pending_empty_line = true;
-        return;
-    }
+    const control_lines::insertion insertion = shown_lines.append(!document()->isEmpty(), line);
+    if (!insertion.insert) return;
     // One pass over the text: every line break (CR LF or LF) becomes one LF.
     QString inserted;
     inserted.reserve(static_cast<qsizetype>(line.size()) + 1);
-    if (!empty_view || pending_empty_line) inserted.append(u'\n');
-    pending_empty_line = false;
+    if (insertion.break_first) inserted.append(u'\n');
     for_each_line_part(line, [&inserted, first = true](text_view part) mutable {
         if (!first) inserted.append(u'\n');
         first = false;

@@ -27,7 +27,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool pending_empty_line = false;
+    control_lines shown_lines;
 };
 
 }  // namespace zp

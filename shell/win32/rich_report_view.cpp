@@ -56,19 +56,15 @@ DWORD CALLBACK give_block(DWORD_PTR cookie, LPBYTE buffer, LONG wanted_bytes, LO
 }  // namespace
 
 void rich_report_view::clear() {
-    empty_line_pending = false;
+    shown_lines.clear();
     if (control) SetWindowTextW(control, L"");
 }
 
 void rich_report_view::append_line(text_view line) {
     if (!control) return;
-    const int current_length = GetWindowTextLengthW(control);
-    if (current_length == 0 && !empty_line_pending && line.empty()) {
-        empty_line_pending = true;
-        return;
-    }
-    const std::wstring inserted = inserted_text(line, current_length > 0 || empty_line_pending);
-    empty_line_pending = false;
+    const control_lines::insertion insertion = shown_lines.append(GetWindowTextLengthW(control) > 0, line);
+    if (!insertion.insert) return;
+    const std::wstring inserted = inserted_text(line, insertion.break_first);
     SendMessageW(control, WM_SETREDRAW, FALSE, 0);
     for (std::size_t start = 0; start < inserted.size();) {
         std::size_t end = start;

@@ -16,7 +16,7 @@ public:
 
     HWND control = nullptr;
     // An empty line appended to an empty control, not yet visible in it.
-    bool empty_line_pending = false;
+    control_lines shown_lines;
 };
 
 }  // namespace zp

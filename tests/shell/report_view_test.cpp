@@ -34,3 +34,26 @@ TEST(ReportView, ACarriageReturnWithoutLineFeedStaysInItsLine) {
 
 }  // namespace
 }  // namespace zp
+
+namespace zp {
+namespace {
+
+// A window control's lines: an empty line on an empty control waits for the next.
+TEST(ControlLines, AnEmptyLineOnAnEmptyControlWaitsForTheNext) {
+    control_lines lines;
+    const auto first = lines.append(false, u"");
+    EXPECT_FALSE(first.insert);
+    const auto second = lines.append(false, u"a");
+    EXPECT_TRUE(second.insert);
+    EXPECT_TRUE(second.break_first) << "the held empty line comes first";
+    const auto third = lines.append(true, u"");
+    EXPECT_TRUE(third.insert && third.break_first);
+    lines.append(false, u"");
+    lines.clear();
+    const auto after_clear = lines.append(false, u"b");
+    EXPECT_TRUE(after_clear.insert);
+    EXPECT_FALSE(after_clear.break_first) << "clearing drops a held empty line";
+}
+
+}  // namespace
+}  // namespace zp
