@@ -2,6 +2,8 @@
 
 #include "shell/events.h"
 
+#include "shell/window_layout.h"
+
 #include <algorithm>
 #include <chrono>
 #include <new>
@@ -140,7 +142,8 @@ void on_text_dropped(shell_state& state, shell_platform& platform, text_view dro
 }
 
 void on_client_resized(shell_platform& platform, int client_width, int client_height) {
-    platform.set_report_view_size(std::max(0, client_width - 20), std::max(0, client_height - 60));
+    const control_place report = layout_for_client(client_width, client_height).report;
+    platform.set_report_view_size(report.width, report.height);
 }
 
 void on_file_handed_over(shell_state& state, shell_platform& platform) {

@@ -14,22 +14,6 @@
 
 namespace zp {
 
-namespace {
-
-struct button_place {
-    const char16_t* caption;
-    int left;
-};
-
-constexpr std::array<button_place, 6> button_places{{
-    {u"Load", 10}, {u" ", 100}, {u" ", 200}, {u" ", 300}, {u"Save", 400}, {u"Quit", 500},
-}};
-constexpr int button_top = 5, button_width = 80, button_height = 25;
-constexpr int view_left = 10, view_top = 50;
-constexpr int status_top = 31, status_height = 18;
-
-}  // namespace
-
 QFont control_font(int point_size) {
     QFont font = QFontDatabase::families().contains(QStringLiteral("Courier New"))
                      ? QFont(QStringLiteral("Courier New"))
@@ -47,17 +31,19 @@ main_window::main_window(const window_geometry& geometry, int font_size)
                            Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Zarnet Plus"));
     setFont(control_font(font_size));
+    const window_layout layout = layout_for_client(geometry.width, geometry.height);
     for (std::size_t k = 0; k < buttons.size(); ++k) {
-        buttons[k] = new QPushButton(to_qstring(button_places[k].caption), this);
-        buttons[k]->setGeometry(button_places[k].left, button_top, button_width, button_height);
+        buttons[k] = new QPushButton(to_qstring(button_captions[k]), this);
+        const control_place& place = layout.buttons[k];
+        buttons[k]->setGeometry(place.left, place.top, place.width, place.height);
         buttons[k]->setAutoDefault(false);
     }
     status = new QLabel(this);
     status->setTextFormat(Qt::PlainText);
     report = new qt_report_view(this);
-    report->move(view_left, view_top);
-    status->move(view_left, status_top);
-    set_report_size(geometry.width - 20, geometry.height - 60);
+    report->move(layout.report.left, layout.report.top);
+    status->move(layout.status.left, layout.status.top);
+    set_report_size(layout.report.width, layout.report.height);
     setAcceptDrops(true);
     setMinimumSize(minimum_client_width, minimum_client_height);
 
@@ -92,7 +78,7 @@ void main_window::fit_status() {
 
 void main_window::set_report_size(int width, int height) {
     report->resize(std::max(width, 0), std::max(height, 0));
-    status->resize(std::max(width, 0), status_height);
+    status->resize(std::max(width, 0), layout_for_client(0, 0).status.height);
     fit_status();
 }
 

@@ -12,6 +12,7 @@
 
 #include "shell/qt/qt_report_view.h"
 #include "shell/shell_platform.h"
+#include "shell/window_layout.h"
 #include "text/text.h"
 
 namespace zp {
@@ -54,9 +55,6 @@ private:
     void fit_status();
     QString status_text;
 };
-
-// The smallest client area: all six buttons whole, the status line below them.
-inline constexpr int minimum_client_width = 590, minimum_client_height = 60;
 
 // "Courier New" at the point size, or the system's fixed-width font when it is missing.
 QFont control_font(int point_size);

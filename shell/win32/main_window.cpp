@@ -23,13 +23,6 @@ constexpr DWORD frame_style = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 // desktop composition draws the frame.
 constexpr int composition_offset = 5;
 
-struct button_spec {
-    int left;
-    const wchar_t* caption;
-};
-constexpr std::array<button_spec, 6> button_specs{{
-    {10, L"Load"}, {100, L" "}, {200, L" "}, {300, L" "}, {400, L"Save"}, {500, L"Quit"}}};
-
 int CALLBACK note_family(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
     *reinterpret_cast<bool*>(found) = true;
     return 0;
@@ -116,17 +109,20 @@ bool win32_platform::open_main_window(const settings& values) {
     if (!main_window) return false;
 
     font_ = create_control_font(values.font_size);
-    for (std::size_t k = 0; k < buttons.size(); ++k)
-        buttons[k] = create_child(L"BUTTON", button_specs[k].caption, WS_TABSTOP | BS_PUSHBUTTON, button_specs[k].left,
-                                  5, 80, 25, main_window, first_button_id + static_cast<int>(k), font_);
-    const int view_width = client_width - 20;
-    const int view_height = client_height - 60;
-    status_line = create_child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 10, 31, view_width, 18, main_window,
-                               0, font_);
+    const window_layout layout = layout_for_client(client_width, client_height);
+    for (std::size_t k = 0; k < buttons.size(); ++k) {
+        const control_place& place = layout.buttons[k];
+        buttons[k] = create_child(L"BUTTON", wide(button_captions[k]).c_str(), WS_TABSTOP | BS_PUSHBUTTON, place.left,
+                                  place.top, place.width, place.height, main_window, first_button_id + static_cast<int>(k), font_);
+    }
+    const control_place& status = layout.status;
+    status_line = create_child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, status.left, status.top, status.width,
+                               status.height, main_window, 0, font_);
     report_.control = create_child(rich_edit_class(), L"",
                                    WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
                                        WS_HSCROLL | WS_BORDER | ES_NOHIDESEL | ES_WANTRETURN,
-                                   10, 50, view_width, view_height, main_window, 0, font_);
+                                   layout.report.left, layout.report.top, layout.report.width, layout.report.height,
+                                   main_window, 0, font_);
     SendMessageW(report_.control, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(report_.control, EM_SETTARGETDEVICE, 0, 1);  // no wrapping: long lines scroll sideways
 
@@ -152,8 +148,12 @@ window_geometry win32_platform::main_window_geometry() const {
 }
 
 void win32_platform::set_report_view_size(int width, int height) {
-    if (report_.control) SetWindowPos(report_.control, nullptr, 10, 50, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (status_line) SetWindowPos(status_line, nullptr, 10, 31, width, 18, SWP_NOZORDER | SWP_NOACTIVATE);
+    const window_layout layout = layout_for_client(0, 0);
+    if (report_.control)
+        SetWindowPos(report_.control, nullptr, layout.report.left, layout.report.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (status_line)
+        SetWindowPos(status_line, nullptr, layout.status.left, layout.status.top, width, layout.status.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void win32_platform::show_status(text_view line) {

@@ -11,6 +11,7 @@
 
 #include "shell/event_queue.h"
 #include "shell/shell_platform.h"
+#include "shell/window_layout.h"
 #include "shell/shell_state.h"
 #include "platform/win32/known_folder_path.h"
 #include "shell/win32/rich_report_view.h"
@@ -38,8 +39,6 @@ inline constexpr int first_button_id = 101;
 // read beyond; none when the record or its data is missing.
 std::string_view copy_data_bytes(const COPYDATASTRUCT* data);
 
-// The smallest client area: all six buttons whole, the status line below them.
-inline constexpr int minimum_client_width = 590, minimum_client_height = 60;
 
 // The report view's font: "Courier New" at the point size, or, where that
 // font is missing, the system's fixed-pitch font (FIXED_PITCH | FF_MODERN).

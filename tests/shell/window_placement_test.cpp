@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/window_layout.h"
 #include "shell/window_placement.h"
 
 namespace zp {
@@ -42,6 +43,29 @@ TEST(WindowPlacement, StoredGeometryIsFittedIntoTheScreens) {
     const window_geometry unknown = placed_on_screens({5000, 5000, largest, 3}, {});
     EXPECT_EQ(unknown.x, 5000);
     EXPECT_EQ(unknown.width, largest) << "without known screens the geometry stays as stored";
+}
+
+}  // namespace
+}  // namespace zp
+
+namespace zp {
+namespace {
+
+TEST(WindowLayout, ControlsFitTheClientArea) {
+    const window_layout smallest = layout_for_client(minimum_client_width, minimum_client_height);
+    const control_place& quit = smallest.buttons.back();
+    EXPECT_LE(quit.left + quit.width, minimum_client_width) << "all six buttons whole at the smallest size";
+    EXPECT_LE(smallest.status.top + smallest.status.height, smallest.report.top);
+    EXPECT_EQ(smallest.report.height, 0);
+    const window_layout usual = layout_for_client(800, 600);
+    EXPECT_EQ(usual.report.left + usual.report.width + 10, 800);
+    EXPECT_EQ(usual.report.top + usual.report.height + 10, 600);
+    EXPECT_EQ(usual.status.width, usual.report.width);
+    for (std::size_t k = 1; k < usual.buttons.size(); ++k)
+        EXPECT_GT(usual.buttons[k].left, usual.buttons[k - 1].left + usual.buttons[k - 1].width) << "buttons do not overlap";
+    const window_layout tiny = layout_for_client(5, 5);
+    EXPECT_EQ(tiny.report.width, 0);
+    EXPECT_EQ(tiny.report.height, 0);
 }
 
 }  // namespace
