@@ -71,6 +71,23 @@ struct builder {
         return start == static_cast<std::size_t>(p.column - 1) && after < l.size() && l[after] == u':';
     }
 
+    // A function's own name given a value inside it (`Twice = x * 2`): the
+    // word begins a statement (the line, or after a colon, Then or Else) and
+    // an equals sign follows it. That sets the result; it calls nothing.
+    bool is_result_assignment(const word_position& p) const {
+        const text_view l = line(p.line);
+        const auto begin = static_cast<std::size_t>(p.column - 1), end = begin + static_cast<std::size_t>(p.length);
+        const std::size_t next = l.find_first_not_of(u' ', end);
+        if (next == text_view::npos || l[next] != u'=') return false;
+        const text_view before = trimmed_view(l.substr(0, begin));
+        if (before.empty() || before.back() == u':') return true;
+        for (const text_view word : {text_view(u"then"), text_view(u"else")}) {
+            if (before.size() < word.size() || !lowers_to(before.substr(before.size() - word.size()), word)) continue;
+            if (before.size() == word.size() || !is_word_character(before[before.size() - word.size() - 1])) return true;
+        }
+        return false;
+    }
+
     // The first procedure whose header is on `number` or later (procedures are in line order).
     int first_header_at(int number) const {
         const auto found = std::lower_bound(model.procedures.begin(), model.procedures.end(), number,
@@ -123,7 +140,7 @@ struct builder {
                 s.occurrences.push_back(p);
             } else {
                 table.symbols[table.procedure_symbols[first]].occurrences.push_back(p);
-                add_call(first, p);
+                if (!is_result_assignment(p)) add_call(first, p);
             }
         }
     }

@@ -88,11 +88,12 @@ TEST(Symbols, CallsBetweenProcedures) {
     const analysed a = analyse(program);
     std::vector<std::string> calls;
     for (const procedure_call& c : a.table.calls) calls.push_back(std::to_string(c.caller) + ">" + std::to_string(c.callee) + "@" + where(c.at));
-    // Twice calls itself on line 9 (its own name assigned is counted as a use too).
-    EXPECT_EQ(calls, (std::vector<std::string>{"0>1@6:19+5", "1>1@9:20+5", "1>1@9:28+5", "1>1@9:46+5", "-1>0@12:3+7"}));
+    // Twice calls itself on line 9; its own name given a value there (after
+    // Then and after Else) sets its result and calls nothing.
+    EXPECT_EQ(calls, (std::vector<std::string>{"0>1@6:19+5", "1>1@9:28+5", "-1>0@12:3+7"}));
     EXPECT_EQ(outgoing_calls(a.table, -1).size(), 1u);
     EXPECT_EQ(outgoing_calls(a.table, 0).size(), 1u);
-    EXPECT_EQ(incoming_calls(a.table, 1).size(), 4u);
+    EXPECT_EQ(incoming_calls(a.table, 1).size(), 2u);
     EXPECT_TRUE(incoming_calls(a.table, 2).empty());
 }
 

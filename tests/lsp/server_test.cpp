@@ -315,7 +315,7 @@ TEST_F(LspProgram, CallHierarchy) {
     const json callers = session.result("callHierarchy/incomingCalls", {{"item", twice[0]}});
     std::set<std::string> from;
     for (const json& c : callers) from.insert(c["from"]["name"]);
-    EXPECT_EQ(from, (std::set<std::string>{"AddItem", "Twice"}));  // Twice = ... counts as a use of its own name
+    EXPECT_EQ(from, (std::set<std::string>{"AddItem"}));  // Twice = ... sets its result and calls nothing
     EXPECT_TRUE(session.result("textDocument/prepareCallHierarchy", at(main, 0, 5)).is_null());
 }
 
