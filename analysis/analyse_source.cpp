@@ -4,10 +4,13 @@
 
 #include "analysis/analyse_source.h"
 
+#include "analysis/analysis_steps.h"
+
 #include <algorithm>
 
 #include "analysis/line_scanner.h"
 #include "analysis/model_rows.h"
+#include "analysis/parallel_work.h"
 #include "analysis/report_text.h"
 #include "analysis/source_lines.h"
 
@@ -17,31 +20,49 @@ namespace {
 
 bool begins_with(text_view trimmed, text_view prefix) { return lowers_to(trimmed.substr(0, prefix.size()), prefix); }
 
-int width_pass(const std::vector<text_view>& lines) {
+// The source lines and what the passes ask of each.
+struct classified_lines {
+    std::vector<text_view> lines;
+    std::vector<std::uint8_t> classes;
+};
+
+classified_lines classify(text_view source, text& storage, int threads) {
+    classified_lines out{source_lines(source, storage, threads), {}};
+    out.classes.resize(out.lines.size());
+    for_each_range(split_work(out.lines.size(), threads, 1 << 14), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) out.classes[i] = classify_line(out.lines[i]);
+    });
+    return out;
+}
+
+int width_pass(const classified_lines& source) {
     int name_width = 7;
-    for (text_view line : lines)
-        if (is_procedure_start(line)) name_width = std::max(name_width, length(procedure_name(line)));
+    for (std::size_t i = 0; i < source.lines.size(); ++i)
+        if (source.classes[i] & procedure_start_line) name_width = std::max(name_width, length(procedure_name(source.lines[i])));
     return name_width;
 }
 
-void registration_pass(const std::vector<text_view>& lines, variable_table& table, scan_inputs& inputs,
+void registration_pass(const classified_lines& source, variable_table& table, scan_inputs& inputs,
                        int name_width, int& entry_width) {
+    const std::vector<text_view>& lines = source.lines;
     const text global_scope = pad_right(u" Global", name_width);
     bool in_procedure = false;
     text line_and_space;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        text_view line = lines[i];
-        int line_number = static_cast<int>(i + 1);
-        if (is_procedure_start(line)) {
+        const text_view line = lines[i];
+        const std::uint8_t classes = source.classes[i];
+        const int line_number = static_cast<int>(i + 1);
+        if (classes & procedure_start_line) {
             in_procedure = true;
             entry_width = std::max(entry_width, register_procedure(table, u"", pad_right(procedure_name(line), name_width), line_number));
-        } else if (is_block_end(line)) {
+        } else if (classes & block_end_line) {
             in_procedure = false;
         }
-        if (!in_procedure && is_declaration(line)) {
+        if (!in_procedure && (classes & declaration_line)) {
             line_and_space.assign(line);
             line_and_space.push_back(u' ');
-            entry_width = std::max(entry_width, scan_line(table, inputs, line_and_space, global_scope, line_number));
+            entry_width = std::max(entry_width, scan_line(table, inputs, line_and_space, global_scope, line_number, 0,
+                                                          (classes & procedure_start_line) != 0));
         }
     }
 }
@@ -54,6 +75,11 @@ struct census_pass {
     std::size_t first_open = 0;  // procedures from here on wait for their block end
 
     void count_header(text_view trimmed, int line_number) {
+        // Every header begins with one of these letters.
+        switch (lower_character(trimmed[0])) {
+            case u'c': case u'd': case u'f': case u's': break;
+            default: return;
+        }
         static constexpr struct {
             text_view prefix;
             procedure_kind kind;
@@ -78,6 +104,11 @@ struct census_pass {
         }
     }
 
+    // True when this line's header was of that kind.
+    bool opened_block(procedure_kind kind, int line_number) const {
+        return !procedures.empty() && procedures.back().header_line == line_number && procedures.back().kind == kind;
+    }
+
     void end_blocks(int line_number) {
         for (; first_open < procedures.size(); ++first_open) procedures[first_open].end_line = line_number;
     }
@@ -97,8 +128,9 @@ struct census_pass {
     }
 };
 
-void main_pass(const std::vector<text_view>& lines, variable_table& table, scan_inputs& inputs, int name_width,
+void main_pass(const classified_lines& source, variable_table& table, scan_inputs& inputs, int name_width,
                int& entry_width, census_pass& census, const std::function<void(int)>& progress) {
+    const std::vector<text_view>& lines = source.lines;
     bool code_block = false, font_block = false, skip = false;
     text current_procedure = u"!";
     text scope = pad_right(current_procedure, name_width);
@@ -111,13 +143,15 @@ void main_pass(const std::vector<text_view>& lines, variable_table& table, scan_
         const int line_number = static_cast<int>(i + 1);
         if (code_block || font_block) skip = true;
         census.count_header(trimmed, line_number);
-        if (begins_with(trimmed, u"cfunction ") || begins_with(trimmed, u"csub ")) code_block = true;
-        if (begins_with(trimmed, u"definefont ")) font_block = true;
-        if (is_procedure_start(trimmed)) {
+        if (census.opened_block(procedure_kind::cfunction, line_number) || census.opened_block(procedure_kind::csub, line_number))
+            code_block = true;
+        if (census.opened_block(procedure_kind::definefont, line_number)) font_block = true;
+        const std::uint8_t classes = source.classes[i];
+        if (classes & procedure_start_line) {
             current_procedure = procedure_name(trimmed);
             scope = pad_right(current_procedure, name_width);
         }
-        if (is_block_end(trimmed)) {
+        if (classes & block_end_line) {
             current_procedure = u"!";
             scope = pad_right(current_procedure, name_width);
             code_block = font_block = skip = false;
@@ -126,32 +160,63 @@ void main_pass(const std::vector<text_view>& lines, variable_table& table, scan_
             trimmed_and_space.assign(trimmed);
             trimmed_and_space.push_back(u' ');
             const int leading_spaces = static_cast<int>(trimmed.data() - lines[i].data());
-            entry_width = std::max(entry_width, scan_line(table, inputs, trimmed_and_space, scope, line_number, leading_spaces));
+            entry_width = std::max(entry_width, scan_line(table, inputs, trimmed_and_space, scope, line_number, leading_spaces,
+                                                          (classes & procedure_start_line) != 0));
         }
     }
 }
 
 }  // namespace
 
+// The three passes: the model's census, procedures and widths, and the filled table.
+void run_passes(text_view source, const keyword_list& keywords, const analysis_options& options, xref_model& model,
+                variable_table& table, text& procedure_names) {
+    text source_without_cr;
+    const classified_lines lines = classify(source, source_without_cr, thread_count(options.threads));
+    model.line_count = static_cast<int>(lines.lines.size());
+    model.name_width = width_pass(lines);
+    table.scope_label_width = model.name_width + 2;
+    // Keys take about half as many characters as the source: room for them
+    // at once spares the copies of a growing text.
+    table.key_characters.reserve(source.size() / 2);
+    scan_inputs inputs{keywords, pad_right(u" Global", model.name_width) + u"\\ "};
+    registration_pass(lines, table, inputs, model.name_width, model.entry_width);
+    census_pass census{model.census, model.procedures, procedure_names};
+    main_pass(lines, table, inputs, model.name_width, model.entry_width, census, options.progress);
+    census.finish(model.line_count);
+}
+
+// The rows from the table, and the procedures' names after the rows' texts.
+void finish_model(xref_model& model, variable_table& table, text_view procedure_names, const analysis_options& options) {
+    add_report_rows(model, table);
+    const auto base = static_cast<std::uint32_t>(model.characters.size());
+    model.characters.append(procedure_names);
+    for (procedure_entry& procedure : model.procedures) procedure.name_start += base;
+    if (options.progress) options.progress(100);
+}
+
 xref_model analyse_program(text_view source, const keyword_list& keywords, const analysis_options& options) {
     xref_model model;
     variable_table table;
     table.record_words = options.positions;
     if (options.progress) options.progress(0);
+    text procedure_names;
+    run_passes(source, keywords, options, model, table, procedure_names);
+    finish_model(model, table, procedure_names, options);
+    return model;
+}
+
+xref_model analyse_owned_source(text&& source, const keyword_list& keywords, const analysis_options& options) {
+    xref_model model;
+    variable_table table;
+    table.record_words = options.positions;
+    if (options.progress) options.progress(0);
+    text procedure_names;
     {
-        text source_without_cr;
-        const std::vector<text_view> lines = source_lines(source, source_without_cr);
-        model.line_count = static_cast<int>(lines.size());
-        model.name_width = width_pass(lines);
-        table.scope_label_width = model.name_width + 2;
-        scan_inputs inputs{keywords, pad_right(u" Global", model.name_width) + u"\\ "};
-        registration_pass(lines, table, inputs, model.name_width, model.entry_width);
-        census_pass census{model.census, model.procedures, model.characters};
-        main_pass(lines, table, inputs, model.name_width, model.entry_width, census, options.progress);
-        census.finish(model.line_count);
-    }  // the lines go before the rows are made
-    add_report_rows(model, table);
-    if (options.progress) options.progress(100);
+        const text owned = std::move(source);
+        run_passes(owned, keywords, options, model, table, procedure_names);
+    }  // the source goes before the rows are made
+    finish_model(model, table, procedure_names, options);
     return model;
 }
 

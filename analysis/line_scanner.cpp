@@ -2,6 +2,7 @@
 
 #include "analysis/line_scanner.h"
 
+#include <array>
 #include <cmath>
 
 #include "analysis/source_lines.h"
@@ -10,14 +11,14 @@ namespace zp {
 
 namespace {
 
-// The identifier characters and the type-suffix characters "$&%!#".
-bool is_word_character(char16_t c) {
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return true;
-    switch (c) {
-        case u'_': case u'.': case u'#': case u'@': case u'$': case u'&': case u'%': case u'!': return true;
-        default: return false;
-    }
-}
+// The identifier characters and the type-suffix characters "$&%!#", all of them ASCII.
+constexpr std::array<bool, 128> word_characters = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c : text_view(u"zyxwvutsrqponmlkjihgfedcba_ZYXWVUTSRQPONMLKJIHGFEDCBA9876543210.#@$&%!#")) table[c] = true;
+    return table;
+}();
+
+bool is_word_character(char16_t c) { return c < 128 && word_characters[c]; }
 
 bool is_declaration_word(text_view lowered) {
     return lowered == u"dim" || lowered == u"local" || lowered == u"const" || lowered == u"static";
@@ -28,6 +29,17 @@ bool reads_as_nonzero(text_view t) {
     return value != 0.0f && !std::isnan(value);
 }
 
+// The scope label of `scope` and its id, kept in the inputs for the next scan.
+text_view label_of(variable_table& table, scan_inputs& inputs, text_view scope) {
+    if (inputs.latest_label_id == 0 || scope != inputs.latest_scope) {
+        inputs.latest_scope.assign(scope);
+        inputs.latest_label.assign(scope);
+        inputs.latest_label.append(u"\\ ");
+        inputs.latest_label_id = intern(table, inputs.latest_label);
+    }
+    return inputs.latest_label;
+}
+
 // The state of one call of scan_line.
 struct line_scan {
     variable_table& table;
@@ -35,7 +47,7 @@ struct line_scan {
     text_view line;
     int line_number;
     int column_offset;
-    text scope_label;
+    text_view scope_label;
     std::uint32_t scope_id;
     bool global_scope;  // the scope label begins with " Global"
     bool main_level;    // the scope label begins with "!"
@@ -45,12 +57,11 @@ struct line_scan {
     int result = 0;
 
     line_scan(variable_table& t, scan_inputs& i, text_view l, text_view scope, int number, int offset, bool is_header)
-        : table(t), inputs(i), line(l), line_number(number), column_offset(offset), scope_label(text(scope) + u"\\ "),
-          scope_id(intern(t, scope_label)), global_scope(left(scope_label, 7) == u" Global"),
-          main_level(left(scope_label, 1) == u"!"), header(is_header), base_marker(is_header ? type_marker::declared : type_marker::none) {}
+        : table(t), inputs(i), line(l), line_number(number), column_offset(offset), scope_label(label_of(t, i, scope)),
+          scope_id(i.latest_label_id), global_scope(scope_label.substr(0, 7) == u" Global"),
+          main_level(scope_label.substr(0, 1) == u"!"), header(is_header), base_marker(is_header ? type_marker::declared : type_marker::none) {}
 
-    void handle_word(text_view word, char16_t end_character) {
-        const std::uint32_t word_id = intern(table, word);
+    void handle_word(text_view word, std::uint32_t word_id, char16_t end_character) {
         const word_kind kind = kind_of(word_id);
         if (!global_scope && kind.declaration) marker = type_marker::declared;
         if (is_procedure_name(table, word_id)) marker = type_marker::procedure;
@@ -66,7 +77,9 @@ struct line_scan {
             }
             if (!is_entry(table, row)) {
                 if (declaration && main_level) return;
-                result = std::max(result, create_entry(table, row, scope_label + text(word), marker, line_number));
+                text key(scope_label);
+                key.append(word);
+                result = std::max(result, create_entry(table, row, key, marker, line_number));
                 created = true;
             }
         }
@@ -80,17 +93,18 @@ struct line_scan {
             table.rows[static_cast<std::size_t>(row) - 1].marker = type_marker::label;
     }
 
-    // What the word's lower-cased text is, worked out once per distinct word.
+    // What the word's lower-cased text is, worked out once per distinct word
+    // and kept in its interned entry.
     word_kind kind_of(std::uint32_t word_id) {
-        std::vector<word_kind>& kinds = inputs.word_kinds;
-        if (kinds.size() < word_id) kinds.resize(table.interned.texts.size());
-        word_kind& kind = kinds[word_id - 1];
-        if (!kind.known) {
-            const text& lowered = table.interned.texts[word_id - 1];
-            kind = word_kind{true, is_lowered_keyword(inputs.keywords, lowered), is_number_literal(lowered),
-                             is_declaration_word(lowered)};
+        enum : std::uint8_t { known = 1, keyword = 2, number = 4, declaration = 8 };
+        std::uint8_t& note = table.interned.entries[word_id - 1].scanner_note;
+        if (note == 0) {
+            const text_view lowered = interned_text(table.interned, word_id);
+            note = static_cast<std::uint8_t>(known | (is_lowered_keyword(inputs.keywords, text(lowered)) ? keyword : 0) |
+                                             (is_number_literal(lowered) ? number : 0) |
+                                             (is_declaration_word(lowered) ? declaration : 0));
         }
-        return kind;
+        return word_kind{true, (note & keyword) != 0, (note & number) != 0, (note & declaration) != 0};
     }
 };
 
@@ -103,23 +117,54 @@ std::uint32_t scan_inputs::global_id(variable_table& table) {
 
 int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
               int column_offset) {
-    line_scan scan(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
-    bool in_string = false;
+    return scan_line(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
+}
+
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset, bool procedure_start) {
+    line_scan scan(table, inputs, line, scope, line_number, column_offset, procedure_start);
+    // The words of the line first, then their ids, then the words in order:
+    // the lookups of a whole line are asked for at once, so the memory
+    // behind them arrives together rather than one word after another.
+    std::vector<gathered_word>& words = inputs.words;
+    words.clear();
     std::size_t word_start = 0, word_length = 0;
+    std::uint32_t word_hash = lowered_hash_start;
     for (std::size_t p = 0; p < line.size(); ++p) {
-        char16_t c = line[p];
-        if (c == u'"') in_string = !in_string;
-        if (in_string) continue;
-        if (c == u'\'') return scan.result;
-        if (is_word_character(c)) {
+        const char16_t c = line[p];
+        if (c == u'"') {
+            // Nothing in a string literal is read; its closing quote ends a
+            // word gathered before the opening one, like any separator.
+            p = line.find(u'"', p + 1);
+            if (p == text_view::npos) break;
+        } else if (c == u'\'') {
+            break;
+        } else if (is_word_character(c)) {
             if (word_length == 0) word_start = p;
             ++word_length;
+            word_hash = lowered_hash_step(word_hash, c);
             continue;
         }
         if (word_length != 0) {
-            scan.handle_word(line.substr(word_start, word_length), c);
+            words.push_back(gathered_word{static_cast<std::uint32_t>(word_start), static_cast<std::uint32_t>(word_length),
+                                          word_hash, line[p]});
             word_length = 0;
+            word_hash = lowered_hash_start;
         }
+    }
+    for (const gathered_word& w : words) prefetch_interned(table, w.hash);
+    std::vector<std::uint32_t>& ids = inputs.word_ids;
+    ids.resize(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) ids[k] = intern_hashed(table, line.substr(words[k].start, words[k].length), words[k].hash);
+    const std::uint32_t global_id = inputs.global_id(table);
+    for (std::uint32_t id : ids) {
+        prefetch_entry(table, scan.scope_id, id);
+        prefetch_entry(table, global_id, id);
+    }
+
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        scan.handle_word(line.substr(words[k].start, words[k].length), ids[k], words[k].end);
+        // A procedure name marks only itself.
         if (scan.marker == type_marker::procedure) scan.marker = scan.base_marker;
     }
     return scan.result;

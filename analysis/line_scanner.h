@@ -12,13 +12,23 @@ struct word_kind {
     bool known, keyword, number, declaration;
 };
 
+// A word of a line: where it stands, its hash and the character that ended it.
+struct gathered_word {
+    std::uint32_t start, length, hash;
+    char16_t end;
+};
+
 // What every scan of one analysis reads, and what the scans work out once
 // and share: the kind of every interned text and the global label's id.
 struct scan_inputs {
     const keyword_list& keywords;
     text global_label;  // " Global" padded to the name width, a backslash and a space
-    std::vector<word_kind> word_kinds = {};  // interned id - 1 -> kind
     std::uint32_t global_label_id = 0;
+    // The scope label of the latest scan and its id: consecutive lines mostly share their scope.
+    text latest_scope = {}, latest_label = {};
+    std::uint32_t latest_label_id = 0;
+    std::vector<gathered_word> words = {};  // room for the words of one line, used again by every scan
+    std::vector<std::uint32_t> word_ids = {};
 
     std::uint32_t global_id(variable_table& table);
 };
@@ -29,6 +39,9 @@ struct scan_inputs {
 // source line, so that recorded words keep their columns in the source line.
 int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
               int column_offset = 0);
+// The same for a line whose `is_procedure_start` is known.
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset, bool procedure_start);
 
 // True for the spaced, lower-cased form of a word that reads as a number.
 bool is_number_literal(text_view spaced_word);

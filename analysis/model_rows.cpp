@@ -11,31 +11,25 @@ namespace zp {
 
 namespace {
 
-shown_marker marker_shown(const variable_table& table, const table_row& row) {
-    switch (row.marker) {
+shown_marker marker_shown(text_view key, type_marker marker) {
+    switch (marker) {
         case type_marker::declared: return shown_marker::none;
         case type_marker::procedure: return shown_marker::procedure;
         case type_marker::label: return shown_marker::label;
         case type_marker::none: break;
     }
-    return row_key(table, row).substr(0, 7) == u" Global" ? shown_marker::none : shown_marker::undeclared;
-}
-
-std::uint32_t add_characters(xref_model& model, text_view t) {
-    const auto start = static_cast<std::uint32_t>(model.characters.size());
-    model.characters.append(t);
-    return start;
+    return key.substr(0, 7) == u" Global" ? shown_marker::none : shown_marker::undeclared;
 }
 
 // The counted words of each row (numbered from 1), in source order, once each.
 std::vector<std::uint32_t> words_by_row(variable_table& table, std::vector<counted_word>& sorted) {
     std::vector<std::uint32_t> first(table.rows.size() + 2, 0);
-    for (const counted_word& word : table.counted_words) ++first[word.row + 1];
+    table.counted_words.for_each([&](const counted_word& word) { ++first[word.row + 1]; });
     for (std::size_t r = 1; r < first.size(); ++r) first[r] += first[r - 1];
     sorted.resize(table.counted_words.size());
     std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
-    for (const counted_word& word : table.counted_words) sorted[next[word.row]++] = word;
-    table.counted_words = std::vector<counted_word>();
+    table.counted_words.for_each([&](const counted_word& word) { sorted[next[word.row]++] = word; });
+    table.counted_words.clear();
     return first;
 }
 
@@ -52,32 +46,52 @@ void add_report_rows(xref_model& model, variable_table& table) {
     const std::vector<std::uint32_t> first_word = words_by_row(table, words);
 
     const std::vector<std::uint32_t> order = report_order(table, model.name_width);
+    // The rows' texts are the keys' characters, taken over whole.
+    const auto base = static_cast<std::uint32_t>(model.characters.size());
+    if (base == 0) model.characters.swap(table.key_characters);
+    else model.characters.append(table.key_characters);
+    const text_view characters = model.characters;
+    // One pass over the cells puts each row's lines in their place.
+    std::vector<std::uint32_t> next_line(table.rows.size());
+    const std::size_t first_row_line = model.lines.size();
+    std::size_t line_total = first_row_line;
+    for (std::uint32_t r : order) {
+        next_line[r] = static_cast<std::uint32_t>(line_total);
+        line_total += table.rows[r].reference_count;
+    }
+    model.lines.resize(line_total);
+    table.reference_cells.for_each([&](const reference_cell& cell) {
+        const std::uint32_t r = cell.row - 1;
+        if (!table.rows[r].only_first_reference) model.lines[next_line[r]++] = cell.line;
+    });
+    std::size_t row_line = first_row_line;
     model.rows.reserve(model.rows.size() + order.size());
     for (std::uint32_t r : order) {
         const table_row& entry = table.rows[r];
-        const text_view key = row_key(table, entry);
-        const text_view scope_part = text_view(table.key_characters).substr(original_key_start[r], width);
+        const std::uint32_t key_start = base + entry.key_start;
+        const text_view key = characters.substr(key_start, entry.key_length);
+        const text_view scope_part = characters.substr(base + original_key_start[r], width);
         xref_row row{};
-        row.marker = marker_shown(table, entry);
+        row.marker = marker_shown(key, entry.marker);
         if (scope_part == global_scope) {
             row.scope = scope_kind::global;
         } else if (scope_part == main_scope) {
             row.scope = scope_kind::main_level;
         } else {
             row.scope = scope_kind::procedure;
-            const text_view name = scope_part.substr(0, scope_part.find_last_not_of(u' ') + 1);
-            row.scope_name_start = add_characters(model, name);
-            row.scope_name_length = static_cast<std::uint32_t>(name.size());
+            row.scope_name_start = base + original_key_start[r];
+            row.scope_name_length = static_cast<std::uint32_t>(scope_part.find_last_not_of(u' ') + 1);
         }
         // A folded row's key ends in spaces; every other key ends in its name.
         if (key.empty() || key.back() != u' ') {
-            const text_view name = key.substr(std::min(key.size(), width + 2));
-            row.name_start = add_characters(model, name);
-            row.name_length = static_cast<std::uint32_t>(name.size());
+            const std::size_t name_offset = std::min(key.size(), width + 2);
+            row.name_start = key_start + static_cast<std::uint32_t>(name_offset);
+            row.name_length = static_cast<std::uint32_t>(key.size() - name_offset);
         }
-        row.first_line = static_cast<std::uint32_t>(model.lines.size());
-        for_each_reference(table, entry, [&](int line) { model.lines.push_back(line); });
-        row.line_count = static_cast<std::uint32_t>(model.lines.size()) - row.first_line;
+        row.first_line = static_cast<std::uint32_t>(row_line);
+        row.line_count = entry.reference_count;
+        if (entry.only_first_reference) model.lines[row_line] = entry.first_line;
+        row_line += entry.reference_count;
 
         row.first_position = static_cast<std::uint32_t>(model.positions.size());
         auto begin = words.begin() + first_word[r + 1], end = words.begin() + first_word[r + 2];

@@ -24,7 +24,7 @@ void fold_procedure_row(variable_table& table, table_row& row) {
     const text_view after = first == text_view::npos ? text_view() : key.substr(first + 1);
     if (trimmed_view(scope) != trimmed_view(after.substr(0, after.find(u'\\')))) return;
     set_row_key(table, row, text(scope) + u"     ");
-    keep_first_reference(table, row);
+    keep_first_reference(row);
 }
 
 int digit_count(std::size_t n) {
@@ -68,12 +68,22 @@ text wrap_row(text_view row_text, int entry_width) {
     return output;
 }
 
+void fold_procedure_rows(variable_table& table) {
+    for (table_row& row : table.rows) fold_procedure_row(table, row);
+}
+
 std::vector<std::uint32_t> report_order(variable_table& table, int name_width) {
+    fold_procedure_rows(table);
+    return sorted_rows(table, name_width);
+}
+
+std::vector<std::uint32_t> sorted_rows(variable_table& table, int name_width) {
     // Only the rows count from here on; the indexes go first.
     table.interned = interned_texts();
-    table.first_row_of_key = flat_index();
+    table.first_row_of_key = key_index();
+    table.scope_name_of_label = std::vector<std::uint32_t>();
     table.sorted_references = std::vector<std::vector<int>>();
-    std::vector<table_row>& rows = table.rows;
+    chunked_array<table_row>& rows = table.rows;
     const int number_width = std::max(5, digit_count(rows.size()));
     // Sort keys: column 1 and the right-aligned row number, held in one text.
     // Folding A to Z to small letters once lets plain code-unit order stand
@@ -82,7 +92,6 @@ std::vector<std::uint32_t> report_order(variable_table& table, int name_width) {
     std::vector<std::size_t> key_starts(rows.size() + 1);
     std::size_t shortest = static_cast<std::size_t>(name_width) + 2;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        fold_procedure_row(table, rows[r]);
         key_starts[r] = keys.size();
         keys.append(row_key(table, rows[r]));
         keys.append(pad_left(decimal_text(static_cast<std::int64_t>(r + 1)), number_width));

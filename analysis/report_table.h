@@ -9,8 +9,13 @@
 
 namespace zp {
 
-// Folds the procedures' own rows (changing columns 1 and 4) and gives the
-// rows, numbered from 0, in report order. The table's indexes are released.
+// The report's order in two steps, and both at once. Folding changes a
+// procedure's own row (scope and name equal around the backslash) to show
+// the padded scope, five spaces and only its header line. Sorting gives the
+// rows, numbered from 0, in order of their folded keys without regard to
+// the case of A to Z, ties broken by row number; it releases the table's indexes.
+void fold_procedure_rows(variable_table& table);
+std::vector<std::uint32_t> sorted_rows(variable_table& table, int name_width);
 std::vector<std::uint32_t> report_order(variable_table& table, int name_width);
 
 // The table text of a filled table: header line and rows, each row beginning

@@ -3,8 +3,11 @@
 
 #include "analysis/report_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
+#include "analysis/parallel_work.h"
 #include "analysis/report_table.h"
 
 namespace zp {
@@ -47,7 +50,8 @@ struct report_writer {
     text_view line_break;
     const text_sink& write;
     const line_label& label;
-    text buffer;
+    int threads;
+    text buffer = {};
     bool first_line = true;
 
     void flush_if_full() {
@@ -90,22 +94,30 @@ struct report_writer {
         buffer.append(u"Type   Referred To in line:");
     }
 
-    // Row texts begin with a line feed, as the table text has them; each
-    // line feed becomes a report line break.
-    void append_row_text(text_view row_text) {
-        for (std::size_t at = 0; at < row_text.size();) {
-            std::size_t lf = row_text.find(u'\n', at);
-            if (lf == text_view::npos) lf = row_text.size();
-            if (lf > at) buffer.append(row_text.substr(at, lf - at));
-            if (lf < row_text.size()) new_line();
-            at = lf + 1;
+    void rows() {
+        // Rows are formatted in rounds, each round's share of rows by a
+        // thread of its own into a text of its own; the texts are written in order.
+        const std::size_t round_rows = static_cast<std::size_t>(threads) * 8192;
+        std::vector<text> formatted(static_cast<std::size_t>(threads));
+        for (std::size_t first = 0; first < model.rows.size(); first += round_rows) {
+            const std::size_t count = std::min(round_rows, model.rows.size() - first);
+            const work_ranges shares = split_work(count, threads, 1024);
+            for_each_range(shares, [&](std::size_t k, std::size_t begin, std::size_t end) {
+                formatted[k].clear();
+                format_rows(formatted[k], first + begin, first + end);
+            });
+            for (std::size_t k = 0; k < shares.count; ++k) {
+                buffer.append(formatted[k]);
+                flush_if_full();
+            }
         }
     }
 
-    void rows() {
+    void format_rows(text& out, std::size_t begin, std::size_t end) const {
         const std::size_t references_start = static_cast<std::size_t>(model.entry_width) + 10;
         text row_text;
-        for (const xref_row& row : model.rows) {
+        for (std::size_t r = begin; r < end; ++r) {
+            const xref_row& row = model.rows[r];
             row_text.assign(u"\n");
             append_column_1(row_text, model, row);
             row_text.resize(references_start - 7, u' ');
@@ -118,8 +130,19 @@ struct report_writer {
                 if (label) label(row_text, line_number);
                 else append_decimal(row_text, line_number);
             }
-            append_row_text(row_text.size() <= row_limit ? text_view(row_text) : text_view(wrap_row(row_text, model.entry_width)));
-            flush_if_full();
+            append_row_text(out, row_text.size() <= row_limit ? text_view(row_text) : text_view(wrap_row(row_text, model.entry_width)));
+        }
+    }
+
+    // Row texts begin with a line feed, as the table text has them; each
+    // line feed becomes a report line break (every row follows the header line).
+    void append_row_text(text& out, text_view row_text) const {
+        for (std::size_t at = 0; at < row_text.size();) {
+            std::size_t lf = row_text.find(u'\n', at);
+            if (lf == text_view::npos) lf = row_text.size();
+            if (lf > at) out.append(row_text.substr(at, lf - at));
+            if (lf < row_text.size()) out.append(line_break);
+            at = lf + 1;
         }
     }
 };
@@ -127,8 +150,8 @@ struct report_writer {
 }  // namespace
 
 void write_report(const xref_model& model, text_view line_break, bool final_break, const text_sink& write,
-                  const line_label& label) {
-    report_writer writer{model, line_break, write, label, {}, true};
+                  const line_label& label, int threads) {
+    report_writer writer{model, line_break, write, label, thread_count(threads)};
     writer.line(u"");
     writer.summary();
     writer.line(u"");
@@ -147,7 +170,7 @@ text report_text(const xref_model& model, text_view line_break) {
 text report_table_text(const xref_model& model) {
     text out;
     const text_sink append = [&](text_view piece) { out.append(piece); };
-    report_writer writer{model, u"\n", append, {}, {}, true};
+    report_writer writer{model, u"\n", append, {}, 1};
     // The table text is the report from the header line on.
     writer.header();
     writer.rows();

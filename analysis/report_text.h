@@ -17,10 +17,11 @@ using line_label = std::function<void(text& out, int line)>;
 
 // Every line of the report ends in `line_break`, the last one too when
 // `final_break` is set. Pieces are written as they are formatted, a few
-// tens of kilobytes at a time. `label`, when given, writes the line
-// references (for a program read from several files).
+// tens of kilobytes at a time, all from the calling thread. `label`, when
+// given, writes the line references (for a program read from several
+// files); it is called from `threads` threads at once (0: one per core).
 void write_report(const xref_model& model, text_view line_break, bool final_break, const text_sink& write,
-                  const line_label& label = {});
+                  const line_label& label = {}, int threads = 0);
 
 // The report as one text, lines joined by `line_break`, no break after the last.
 text report_text(const xref_model& model, text_view line_break);

@@ -2,6 +2,7 @@
 // that every pass uses.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "text/text.h"
@@ -12,7 +13,12 @@ namespace zp {
 // removed. Text after the last LF that is not empty once its CRs are removed
 // is one more line. The lines view `source`, or `storage` when the source
 // holds carriage returns, which then keeps the source without them.
-std::vector<text_view> source_lines(text_view source, text& storage);
+// The work is shared among `threads` threads.
+std::vector<text_view> source_lines(text_view source, text& storage, int threads = 1);
+
+// What the passes ask of every line, worked out once.
+enum line_class : std::uint8_t { procedure_start_line = 1, block_end_line = 2, declaration_line = 4 };
+std::uint8_t classify_line(text_view line);
 
 bool is_procedure_start(text_view line);
 bool is_block_end(text_view line);

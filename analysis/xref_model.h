@@ -90,5 +90,8 @@ struct analysis_options {
 };
 
 xref_model analyse_program(text_view source, const keyword_list& keywords, const analysis_options& options = {});
+// The same for a source the analysis may free once it is no longer needed,
+// before the rows are made.
+xref_model analyse_owned_source(text&& source, const keyword_list& keywords, const analysis_options& options = {});
 
 }  // namespace zp

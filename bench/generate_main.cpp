@@ -1,4 +1,5 @@
-// zarnetplus-generate LINES SEED: writes a generated program of LINES lines to standard output.
+// zarnetplus-generate [--dense] LINES SEED: writes a generated program of
+// LINES lines to standard output; --dense makes the stress-test kind.
 
 #include <charconv>
 #include <cstdint>
@@ -22,10 +23,12 @@ bool parse(const char* argument, Number& value) {
 int main(int argc, char** argv) {
     long long lines = 0;
     std::uint64_t seed = 0;
-    if (argc != 3 || !parse(argv[1], lines) || lines < 0 || !parse(argv[2], seed)) {
-        std::fputs("Usage: zarnetplus-generate LINES SEED > FILE.bas\n", stderr);
+    const bool dense = argc == 4 && std::strcmp(argv[1], "--dense") == 0;
+    const int first = dense ? 2 : 1;
+    if (argc != first + 2 || !parse(argv[first], lines) || lines < 0 || !parse(argv[first + 1], seed)) {
+        std::fputs("Usage: zarnetplus-generate [--dense] LINES SEED > FILE.bas\n", stderr);
         return 2;
     }
-    std::string program = zp::generate_program(lines, seed);
+    std::string program = dense ? zp::generate_dense_program(lines, seed) : zp::generate_program(lines, seed);
     return std::fwrite(program.data(), 1, program.size(), stdout) == program.size() ? 0 : 1;
 }

@@ -432,4 +432,44 @@ std::string generate_program(long long lines, std::uint64_t seed) {
     return w.out;
 }
 
+std::string generate_dense_program(long long lines, std::uint64_t seed) {
+    random_source r{seed};
+    const std::size_t procedure_lines = 20;
+    const std::size_t globals = static_cast<std::size_t>(std::max<long long>(8, lines / 24));
+    const std::size_t procedures = static_cast<std::size_t>(std::max<long long>(1, lines / static_cast<long long>(procedure_lines)));
+    std::string out;
+    out.reserve(static_cast<std::size_t>(lines) * 48);
+    long long written = 0;
+    auto line = [&](const std::string& text) {
+        if (written >= lines) return;
+        out += text;
+        out += '\n';
+        ++written;
+    };
+    auto global = [&] { return "g" + std::to_string(skewed_below(r, globals) * 7 % globals); };
+    auto procedure = [&] { return "P" + std::to_string(below(r, procedures)); };
+    for (std::size_t g = 0; g < globals && written < lines / 24; g += 8) {
+        std::string declaration = "Dim ";
+        for (std::size_t k = g; k < std::min(globals, g + 8); ++k) declaration += (k > g ? ", g" : "g") + std::to_string(k);
+        line(declaration);
+    }
+    for (std::size_t p = 0; written < lines; ++p) {
+        const std::string name = "P" + std::to_string(p);
+        line((p % 3 == 0 ? "Function " : "Sub ") + name + "(a, b, c$)");
+        line("  Local x, y, n" + std::to_string(p) + ", s$");
+        for (std::size_t k = 3; k + 1 < procedure_lines && written < lines; ++k) {
+            switch (below(r, 6)) {
+                case 0: line("  x = " + global() + " + " + global() + " * a - " + procedure() + "(y, " + global() + ", b)"); break;
+                case 1: line("  If " + global() + " > x Then " + global() + " = " + global() + " + n" + std::to_string(p) + " : y = " + global() + " - v" + std::to_string(below(r, 12))); break;
+                case 2: line("  " + procedure() + " " + global() + ", " + global() + ", x, u" + std::to_string(below(r, 30))); break;
+                case 3: line("  s$ = c$ + \"" + std::string(pick(r, texts)) + "\" + Str$(" + global() + " + " + global() + " + y)"); break;
+                case 4: line("  For n" + std::to_string(p) + " = " + global() + " To " + global() + " : " + global() + " = x * " + global() + " + k" + std::to_string(below(r, 12)) + " : Next"); break;
+                default: line("  y = " + procedure() + "(" + global() + ") + " + global() + " - " + global() + " / b + w" + std::to_string(below(r, 30))); break;
+            }
+        }
+        line(p % 3 == 0 ? "End Function" : "End Sub");
+    }
+    return out;
+}
+
 }  // namespace zp

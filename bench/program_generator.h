@@ -13,4 +13,10 @@ namespace zp {
 // csub or definefont block. The same lines and seed always give the same text.
 std::string generate_program(long long lines, std::uint64_t seed);
 
+// A dense program, the kind a stress test of a cross-reference meets: on
+// average more than 6 names a line, one distinct name for every 10 lines or
+// so (globals, procedures, their locals), and long reference lists, so that
+// the report has about 1.7 lines per source line. Exactly `lines` lines.
+std::string generate_dense_program(long long lines, std::uint64_t seed);
+
 }  // namespace zp

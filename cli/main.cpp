@@ -1,109 +1,210 @@
-// zarnetplus-cli: prints the cross-reference report of one program, or writes
-// it to a report file as the desktop program's Save button does.
+// zarnetplus-cli: writes the cross-reference of one program, as the report
+// the desktop program shows, as JSON or as a tags file, to standard output or
+// to a file.
 
 #include <malloc.h>
 
+#include <charconv>
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "analysis/report_text.h"
+#include "cli/output_formats.h"
+#include "shell/include_files.h"
+#include "shell/native_name.h"
+#include "shell/platform_files.h"
 #include "shell/report_file.h"
 #include "shell/source_file.h"
 #include "shell/status_messages.h"
 
 namespace {
 
-const char usage[] =
-    "Usage: zarnetplus-cli [-o OUT] FILE\n"
+const char usage_head[] =
+    "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes] [-o OUT] [-j N] FILE\n"
     "\n"
-    "Prints the cross-reference report of the BASIC program FILE: how many\n"
-    "functions, cfunctions, csubs, subroutines and fonts it defines, and every\n"
-    "name it uses with its scope, type marker and the lines that refer to it.\n"
+    "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
+    "cfunctions, csubs, subroutines and fonts it defines, and every name it uses\n"
+    "with its scope, type marker and the lines that refer to it.\n"
     "FILE is read as Windows-1252 text; '-' reads standard input.\n"
     "\n"
-    "Options:\n"
-    "  -o OUT     write the report to OUT (Windows-1252, CR LF line ends) instead\n"
-    "             of printing it (UTF-8, LF line ends)\n"
+    "Options:\n";
+const char usage_options[] =
+    "  --format report  the report of the desktop program (the default)\n"
+    "  --format json    one JSON document (UTF-8) with the files, the census, the\n"
+    "                   procedures and every report row with its line references\n"
+    "                   and the positions of its words\n"
+    "  --format tags    a tags file (extended ctags format, sorted) for vim and\n"
+    "                   other ctags-aware editors: procedures, fonts, labels,\n"
+    "                   global variables and declared locals\n"
+    "  --follow-includes\n"
+    "             analyse the whole program: every line #INCLUDE \"NAME\" is\n"
+    "             replaced by the lines of NAME (found beside the file that\n"
+    "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
+    "             then lists the files read and writes line references as N for\n"
+    "             FILE and F:N for the F-th file listed\n"
+    "  -o OUT     write to OUT instead of standard output; a report is then\n"
+    "             written as the desktop program saves it (Windows-1252, CR LF\n"
+    "             line ends), on standard output it is UTF-8 with LF line ends.\n"
+    "             OUT '-' is standard output. OUT is replaced only once the whole\n"
+    "             output is written, and never when it is FILE itself\n"
+    "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
+    "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
-    "written, 2 on a usage error.\n";
+    "written, 2 on a usage error, 3 when the output was written but some\n"
+    "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
+    "standard error with the including file and line).\n";
+
+struct command_options {
+    std::string input, output;
+    bool have_output = false, follow_includes = false;
+    int threads = 0;
+    const zp::output_format* format = nullptr;
+};
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n", message.c_str());
     return 2;
 }
 
-std::string utf8(zp::text_view t) {
-    std::string bytes = zp::utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
-}
+// Messages name files by the bytes the user gave.
+void warn(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", zp::name_bytes(message).c_str()); }
 
 int fail(zp::text_view message) {
-    std::fprintf(stderr, "zarnetplus-cli: %s\n", utf8(message).c_str());
+    warn(message);
     return 1;
 }
 
-zp::text file_name_text(const std::string& argument) {
-    return zp::text_from_bytes(argument, -1, zp::text_encoding::utf8);
-}
+zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Large buffers (the source, the table text, the report) are mapped on
-    // their own, so each one's memory goes back to the system when it is freed.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    std::string input, output;
-    bool have_input = false, have_output = false;
+// The options, or the exit status when the command ends here (help, version, usage error).
+std::optional<int> parse_options(int argc, char** argv, command_options& options) {
+    bool have_input = false;
+    std::string format_name = "report";
     for (int k = 1; k < argc; ++k) {
-        std::string_view argument = argv[k];
+        const std::string_view argument = argv[k];
         if (argument == "--help" || argument == "-h") {
-            std::fputs(usage, stdout);
+            std::fputs(usage_head, stdout);
+            std::fputs(usage_options, stdout);
             return 0;
         }
         if (argument == "--version") {
             std::printf("zarnetplus-cli %s\n", ZP_VERSION);
             return 0;
         }
-        if (argument == "-o") {
-            if (have_output) return usage_error("-o given twice");
+        if (argument == "-j") {
+            if (++k >= argc) return usage_error("-j needs a number of threads");
+            const std::string_view count = argv[k];
+            int parsed = 0;
+            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
+            if (error != std::errc() || end != count.data() + count.size() || parsed < 1 || parsed > 256)
+                return usage_error("-j needs a number of threads from 1 to 256");
+            options.threads = parsed;
+        } else if (argument == "-o") {
+            if (options.have_output) return usage_error("-o given twice");
             if (++k >= argc) return usage_error("-o needs a file name");
-            output = argv[k];
-            have_output = true;
+            options.output = argv[k];
+            options.have_output = true;
+        } else if (argument == "--format") {
+            if (++k >= argc) return usage_error("--format needs one of " + zp::output_format_names());
+            format_name = argv[k];
+        } else if (argument.starts_with("--format=")) {
+            format_name = argument.substr(9);
+        } else if (argument == "--follow-includes") {
+            options.follow_includes = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return usage_error("unknown option '" + std::string(argument) + "'");
         } else {
             if (have_input) return usage_error("only one FILE can be analysed");
-            input = argument;
+            options.input = argument;
             have_input = true;
         }
     }
+    options.format = zp::find_output_format(format_name);
+    if (options.format == nullptr)
+        return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + ")");
     if (!have_input) return usage_error("no FILE given");
-    if (input.empty()) return usage_error("FILE is an empty name");
-    if (have_output && output.empty()) return usage_error("OUT is an empty name");
+    if (options.input.empty()) return usage_error("FILE is an empty name");
+    if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
+    if (options.have_output && options.output != "-" &&
+        zp::same_existing_file(file_name_text(options.output),
+                               options.input == "-" ? zp::text() : file_name_text(options.input)))
+        return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+    return std::nullopt;
+}
 
-    zp::xref_model model;
-    {
-        zp::loaded_source loaded = input == "-" ? zp::read_standard_input() : zp::read_source_file(file_name_text(input));
-        if (!loaded.failure.empty())
-            return fail(zp::source_read_failure_message(input == "-" ? u"standard input" : file_name_text(input), loaded.failure));
-        model = zp::analyse_program(loaded.source, zp::build_keyword_list(), zp::analysis_options{.positions = false});
-    }  // the source goes before the report is written out
-
-    if (have_output) {
-        zp::text failure = zp::write_report_file(file_name_text(output), zp::report_text(model, u"\r\n"));
-        if (!failure.empty()) return fail(zp::report_write_failure_message(file_name_text(output), failure));
-        return 0;
+// Writes the format to the file of -o, which replaces the old file only once
+// every byte is written, or to standard output. The exit status.
+int write_output(const command_options& options, const zp::analysed_program& program) {
+    const bool to_file = options.have_output && options.output != "-";
+    const zp::text output_name = options.have_output ? file_name_text(options.output) : zp::text();
+    struct replacement {
+        zp::file_replacement file;
+        ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
+    } out;
+    zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
+    if (failure.empty()) {
+        options.format->write(program, output_name, [&](std::string_view piece) {
+            if (failure.empty())
+                failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
+        });
+        if (failure.empty() && to_file) failure = zp::commit_replacement(out.file);
     }
-    bool written = true;
-    zp::write_report(model, u"\n", true, [&](zp::text_view piece) {
-        const std::string bytes = utf8(piece);
-        written = written && std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    });
-    if (!written || std::fflush(stdout) != 0) return fail(u"could not write the report to standard output");
-    return 0;
+    if (!failure.empty())
+        return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
+    return program.includes && !program.includes->problems.empty() ? 3 : 0;
+}
+
+int run(int argc, char** argv) {
+    // Large buffers (the source, the model, the output) are mapped on their
+    // own, so each one's memory goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    command_options options;
+    if (const std::optional<int> status = parse_options(argc, argv, options)) return *status;
+
+    const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
+    zp::loaded_source loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);
+    if (!loaded.failure.empty())
+        return fail(zp::source_read_failure_message(options.input == "-" ? u"standard input" : input_name,
+                                                    loaded.failure));
+
+    std::optional<zp::expanded_program> includes;
+    if (options.follow_includes) {
+        includes = zp::read_whole_program(input_name, loaded.source);
+        loaded.source = zp::text();  // the whole program holds its lines
+        for (const zp::include_problem& problem : includes->problems)
+            warn(zp::include_problem_message(*includes, problem));
+    }
+    zp::text source = includes ? std::exchange(includes->source, zp::text()) : std::move(loaded.source);
+
+    zp::analysis_options analysis;
+    analysis.positions = options.format->needs_positions;
+    analysis.threads = options.threads;
+    // A format that does not read the source lets the analysis free it early.
+    const bool keep_source = options.format->reads_source;
+    const zp::keyword_list keywords = zp::build_keyword_list();
+    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords, analysis)
+                                             : zp::analyse_owned_source(std::move(source), keywords, analysis);
+
+    const zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
+                                       includes ? &*includes : nullptr,
+                                       keep_source ? zp::text_view(source) : zp::text_view(), options.threads};
+    return write_output(options, program);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever was started is abandoned on the way out: no output file is written.
+        std::fputs("zarnetplus-cli: out of memory\n", stderr);
+        return 1;
+    }
 }

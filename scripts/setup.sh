@@ -13,6 +13,7 @@ declare -A package_groups=(
   [windows]="g++-mingw-w64-x86-64 wine wine64"
   [fuzz]="clang libclang-rt-14-dev"
   [compare]="hyperfine universal-ctags time jq"
+  [tags]="universal-ctags vim"
   [editor]="neovim"
 )
 

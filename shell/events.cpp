@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 #include "analysis/analyse_source.h"
 #include "analysis/source_lines.h"
@@ -18,7 +19,14 @@ void analyse_and_report(shell_state& state, shell_platform& platform, text sourc
                         text_view failure) {
     state.source = std::move(source);
     const auto started = std::chrono::steady_clock::now();
-    analyse_source(state.source, platform.report(), state.keywords);
+    try {
+        analyse_source(state.source, platform.report(), state.keywords);
+    } catch (const std::bad_alloc&) {
+        // The program stays usable: the source goes, the status line says why the report is missing.
+        text().swap(state.source);
+        platform.show_status(out_of_memory_message(name.empty() ? text_view(no_file_label) : name));
+        return;
+    }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     if (!failure.empty()) {

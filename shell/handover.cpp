@@ -5,16 +5,23 @@
 #include <algorithm>
 #include <thread>
 
+#include "shell/native_name.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
 
 namespace zp {
 
-std::string handover_payload(text_view parameter_text) { return utf8_bytes(parameter_text); }
+std::string handover_payload(text_view parameter_text) { return name_bytes(parameter_text) + '\0'; }
+
+text absolute_handover_name(text_view parameter_text, text_view folder) {
+    if (folder.empty() || trim(parameter_text).empty() || parameter_text.front() == u'/') return text(parameter_text);
+    return text(folder).append(parameter_text);
+}
 
 text received_text(std::string_view payload, std::uint64_t stated_size) {
-    const std::size_t taken = static_cast<std::size_t>(std::min<std::uint64_t>(payload.size(), stated_size));
-    text received = text_from_bytes(payload.substr(0, taken), -1, text_encoding::utf8);
+    std::string_view taken = payload.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(payload.size(), stated_size)));
+    taken = taken.substr(0, std::min(taken.find('\0'), taken.size()));
+    text received = text_from_name_bytes(taken);
     return trim(received).empty() ? text(none_received_text) : received;
 }
 

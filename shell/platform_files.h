@@ -39,10 +39,51 @@ text read_standard_input_in_chunks(const byte_consumer& consume);
 // Gives the system's reason on failure, the empty text on success.
 text write_whole_file(text_view name, std::string_view bytes);
 
-// Writes the bytes to a temporary file in the same folder and renames it over
-// `name`, so the file is either the old one or the new one, never partial.
-// False (and `name` untouched, no temporary left) when any step fails.
+// A file being replaced: the new bytes go to a temporary file beside it
+// (the name followed by "." and six letters or digits), which is renamed over
+// it only once every byte is written and flushed. Until then the old file is
+// untouched; a replacement that fails or is abandoned leaves no temporary.
+struct file_replacement {
+    std::intptr_t handle = -1;  // the temporary file's descriptor or HANDLE; -1 when none is open
+    text target;                // the file replaced: the final target when the name is a symbolic link
+    text temporary;
+};
+
+// Starts replacing `name`. A folder, or an existing file the user may not
+// write (no write permission, or a read-only file), is refused and left as it
+// is. The temporary file gets the existing file's permissions, or those of a
+// newly created file. Gives the system's reason on failure, the empty text on
+// success.
+text begin_replacement(file_replacement& file, text_view name);
+text write_replacement(file_replacement& file, std::string_view bytes);
+// Flushes the temporary file to the disk and renames it over the target.
+text commit_replacement(file_replacement& file);
+// Closes and removes the temporary file; the target stays as it was.
+void abandon_replacement(file_replacement& file);
+
+// The three steps at once. False (and `name` untouched, no temporary left)
+// when any step fails.
 bool replace_file_atomically(text_view name, std::string_view bytes);
+
+// Removes from `folder` (ending in the separator) the temporary files that
+// replacements of `name` left behind when the program was killed: only
+// regular files of the user whose names are `name` + "." + six letters or digits.
+void remove_leftover_temporaries(text_view folder, text_view name);
+
+// Writes the bytes to the process's standard output; the system's reason on failure.
+text write_standard_output(std::string_view bytes);
+
+// True when the two names are one existing file (the same file identity, also
+// through links); `b` empty means standard input.
+bool same_existing_file(text_view a, text_view b);
+
+// Reads a regular file of at most `limit` bytes whole, without waiting on
+// anything that is not a regular file (a pipe, a device). False, and `bytes`
+// empty, for anything else, a bigger file or an unreadable one.
+bool read_small_regular_file(text_view name, std::size_t limit, std::string& bytes);
+
+// The process's current folder ending in the separator; empty when unknown.
+text current_folder();
 
 // True when a file (not a folder) of that path exists; size does not matter.
 bool file_exists(text_view path);

@@ -152,11 +152,14 @@ std::string settings_file_bytes(const settings& values) {
 
 settings load_settings(text_view data_folder, const folder_services& folders) {
     std::string bytes;
-    const text failure = read_file_in_chunks(text(data_folder) + settings_file_name,
-                                             [&bytes](std::string_view chunk) { bytes.append(chunk); });
-    settings values = settings_from_bytes(failure.empty() ? std::string_view(bytes) : std::string_view());
+    read_small_regular_file(text(data_folder) + settings_file_name, settings_file_size_limit, bytes);
+    settings values = settings_from_bytes(bytes);
     if (values.data_folder.empty()) values.data_folder = folders.known_folder_path(documents_guid);
     return values;
+}
+
+void remove_leftover_settings_files(text_view data_folder) {
+    remove_leftover_temporaries(data_folder, settings_file_name);
 }
 
 bool save_settings(text_view data_folder, const settings& values) {

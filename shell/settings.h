@@ -22,6 +22,9 @@ struct settings {
 };
 
 inline constexpr char16_t settings_file_name[] = u"ZarnetPlus.inf";
+// The file the program writes is a few hundred bytes; anything bigger is not
+// a settings file.
+inline constexpr std::size_t settings_file_size_limit = 1 << 20;
 
 // The settings a file's bytes give, every missing group or key at its
 // default. UTF-8 after a byte-order mark, Latin-1 otherwise. "Data Folder"
@@ -33,13 +36,21 @@ settings settings_from_bytes(std::string_view bytes);
 // every line ended by CR LF.
 std::string settings_file_bytes(const settings& values);
 
-// Reads data_folder + "ZarnetPlus.inf" (defaults when missing or unreadable;
-// no file is created), then fills an empty "Data Folder" with the Documents
+// Reads data_folder + "ZarnetPlus.inf" (defaults when it is missing,
+// unreadable, not a regular file or bigger than the limit; no file is
+// created, nothing waits on a pipe or device), then fills an empty "Data Folder" with the Documents
 // folder of `folders` (empty when that lookup fails).
 settings load_settings(text_view data_folder, const folder_services& folders);
 
+// Removes the temporary settings files that a write killed half-way left in
+// the data folder ("ZarnetPlus.inf." and six letters or digits, regular
+// files of the user only).
+void remove_leftover_settings_files(text_view data_folder);
+
 // Replaces data_folder + "ZarnetPlus.inf" atomically with the settings'
-// bytes. False when it cannot be written (nothing is reported to the user).
+// bytes, through a symbolic link to its target, keeping the file's
+// permissions. False when it cannot be written (nothing is reported to the
+// user); a file the user may not write is left as it is.
 bool save_settings(text_view data_folder, const settings& values);
 
 }  // namespace zp

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "analysis/report_view.h"
 #include "shell/data_folder.h"
@@ -20,6 +21,12 @@ struct window_geometry {
     int width = 0, height = 0;  // client area, pixels
 };
 
+// A screen's area available to windows (without task bars and docks), screen pixels.
+struct screen_area {
+    int x = 0, y = 0;
+    int width = 0, height = 0;
+};
+
 class shell_platform : public folder_services {
 public:
     // The running program file's full path. Default: `program_file_path()`.
@@ -32,6 +39,17 @@ public:
     // window ("Zarnet Plus", case ignored) and hands it the payload
     // synchronously; false when no such window was found.
     virtual bool try_send_handover(std::string_view payload) = 0;
+    // The folder a second instance makes relative file names absolute
+    // against before it hands them over. Default: empty, names go as given.
+    virtual text handover_base_folder() const;
+    // Tells the user that the running instance did not take the hand-over.
+    // Default: nothing.
+    virtual void report_handover_failure() {}
+
+    // The available areas of the screens, the primary screen first; the
+    // window's stored geometry is fitted into them. Default: none known, the
+    // geometry is taken as stored.
+    virtual std::vector<screen_area> available_screen_areas() const;
 
     // Opens the main window titled "Zarnet Plus" with the settings' geometry
     // and font size, six buttons, the status line and the report view, and

@@ -1,5 +1,6 @@
-// Reading a source file: its bytes in the ANSI code page, split at zero
-// bytes, the last piece read being the text.
+// Reading a source file: its bytes in the ANSI code page (or in UTF-8 or
+// UTF-16 when it starts with their byte-order mark), split at zero bytes (zero
+// units in UTF-16), the last piece read being the text.
 #pragma once
 
 #include <string>
@@ -14,15 +15,28 @@ struct loaded_source {
     text failure;     // the system's reason when it could not be read, else empty
 };
 
-// The reading rule over a stream of bytes fed in chunks of any size: a zero
-// byte ends a piece, the last piece read is the text.
+enum class source_encoding { undecided, ansi, utf8, utf16le, utf16be };
+
+// The reading rule over a stream of bytes fed in chunks of any size. A file
+// that starts with EF BB BF is UTF-8, with FF FE UTF-16 little-endian, with
+// FE FF UTF-16 big-endian (the mark is dropped); any other file is ANSI. A
+// zero byte (a zero unit in UTF-16) ends a piece; the last piece read is the text.
 struct source_piece_reader {
-    std::string current;        // bytes since the last zero byte
-    std::string last_complete;  // the piece before the last zero byte
+    source_encoding encoding = source_encoding::undecided;
+    std::string head;           // the first bytes, until they tell the encoding
+    std::string current;        // bytes since the last zero
+    std::string last_complete;  // the piece before the last zero
     bool ended_with_zero = true;  // also true before any byte: an empty file gives the empty text
+    bool odd_byte_pending = false;  // UTF-16: the first byte of a unit that the next chunk completes
+    char pending_byte = 0;
 
     void feed(std::string_view chunk);
     text result() const;
+
+private:
+    void decide(bool at_end);
+    void feed_bytes(std::string_view chunk);
+    void feed_units(std::string_view chunk);
 };
 
 // The text of the named file (relative names against the current folder);

@@ -9,19 +9,31 @@
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
 #include "shell/source_file.h"
+#include "shell/window_placement.h"
 
 namespace zp {
 
-void run_program(shell_platform& platform, text_view parameter_text, shell_state& state) {
+int run_program(shell_platform& platform, text_view parameter_text, shell_state& state) {
     compile_group_pattern();
     state.program_folder = program_folder(platform.program_file_path());
     if (platform.another_instance_running()) {
-        send_handover(parameter_text, [&platform](std::string_view payload) { return platform.try_send_handover(payload); });
-        return;
+        const bool taken = send_handover(absolute_handover_name(parameter_text, platform.handover_base_folder()),
+                                         [&platform](std::string_view payload) { return platform.try_send_handover(payload); });
+        if (taken) return 0;
+        platform.report_handover_failure();
+        return 1;
     }
     state.data_folder = choose_data_folder(state.program_folder, platform);
+    remove_leftover_settings_files(state.data_folder);
     state.settings = load_settings(state.data_folder, platform);
-    if (!platform.open_main_window(state.settings)) return;
+    const window_geometry placed =
+        placed_on_screens({state.settings.main_x, state.settings.main_y, state.settings.main_w, state.settings.main_h},
+                          platform.available_screen_areas());
+    state.settings.main_x = placed.x;
+    state.settings.main_y = placed.y;
+    state.settings.main_w = placed.width;
+    state.settings.main_h = placed.height;
+    if (!platform.open_main_window(state.settings)) return 0;
     report_view& view = platform.report();
     view.clear();
     view.append_line(parameter_text);
@@ -39,6 +51,7 @@ void run_program(shell_platform& platform, text_view parameter_text, shell_state
     state.settings.main_w = geometry.width;
     state.settings.main_h = geometry.height;
     save_settings(state.data_folder, state.settings);
+    return 0;
 }
 
 }  // namespace zp

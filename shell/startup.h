@@ -11,12 +11,15 @@ struct shell_state;
 
 // Compiles the group pattern, finds the program folder and tests the
 // instance lock. A second instance hands the parameter text over (retrying
-// for up to 5 s) and returns without touching settings or windows. The first
-// instance chooses the data folder, loads the settings, opens the main
+// for up to 5 s; relative names made absolute where the platform says so) and
+// returns without touching settings or windows: 1 when the hand-over was not
+// taken (after telling the platform), else 0. The first instance chooses the
+// data folder, removes leftover temporary settings files, loads the
+// settings, fits the window's geometry into the screens, opens the main
 // window (returns at once when it cannot), shows the parameter text as the
 // view's one line, builds the keywords, analyses the named file when there is
 // one, runs the event loop and saves the settings with the window's geometry.
-// The caller then releases its platform services and ends with exit code 0.
-void run_program(shell_platform& platform, text_view parameter_text, shell_state& state);
+// The caller then releases its platform services and ends with the code given.
+int run_program(shell_platform& platform, text_view parameter_text, shell_state& state);
 
 }  // namespace zp

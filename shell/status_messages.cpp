@@ -8,6 +8,8 @@ text source_read_failure_message(text_view name, text_view reason) {
     return u"Could not read " + text(name) + u": " + text(reason);
 }
 
+text out_of_memory_message(text_view name) { return u"Out of memory while analysing " + text(name); }
+
 text report_write_failure_message(text_view name, text_view reason) {
     return u"Could not save " + text(name) + u": " + text(reason);
 }

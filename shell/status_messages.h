@@ -16,6 +16,9 @@ text report_write_failure_message(text_view name, text_view reason);
 // name, or the label of what was analysed (dropped text, no file).
 text analysis_status_message(text_view name, long long line_count, std::chrono::milliseconds elapsed);
 
+// "Out of memory while analysing NAME" when the analysis ran out of memory.
+text out_of_memory_message(text_view name);
+
 // Labels used as the name when no file was read.
 inline constexpr char16_t dropped_text_label[] = u"dropped text";
 inline constexpr char16_t no_file_label[] = u"no file";

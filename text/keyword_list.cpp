@@ -11,6 +11,8 @@ keyword_list build_keyword_list() {
     text all(raw.begin(), raw.end());
     all = remove_all(all, u"\r");
     keyword_list list;
+    // Of its nine lines, 3, 5 and 7 are the three word lists; line 1 is a
+    // version label, line 2 a setting of the editor's, and the rest are empty.
     list.spaced = lower(field(all, 3, u"\n") + field(all, 5, u"\n") + field(all, 7, u"\n"));
     for (std::size_t begin = 0; begin < list.spaced.size();) {
         std::size_t end = list.spaced.find(u' ', begin);

@@ -4,13 +4,11 @@
 
 #include <cstring>
 
+#include "shell/native_name.h"
+
 namespace zp {
 
-std::string native_path(text_view name) {
-    std::string bytes = utf8_bytes(name);
-    bytes.pop_back();
-    return bytes;
-}
+std::string native_path(text_view name) { return name_bytes(name); }
 
 text system_reason(int error_number) {
     const char* reason = std::strerror(error_number);

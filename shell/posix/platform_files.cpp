@@ -1,14 +1,16 @@
-// The file and system services on Linux: open/read/write/rename/stat and the
-// program's path from /proc.
+// The file and system services on Linux: open/read/write/rename/stat, file
+// replacement through a temporary file, and the program's path from /proc.
 
 #include "shell/platform_files.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shell/native_name.h"
 #include "shell/posix/native_path.h"
 
 namespace zp {
@@ -39,11 +41,6 @@ int write_all(int descriptor, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
     return 0;
-}
-
-bool is_folder(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 }  // namespace
@@ -92,20 +89,180 @@ text write_whole_file(text_view name, std::string_view bytes) {
     return failure != 0 ? system_reason(failure) : text();
 }
 
-bool replace_file_atomically(text_view name, std::string_view bytes) {
-    const std::string path = native_path(name);
-    if (path.empty() || is_folder(path)) return false;
-    std::string temporary = path + ".XXXXXX";
-    int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) return false;
-    bool written = write_all(descriptor, bytes) == 0 && ::fsync(descriptor) == 0;
-    ::fchmod(descriptor, 0644);
-    if (::close(descriptor) != 0) written = false;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
+namespace {
+
+// The path a symbolic link finally leads to (also when that file does not
+// exist yet); the path itself when it is no link.
+std::string final_target(std::string path) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::string link(4096, '\0');
+        const ssize_t got = ::readlink(path.c_str(), link.data(), link.size());
+        if (got <= 0 || static_cast<std::size_t>(got) >= link.size()) return path;
+        link.resize(static_cast<std::size_t>(got));
+        const std::size_t slash = path.rfind('/');
+        path = link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
     }
+    return path;
+}
+
+mode_t created_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void sync_folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+bool temporary_suffix(std::string_view suffix) {
+    if (suffix.size() != 7 || suffix[0] != '.') return false;
+    for (char c : suffix.substr(1))
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
     return true;
+}
+
+}  // namespace
+
+text begin_replacement(file_replacement& file, text_view name) {
+    abandon_replacement(file);
+    std::string path = native_path(name);
+    if (path.empty()) return system_reason(ENOENT);
+    path = final_target(path);
+    struct stat status {};
+    const bool exists = ::stat(path.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode)) return system_reason(EISDIR);
+    // A user who took away the write permission wants the file kept, also
+    // when the folder would let a rename replace it (or the user is root).
+    if (exists && ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) return system_reason(EACCES);
+    if (exists && !S_ISREG(status.st_mode)) {
+        // A device or pipe (/dev/null, a terminal) is written into, not
+        // replaced; a pipe that nobody reads is refused rather than waited on.
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) return system_reason(errno);
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        file.handle = descriptor;
+        file.target = text_from_name_bytes(path);
+        return text();
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) return system_reason(errno);
+    if (exists) {
+        [[maybe_unused]] const int kept_owner = ::fchown(descriptor, status.st_uid, status.st_gid);
+    }
+    ::fchmod(descriptor, exists ? status.st_mode & 07777 : created_file_mode());
+    file.handle = descriptor;
+    file.target = text_from_name_bytes(path);
+    file.temporary = text_from_name_bytes(temporary);
+    return text();
+}
+
+text write_replacement(file_replacement& file, std::string_view bytes) {
+    if (file.handle < 0) return system_reason(EBADF);
+    const int failure = write_all(static_cast<int>(file.handle), bytes);
+    return failure != 0 ? system_reason(failure) : text();
+}
+
+text commit_replacement(file_replacement& file) {
+    if (file.handle < 0) return system_reason(EBADF);
+    const int descriptor = static_cast<int>(file.handle);
+    file.handle = -1;
+    int failure = 0;
+    if (!file.temporary.empty() && ::fsync(descriptor) != 0) failure = errno;
+    if (::close(descriptor) != 0 && failure == 0) failure = errno;
+    if (file.temporary.empty()) return failure != 0 ? system_reason(failure) : text();
+    const std::string temporary = native_path(file.temporary), target = native_path(file.target);
+    if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+    if (failure != 0) {
+        ::unlink(temporary.c_str());
+        file.temporary.clear();
+        return system_reason(failure);
+    }
+    file.temporary.clear();
+    sync_folder_of(target);
+    return text();
+}
+
+void abandon_replacement(file_replacement& file) {
+    if (file.handle >= 0) ::close(static_cast<int>(file.handle));
+    file.handle = -1;
+    if (!file.temporary.empty()) ::unlink(native_path(file.temporary).c_str());
+    file.temporary.clear();
+}
+
+void remove_leftover_temporaries(text_view folder, text_view name) {
+    const std::string folder_path = native_path(folder), base = native_path(name);
+    DIR* entries = ::opendir(folder_path.empty() ? "." : folder_path.c_str());
+    if (!entries) return;
+    const int folder_descriptor = ::dirfd(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view leaf = entry->d_name;
+        if (leaf.size() != base.size() + 7 || leaf.substr(0, base.size()) != base) continue;
+        if (!temporary_suffix(leaf.substr(base.size()))) continue;
+        struct stat status {};
+        if (::fstatat(folder_descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(status.st_mode) && status.st_uid == ::getuid()) ::unlinkat(folder_descriptor, entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+text write_standard_output(std::string_view bytes) {
+    const int failure = write_all(STDOUT_FILENO, bytes);
+    return failure != 0 ? system_reason(failure) : text();
+}
+
+bool same_existing_file(text_view a, text_view b) {
+    struct stat first {}, second {};
+    if (::stat(native_path(a).c_str(), &first) != 0) return false;
+    const bool known = b.empty() ? ::fstat(STDIN_FILENO, &second) == 0 : ::stat(native_path(b).c_str(), &second) == 0;
+    return known && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool read_small_regular_file(text_view name, std::size_t limit, std::string& bytes) {
+    bytes.clear();
+    const std::string path = native_path(name);
+    // Without O_NONBLOCK opening a pipe would wait for a writer.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat status {};
+    bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                static_cast<unsigned long long>(status.st_size) <= limit;
+    if (read) {
+        // The file may grow while it is read: never more than the limit and one byte.
+        std::string chunk(limit + 1, '\0');
+        std::size_t got_total = 0;
+        for (;;) {
+            const ssize_t got = ::read(descriptor, chunk.data() + got_total, chunk.size() - got_total);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) read = false;
+            if (got <= 0) break;
+            got_total += static_cast<std::size_t>(got);
+            if (got_total == chunk.size()) break;
+        }
+        if (got_total > limit) read = false;
+        if (read) bytes.assign(chunk.data(), got_total);
+    }
+    ::close(descriptor);
+    return read;
+}
+
+text current_folder() {
+    std::string buffer(4096, '\0');
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return text();
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::string(buffer.c_str()).size());
+    if (buffer.empty() || buffer.back() != '/') buffer.push_back('/');
+    return text_from_name_bytes(buffer);
 }
 
 bool file_exists(text_view path) {
@@ -119,7 +276,7 @@ text program_file_path() {
     ssize_t got = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (got <= 0 || static_cast<std::size_t>(got) >= buffer.size()) return text();
     buffer.resize(static_cast<std::size_t>(got));
-    return text_from_bytes(buffer, -1, text_encoding::utf8);
+    return text_from_name_bytes(buffer);
 }
 
 }  // namespace zp

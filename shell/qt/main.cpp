@@ -8,11 +8,10 @@
 
 #include <QApplication>
 
+#include "shell/native_name.h"
 #include "shell/parameter_text.h"
-#include "shell/qt/close_signals.h"
 #include "shell/qt/handover_channel.h"
 #include "shell/qt/qt_platform.h"
-#include "shell/qt/qt_text.h"
 #include "shell/shell_state.h"
 #include "shell/startup.h"
 
@@ -29,7 +28,10 @@ const char usage[] =
     "\n"
     "Only one instance runs per user: a later start hands FILE to the running\n"
     "window and ends. Parameters are joined with commas, so quote a path that\n"
-    "holds spaces. Settings are kept in ZarnetPlus.inf in the data folder.\n"
+    "holds spaces; relative names are taken from the current folder. A later\n"
+    "start whose file the window does not take within about 10 s ends with\n"
+    "exit status 1 and a message. Settings are kept in ZarnetPlus.inf in the\n"
+    "data folder.\n"
     "\n"
     "Options:\n"
     "  --help     show this help and exit\n"
@@ -48,11 +50,9 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     std::vector<zp::text> parameters;
-    for (int k = 1; k < argc; ++k) parameters.push_back(zp::from_qstring(QString::fromLocal8Bit(argv[k])));
+    for (int k = 1; k < argc; ++k) parameters.push_back(zp::text_from_name_bytes(argv[k]));
 
     zp::shell_state state;
     zp::qt_platform platform(state, zp::runtime_folder());
-    zp::close_on_termination_signals(platform);
-    zp::run_program(platform, zp::join_parameters(parameters), state);
-    return 0;
+    return zp::run_program(platform, zp::join_parameters(parameters), state);
 }

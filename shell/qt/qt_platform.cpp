@@ -2,13 +2,20 @@
 
 #include "shell/qt/qt_platform.h"
 
+#include <cstdio>
+
 #include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include "shell/events.h"
 #include "shell/handover.h"
 #include "shell/known_folder.h"
+#include "shell/platform_files.h"
+#include "shell/qt/close_signals.h"
 #include "shell/qt/qt_text.h"
 #include "shell/shell_state.h"
 
@@ -16,7 +23,7 @@ namespace zp {
 
 qt_platform::qt_platform(shell_state& shell, QString runtime) : state(shell), folder(std::move(runtime)) {}
 
-qt_platform::~qt_platform() = default;
+qt_platform::~qt_platform() { forget_termination_signal_target(*this); }
 
 text qt_platform::known_folder_path(text_view guid_text) const {
     guid_record wanted = guid_from_text(guid_text);
@@ -39,6 +46,26 @@ bool qt_platform::try_send_handover(std::string_view payload) {
     return send_handover_message(handover_socket_path(folder), payload);
 }
 
+text qt_platform::handover_base_folder() const { return current_folder(); }
+
+void qt_platform::report_handover_failure() {
+    std::fputs("zarnetplus: the running Zarnet Plus window did not take the file name (it may be busy, stopped or "
+               "unreachable); nothing was shown\n",
+               stderr);
+}
+
+std::vector<screen_area> qt_platform::available_screen_areas() const {
+    std::vector<screen_area> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        const screen_area entry{area.x(), area.y(), area.width(), area.height()};
+        if (screen == primary) areas.insert(areas.begin(), entry);
+        else areas.push_back(entry);
+    }
+    return areas;
+}
+
 bool qt_platform::open_main_window(const settings& values) {
     main = std::make_unique<main_window>(
         window_geometry{values.main_x, values.main_y, values.main_w, values.main_h}, values.font_size);
@@ -58,7 +85,15 @@ bool qt_platform::open_main_window(const settings& values) {
 
     receiver = std::make_unique<handover_server>();
     receiver->on_message = [this](std::string payload) { receive_handover(state, *this, payload, payload.size()); };
-    receiver->listen(handover_socket_path(folder));
+    const QString socket_path = handover_socket_path(folder);
+    if (!fits_socket_address(folder + QStringLiteral("ZarnetPlusHandover")))
+        std::fprintf(stderr, "zarnetplus: the runtime folder's path is too long for a socket; hand-overs use %s\n",
+                     QFile::encodeName(socket_path).constData());
+    if (!receiver->listen(socket_path))
+        std::fprintf(stderr, "zarnetplus: cannot listen for hand-overs at %s; later starts open no file here\n",
+                     QFile::encodeName(socket_path).constData());
+    // Only a window can be closed in order; before it exists, signals end the process.
+    close_on_termination_signals(*this);
 
     main->show();
     main->activateWindow();

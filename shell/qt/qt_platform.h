@@ -29,6 +29,9 @@ public:
 
     bool another_instance_running() override;
     bool try_send_handover(std::string_view payload) override;
+    text handover_base_folder() const override;
+    void report_handover_failure() override;
+    std::vector<screen_area> available_screen_areas() const override;
 
     bool open_main_window(const settings& values) override;
     report_view& report() override;

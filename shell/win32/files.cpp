@@ -1,6 +1,6 @@
 // File and system services on Windows: CreateFileW, ReadFile and WriteFile
-// with the share and creation modes the shell relies on, MoveFileExW for the
-// atomic replacement, GetModuleFileNameW.
+// with the share and creation modes the shell relies on, ReplaceFileW and
+// MoveFileExW for the replacement through a temporary file, GetModuleFileNameW.
 
 #include <windows.h>
 
@@ -105,18 +105,167 @@ text write_whole_file(text_view name, std::string_view bytes) {
     return error != 0 ? system_reason(error) : text();
 }
 
-bool replace_file_atomically(text_view name, std::string_view bytes) {
+namespace {
+
+bool temporary_suffix(std::wstring_view suffix) {
+    if (suffix.size() != 7 || suffix[0] != L'.') return false;
+    for (wchar_t c : suffix.substr(1))
+        if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'))) return false;
+    return true;
+}
+
+// Six letters or digits, different at every call.
+std::wstring temporary_letters() {
+    static unsigned long long state = GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
+    constexpr wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::wstring out;
+    for (int k = 0; k < 6; ++k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        out.push_back(letters[(state >> 33) % 62]);
+    }
+    return out;
+}
+
+}  // namespace
+
+text begin_replacement(file_replacement& file, text_view name) {
+    abandon_replacement(file);
     const std::wstring path = wide(name);
-    const std::wstring temporary = path + L".tmp" + std::to_wstring(GetCurrentProcessId());
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    if (path.empty()) return system_reason(ERROR_PATH_NOT_FOUND);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return system_reason(ERROR_DIRECTORY);
+    // A read-only file is the user's choice: it is left as it is.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return system_reason(ERROR_ACCESS_DENIED);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring temporary = path + L"." + temporary_letters();
+        HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return system_reason(GetLastError());
+        }
+        file.handle = reinterpret_cast<std::intptr_t>(handle);
+        file.target = text(name);
+        file.temporary = from_wide(temporary);
+        return text();
+    }
+    return system_reason(ERROR_FILE_EXISTS);
+}
+
+text write_replacement(file_replacement& file, std::string_view bytes) {
+    if (file.handle == -1) return system_reason(ERROR_INVALID_HANDLE);
+    const DWORD error = write_all(reinterpret_cast<HANDLE>(file.handle), bytes);
+    return error != 0 ? system_reason(error) : text();
+}
+
+text commit_replacement(file_replacement& file) {
+    if (file.handle == -1) return system_reason(ERROR_INVALID_HANDLE);
+    HANDLE handle = reinterpret_cast<HANDLE>(file.handle);
+    file.handle = -1;
+    DWORD error = 0;
+    if (!FlushFileBuffers(handle)) error = GetLastError();
+    if (!CloseHandle(handle) && error == 0) error = GetLastError();
+    const std::wstring temporary = wide(file.temporary), target = wide(file.target);
+    // ReplaceFileW keeps the old file's attributes and permissions; a new file is simply moved in place.
+    if (error == 0 && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        file.temporary.clear();
+        return text();
+    }
+    if (error == 0 && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
+    if (error != 0) DeleteFileW(temporary.c_str());
+    file.temporary.clear();
+    return error != 0 ? system_reason(error) : text();
+}
+
+void abandon_replacement(file_replacement& file) {
+    if (file.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file.handle));
+    file.handle = -1;
+    if (!file.temporary.empty()) DeleteFileW(wide(file.temporary).c_str());
+    file.temporary.clear();
+}
+
+void remove_leftover_temporaries(text_view folder, text_view name) {
+    const std::wstring base = wide(name);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((wide(folder) + base + L".*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring_view leaf = found.cFileName;
+        if (leaf.size() != base.size() + 7 || leaf.substr(0, base.size()) != base) continue;
+        if (!temporary_suffix(leaf.substr(base.size()))) continue;
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        DeleteFileW((wide(folder) + std::wstring(leaf)).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+text write_standard_output(std::string_view bytes) {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == INVALID_HANDLE_VALUE || output == nullptr) return system_reason(ERROR_INVALID_HANDLE);
+    const DWORD error = write_all(output, bytes);
+    return error != 0 ? system_reason(error) : text();
+}
+
+namespace {
+
+bool file_identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& information) {
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetFileInformationByHandle(handle, &information);
+}
+
+HANDLE open_for_identity(text_view name) {
+    return CreateFileW(wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+bool same_existing_file(text_view a, text_view b) {
+    HANDLE first = open_for_identity(a);
+    HANDLE second = b.empty() ? GetStdHandle(STD_INPUT_HANDLE) : open_for_identity(b);
+    BY_HANDLE_FILE_INFORMATION one{}, other{};
+    const bool same = file_identity(first, one) && file_identity(second, other) &&
+                      one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+                      one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+    if (first != INVALID_HANDLE_VALUE) CloseHandle(first);
+    if (!b.empty() && second != INVALID_HANDLE_VALUE) CloseHandle(second);
+    return same;
+}
+
+bool read_small_regular_file(text_view name, std::size_t limit, std::string& bytes) {
+    bytes.clear();
+    HANDLE file = CreateFileW(wide(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    bool written = write_all(file, bytes) == 0 && FlushFileBuffers(file);
-    if (!CloseHandle(file)) written = false;
-    if (written && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileW(temporary.c_str());
-    return false;
+    LARGE_INTEGER size{};
+    bool read = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
+                static_cast<unsigned long long>(size.QuadPart) <= limit;
+    if (read) {
+        std::string content;
+        read = read_handle_in_chunks(
+                   file,
+                   [&content, limit](std::string_view chunk) {
+                       if (content.size() <= limit) content.append(chunk.substr(0, limit + 1 - content.size()));
+                   },
+                   no_limit)
+                   .empty() &&
+               content.size() <= limit;
+        if (read) bytes = std::move(content);
+    }
+    CloseHandle(file);
+    return read;
+}
+
+text current_folder() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    if (size == 0) return text();
+    std::wstring buffer(size, L'\0');
+    const DWORD got = GetCurrentDirectoryW(size, buffer.data());
+    if (got == 0 || got >= size) return text();
+    buffer.resize(got);
+    if (buffer.back() != L'\\') buffer.push_back(L'\\');
+    return from_wide(buffer);
 }
 
 bool file_exists(text_view path) {

@@ -178,4 +178,26 @@ LRESULT CALLBACK win32_platform::window_procedure(HWND window, UINT message, WPA
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
+namespace {
+
+BOOL CALLBACK note_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO information{};
+    information.cbSize = sizeof information;
+    if (!GetMonitorInfoW(monitor, &information)) return TRUE;
+    auto& areas = *reinterpret_cast<std::vector<screen_area>*>(list);
+    const RECT& work = information.rcWork;
+    const screen_area area{work.left, work.top, work.right - work.left, work.bottom - work.top};
+    if (information.dwFlags & MONITORINFOF_PRIMARY) areas.insert(areas.begin(), area);
+    else areas.push_back(area);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<screen_area> win32_platform::available_screen_areas() const {
+    std::vector<screen_area> areas;
+    EnumDisplayMonitors(nullptr, nullptr, note_monitor, reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
 }  // namespace zp

@@ -56,6 +56,7 @@ public:
     void bring_main_window_forward() override;
     void post_file_handed_over() override;
     text known_folder_path(text_view guid_text) const override { return zp::known_folder_path(guid_text); }
+    std::vector<screen_area> available_screen_areas() const override;
 
     // Closes the mutex handle of a second instance (a first instance keeps it
     // until the process ends).

@@ -43,7 +43,8 @@ std::vector<text> labels(const expanded_program& program) {
 
 std::vector<std::string> messages(const expanded_program& program) {
     std::vector<std::string> out;
-    for (const include_problem& problem : program.problems) out.push_back(narrow(include_problem_message(program, problem)));
+    for (const include_problem& problem : program.problems)
+        out.push_back(narrow(include_problem_message(program, problem)));
     return out;
 }
 
@@ -94,8 +95,8 @@ TEST(IncludeExpansion, NestedFilesStandInPlaceOfTheirDirectives) {
     file_set set;
     set.files[u"prog/lib/a.inc"] = u"Sub A\r\n#include \"b.inc\"\r\nEnd Sub\r\n";
     set.files[u"prog/lib/b.inc"] = u"b1\nb2";  // a last line without LF still counts
-    const expanded_program program =
-        expand_includes(u"prog/main.bas", u"x = 1\n#INCLUDE \"lib/a.inc\"\ny = 2\n#include \"A:/lib/b.inc\"\nz", set.reader());
+    const expanded_program program = expand_includes(
+        u"prog/main.bas", u"x = 1\n#INCLUDE \"lib/a.inc\"\ny = 2\n#include \"A:/lib/b.inc\"\nz", set.reader());
 
     EXPECT_EQ(program.source, u"x = 1\nSub A\r\nb1\nb2\nEnd Sub\r\ny = 2\nb1\nb2\nz\n");
     EXPECT_EQ(program.files, (std::vector<text>{u"prog/main.bas", u"prog/lib/a.inc", u"prog/lib/b.inc"}));
@@ -160,7 +161,8 @@ TEST(IncludeExpansion, AProgramWithoutDirectivesIsItsOwnLines) {
     const expanded_program program = expand_includes(u"m.bas", u"a\r\n\r\n\rb\r", set.reader());
     EXPECT_EQ(program.source, u"a\r\n\r\n\rb\r\n");
     EXPECT_EQ(labels(program), (std::vector<text>{u"1", u"2", u"3"}));
-    EXPECT_EQ(expand_includes(u"m.bas", u"a\n\r", set.reader()).source, u"a\n") << "a last line of CRs alone is no line";
+    EXPECT_EQ(expand_includes(u"m.bas", u"a\n\r", set.reader()).source, u"a\n")
+        << "a last line of CRs alone is no line";
     EXPECT_TRUE(set.reads.empty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "analysis/report_text.h"
 #include "analysis/source_lines.h"
 #include "analysis/xref_model.h"
 #include "bench/program_generator.h"
@@ -146,6 +147,50 @@ TEST(XrefModel, PositionsCanBeLeftOut) {
     const xref_model model = analyse_program(worked_example, test_keywords(), analysis_options{.positions = false});
     EXPECT_TRUE(model.positions.empty());
     EXPECT_EQ(model.rows.size(), 9u);
+}
+
+// Everything the model holds, as one text, so that two models compare at once.
+std::string model_dump(const xref_model& model) {
+    std::string out = std::to_string(model.line_count) + " " + std::to_string(model.census.total()) + " " +
+                      std::to_string(model.name_width) + " " + std::to_string(model.entry_width) + "\n";
+    for (const procedure_entry& p : model.procedures)
+        out += narrow(procedure_name(model, p)) + " " + std::to_string(p.header_line) + "-" + std::to_string(p.end_line) + "\n";
+    for (const xref_row& row : model.rows) {
+        out += row_summary(model, row) + "@";
+        for (const word_position& p : row_positions(model, row))
+            out += std::to_string(p.line) + ":" + std::to_string(p.column) + " ";
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(XrefModel, SameModelAndReportForEveryThreadCount) {
+    std::vector<text> sources = {worked_example, u"", u"sub a\r\n  b = a\r\nend sub", u"\r\r\n\n"};
+    // Large enough that lines, rows and report are shared among threads.
+    std::string crlf = generate_program(100'000, 7);
+    for (std::size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2)) crlf.insert(at, "\r");
+    sources.push_back(text_from_bytes(generate_program(100'000, 5), -1, text_encoding::ansi));
+    sources.push_back(text_from_bytes(crlf + "last line without LF", -1, text_encoding::ansi));
+    for (const text& source : sources) {
+        std::string expected_model;
+        text expected_report;
+        for (int threads : {1, 2, 8}) {
+            const xref_model model = analyse_program(source, test_keywords(), analysis_options{.threads = threads});
+            text report;
+            write_report(model, u"\r\n", false, [&](text_view piece) { report.append(piece); }, {}, threads);
+            if (threads == 1) {
+                expected_model = model_dump(model);
+                expected_report = report;
+                continue;
+            }
+            EXPECT_EQ(model_dump(model), expected_model) << threads << " threads, source of " << source.size();
+            EXPECT_TRUE(report == expected_report) << threads << " threads, source of " << source.size();
+        }
+        // The report text is the one a report view receives.
+        line_report_view view;
+        analyse_source(source, view, test_keywords());
+        EXPECT_TRUE(view.whole_text() == expected_report);
+    }
 }
 
 }  // namespace

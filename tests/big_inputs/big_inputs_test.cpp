@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/analyse_source.h"
+#include "analysis/report_text.h"
 #include "shell/source_file.h"
 
 namespace zp {
@@ -179,6 +180,36 @@ TEST(BigInputs, MillionDistinctNames) {
         ASSERT_TRUE(number >= 0 && number < 10 * lines && !seen[number]) << "name number " << number;
         seen[number] = true;
         ASSERT_EQ(row, pad_right(u" Global\\ " + name, 18) + spaces(7) + decimal_text(number / 10 + 1));
+    }
+}
+
+}  // namespace
+}  // namespace zp
+
+namespace zp {
+namespace {
+
+// The big inputs give the same report on one thread as on many.
+TEST(BigInputs, SameReportOnOneThreadAndOnMany) {
+    static const keyword_list keywords = build_keyword_list();
+    std::string procedures, names;
+    for (int k = 0; k < 100'000; ++k) procedures += "Sub P" + std::to_string(k) + "\r\n  x = P" + std::to_string(k / 2) + "\r\nEnd Sub\r\n";
+    for (int k = 0; k < 1'000'000; k += 8) {
+        for (int n = k; n < k + 8; ++n) names += "n" + std::to_string(n) + " ";
+        names += "\n";
+    }
+    const std::string long_line = std::string(10'000'000, 'w') + " = q\n";
+    const std::string carriage_returns(3'000'000, '\r');
+    for (const std::string* bytes : std::initializer_list<const std::string*>{&procedures, &names, &long_line, &carriage_returns}) {
+        const text source = from_ascii(*bytes);
+        auto report_with = [&](int threads) {
+            const xref_model model = analyse_program(source, keywords, analysis_options{.positions = false, .threads = threads});
+            text out;
+            write_report(model, u"\n", true, [&](text_view piece) { out.append(piece); }, {}, threads);
+            return out;
+        };
+        const text one = report_with(1);
+        EXPECT_EQ(report_with(8), one) << bytes->size();
     }
 }
 

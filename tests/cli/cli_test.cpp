@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +136,109 @@ TEST_F(cli, AReportThatCannotBeWrittenFails) {
                             source("a.bas", "x = 1\n").string() + "'");
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_NE(result.err.find("r.txt"), std::string::npos) << result.err;
+}
+
+TEST_F(cli, TheSourceIsNeverReplacedByItsReport) {
+    const fs::path victim = source("victim.bas", worked_example);
+    fs::create_symlink(victim, folder / "link.txt");
+    for (const std::string& arguments :
+         {"-o '" + victim.string() + "' '" + victim.string() + "'", "-o '" + (folder / "link.txt").string() + "' '" + victim.string() + "'",
+          "-o '" + victim.string() + "' - < '" + victim.string() + "'"}) {
+        run_result result = run(arguments, "");
+        EXPECT_EQ(result.exit_code, 2) << arguments;
+        EXPECT_NE(result.err.find("is the file being analysed"), std::string::npos) << result.err;
+        EXPECT_EQ(read_file(victim), worked_example) << arguments;
+    }
+}
+
+TEST_F(cli, DashAsOutputIsStandardOutputInTheReportFileEncoding) {
+    run_result result = run("-o - '" + source("demo.bas", worked_example).string() + "'");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, joined("\r\n"));
+    EXPECT_FALSE(fs::exists(folder / "-"));
+    EXPECT_FALSE(fs::exists("-"));
+}
+
+// A write that fails half-way (the file-size limit stands in for a full disk)
+// leaves the old report as it was and no temporary file.
+TEST_F(cli, AFailedWriteKeepsTheOldReport) {
+    std::string program;
+    for (int k = 0; k < 2000; ++k) program += "variable_" + std::to_string(k) + " = " + std::to_string(k) + "\n";
+    const fs::path out = folder / "report.txt";
+    write_file(out, "old report\r\n");
+    run_result result = run("-o '" + out.string() + "' '" + source("big.bas", program).string() + "'");
+    ASSERT_EQ(result.exit_code, 0) << "without the limit the report is written";
+    ASSERT_GT(read_file(out).size(), 8u * 1024) << "the report is bigger than the limit below";
+    write_file(out, "old report\r\n");
+    const std::string command = "trap '' XFSZ; ulimit -f 8; exec '" + std::string(CLI_PROGRAM) + "' -o '" + out.string() +
+                                "' '" + (folder / "big.bas").string() + "' 2> '" + (folder / "stderr").string() + "'";
+    const int status = std::system(("bash -c \"" + command + "\"").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_NE(read_file(folder / "stderr").find("report.txt"), std::string::npos);
+    EXPECT_EQ(read_file(out), "old report\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"big.bas", "report.txt", "stderr", "stdout"}));
+}
+
+// A real full file system: a small tmpfs, filled up.
+TEST_F(cli, AFullFileSystemKeepsTheOldReport) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to mount a small file system";
+    const fs::path full = folder / "full";
+    fs::create_directories(full);
+    if (std::system(("mount -t tmpfs -o size=64k zp-full '" + full.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct unmount_guard {
+        fs::path point;
+        ~unmount_guard() { std::system(("umount -l '" + point.string() + "'").c_str()); }
+    } unmount{full};
+    write_file(full / "report.txt", "old report\r\n");
+    ASSERT_EQ(std::system(("dd if=/dev/zero of='" + (full / "filler").string() + "' bs=4k 2>/dev/null; true").c_str()), 0);
+    std::string program;
+    for (int k = 0; k < 2000; ++k) program += "variable_" + std::to_string(k) + " = " + std::to_string(k) + "\n";
+    run_result result = run("-o '" + (full / "report.txt").string() + "' '" + source("big.bas", program).string() + "'");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("report.txt"), std::string::npos) << result.err;
+    EXPECT_EQ(read_file(full / "report.txt"), "old report\r\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(full)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "report.txt"})) << "no temporary file is left";
+}
+
+TEST_F(cli, FileNamesThatAreNotUtf8AreKeptAsGiven) {
+    const fs::path input = source("caf\xe9.bas", worked_example);
+    const fs::path out = folder / "out\xe9.txt";
+    run_result result = run("-o '" + out.string() + "' '" + input.string() + "'");
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_file(out), joined("\r\n"));
+    EXPECT_FALSE(fs::exists(folder / "out\xEF\xBF\xBD.txt"));
+    run_result missing = run("'" + (folder / "gone\xe9.bas").string() + "'");
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("gone\xe9.bas"), std::string::npos) << "the message names the file by its own bytes";
+}
+
+TEST_F(cli, ByteOrderMarksAreHonoured) {
+    const std::string windows_1252 = "Sub Caf\xe9(x)\r\n  Print \"\x80\", x\r\nEnd Sub\r\nCaf\xe9 1\r\n";
+    const std::u16string program = u"Sub Caf\u00e9(x)\r\n  Print \"\u20ac\", x\r\nEnd Sub\r\nCaf\u00e9 1\r\n";
+    std::string utf8 = "\xEF\xBB\xBF", utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
+    for (char16_t unit : program) {
+        if (unit < 0x80) utf8 += static_cast<char>(unit);
+        else if (unit < 0x800) utf8 += {static_cast<char>(0xC0 | (unit >> 6)), static_cast<char>(0x80 | (unit & 0x3F))};
+        else utf8 += {static_cast<char>(0xE0 | (unit >> 12)), static_cast<char>(0x80 | ((unit >> 6) & 0x3F)), static_cast<char>(0x80 | (unit & 0x3F))};
+        utf16le += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        utf16be += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    }
+    const run_result expected = run("'" + source("ansi.bas", windows_1252).string() + "'");
+    ASSERT_EQ(expected.exit_code, 0);
+    EXPECT_NE(expected.out.find("Subroutines: 1"), std::string::npos) << expected.out;
+    EXPECT_NE(expected.out.find("\nCaf\xc3\xa9  "), std::string::npos) << expected.out;
+    for (const std::string& bytes : {utf8, utf16le, utf16be}) {
+        const run_result result = run("'" + source("marked.bas", bytes).string() + "'");
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.out, expected.out);
+    }
 }
 
 TEST_F(cli, UsageErrorsExitWith2) {

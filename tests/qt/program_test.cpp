@@ -3,12 +3,19 @@
 // screenshot under Xvfb showing the report.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTest>
 #include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "test_session.h"
 
@@ -31,6 +38,19 @@ bool ends_with_zero(QProcess& program, int milliseconds = 10000) {
     return program.waitForFinished(milliseconds) && program.exitStatus() == QProcess::NormalExit &&
            program.exitCode() == 0;
 }
+
+// Starts a second instance with `arguments` and waits (bounded) for its end.
+bool second_start_ends(QProcess& second, const QStringList& arguments, const QProcessEnvironment& env, int milliseconds) {
+    second.setProcessEnvironment(env);
+    second.start(folders->program, arguments);
+    return second.waitForStarted(5000) && second.waitForFinished(milliseconds);
+}
+
+// Resumes a stopped process when the test ends, also when it failed half-way.
+struct resume_guard {
+    qint64 process_id;
+    ~resume_guard() { ::kill(static_cast<pid_t>(process_id), SIGCONT); }
+};
 
 // A display of its own: Xvfb picks a free number and reports it.
 struct private_display {
@@ -118,10 +138,184 @@ private slots:
         ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
         QVERIFY(ends_with_zero(first));
         QCOMPARE(zp_test::file_bytes(folders->settings_path()),
-                 QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 123\r\nMainY = -7\r\n"
+                 QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 123\r\nMainY = 0\r\n"
                             "MainW = 640\r\nMainH = 300\r\nFontSize = 12\r\n\r\n[General]\r\n"
                             "Data Folder = /srv/basic files/\r\n"));
         QVERIFY(QFile::remove(folders->settings_path()));
+    }
+
+    // Settings that are no file, or a geometry no screen can hold, never keep
+    // the window from opening; the fitted geometry is what is written back.
+    void hostile_settings_files_do_not_stop_the_window() {
+        for (const char* target : {"/dev/zero", "fifo"}) {
+            QTemporaryDir elsewhere;
+            const QString link_target = QString(target) == "fifo" ? elsewhere.filePath("fifo") : QString(target);
+            if (QString(target) == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(link_target).constData(), 0600), 0);
+            QFile::remove(folders->settings_path());
+            QVERIFY(QFile::link(link_target, folders->settings_path()));
+            QProcess first;
+            zp_test::process_guard guard{first};
+            first.setProcessEnvironment(folders->environment());
+            first.start(folders->program, {});
+            QVERIFY2(wait_until_listening(first), target);
+            ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+            QVERIFY(ends_with_zero(first));
+            QVERIFY(QFile::remove(folders->settings_path()));
+        }
+
+        QVERIFY(zp_test::write_bytes(folders->settings_path(),
+                                     "[Windows]\nMainX = 5000\nMainY = 50\nMainW = 2147483647\nMainH = 2147483647\n"));
+        QProcess first;
+        zp_test::process_guard guard{first};
+        first.setProcessEnvironment(folders->environment());
+        first.start(folders->program, {});
+        QVERIFY(wait_until_listening(first));
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(ends_with_zero(first));
+        const QByteArray written = zp_test::file_bytes(folders->settings_path());
+        const auto value = [&written](const char* key) {
+            const qsizetype at = written.indexOf(QByteArray(key) + " = ");
+            return at < 0 ? -1 : written.mid(at + qsizetype(std::strlen(key)) + 3).split('\r').first().toInt();
+        };
+        // The offscreen platform's one screen is 800 by 800.
+        QCOMPARE(value("MainW"), 800 - 16);
+        QCOMPARE(value("MainH"), 800 - 40);
+        QCOMPARE(value("MainX"), 0);
+        QCOMPARE(value("MainY"), 0);
+        QVERIFY(QFile::remove(folders->settings_path()));
+    }
+
+    void a_window_that_does_not_answer_makes_a_later_start_fail_in_time() {
+        QProcess first;
+        zp_test::process_guard guard{first};
+        first.setProcessEnvironment(folders->environment());
+        first.start(folders->program, {});
+        QVERIFY(wait_until_listening(first));
+        ::kill(static_cast<pid_t>(first.processId()), SIGSTOP);
+        resume_guard resume{first.processId()};
+
+        QProcess second;
+        zp_test::process_guard second_guard{second};
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(second_start_ends(second, {"x.bas"}, folders->environment(), 20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(second.readAllStandardError().contains("did not take the file name"));
+
+        // A signal ends a waiting sender at once.
+        QProcess third;
+        zp_test::process_guard third_guard{third};
+        third.setProcessEnvironment(folders->environment());
+        third.start(folders->program, {"y.bas"});
+        QVERIFY(third.waitForStarted(5000));
+        QTest::qWait(1500);
+        QCOMPARE(third.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(third.processId()), SIGTERM);
+        QVERIFY(third.waitForFinished(3000));
+
+        ::kill(static_cast<pid_t>(first.processId()), SIGCONT);
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(ends_with_zero(first));
+        QFile::remove(folders->settings_path());
+    }
+
+    // Far more connections than the window may hold, with few file
+    // descriptors left: the socket stays and hand-overs work again afterwards.
+    void a_flood_of_connections_leaves_the_hand_over_working() {
+        QProcess first;
+        zp_test::process_guard guard{first};
+        first.setProcessEnvironment(folders->environment());
+        first.setChildProcessModifier([] {
+            const rlimit few{40, 40};
+            ::setrlimit(RLIMIT_NOFILE, &few);
+        });
+        first.start(folders->program, {});
+        QVERIFY(wait_until_listening(first));
+        const QByteArray socket_path = QFile::encodeName(folders->runtime + "/ZarnetPlusHandover");
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socket_path.constData(), static_cast<std::size_t>(socket_path.size()));
+        std::vector<int> flood;
+        for (int k = 0; k < 200; ++k) {
+            const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (descriptor < 0) break;
+            ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            flood.push_back(descriptor);
+        }
+        QTest::qWait(1000);
+        const bool socket_kept = QFileInfo::exists(QFile::decodeName(socket_path));
+        for (int descriptor : flood) ::close(descriptor);
+        QVERIFY(socket_kept);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        QProcess second;
+        zp_test::process_guard second_guard{second};
+        QVERIFY(second_start_ends(second, {QStringLiteral(DEMO_PROGRAM)}, folders->environment(), 15000));
+        QCOMPARE(second.exitCode(), 0);
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(ends_with_zero(first));
+        QFile::remove(folders->settings_path());
+    }
+
+    // A runtime folder path too long for a socket address: the hand-over
+    // goes through a short private folder, and the window says so.
+    void a_long_runtime_folder_falls_back_to_a_short_socket_path() {
+        QTemporaryDir temporary;
+        const QString long_runtime = temporary.filePath(QString(120, u'r'));
+        QVERIFY(QDir().mkpath(long_runtime));
+        QFile::setPermissions(long_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = folders->environment();
+        env.insert("XDG_RUNTIME_DIR", long_runtime);
+        env.insert("TMPDIR", temporary.path());
+        QProcess first;
+        zp_test::process_guard guard{first};
+        first.setProcessEnvironment(env);
+        first.start(folders->program, {});
+        const QString fallback = temporary.filePath("zarnetplus-" + QString::number(::getuid()));
+        QVERIFY(first.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fallback + "/ZarnetPlusHandover"), 10000);
+        QVERIFY(QFileInfo(fallback).permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadUser | QFile::WriteUser | QFile::ExeUser));
+        QProcess second;
+        zp_test::process_guard second_guard{second};
+        QVERIFY(second_start_ends(second, {"x.bas"}, env, 15000));
+        QCOMPARE(second.exitCode(), 0);
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(ends_with_zero(first));
+        QVERIFY(first.readAllStandardError().contains("too long for a socket"));
+        QFile::remove(folders->settings_path());
+    }
+
+    // Without XDG_RUNTIME_DIR, Qt's fallback runtime folder taken by another
+    // user: the lock and the socket go to a private folder of the user's own.
+    void a_runtime_folder_of_another_user_is_not_used() {
+        if (::getuid() != 0) QSKIP("needs root to make a folder of another user");
+        QTemporaryDir temporary;
+        const QString hostile = temporary.filePath("runtime-root");
+        QVERIFY(QDir().mkpath(hostile));
+        QCOMPARE(::chown(QFile::encodeName(hostile).constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(QFile::encodeName(hostile).constData(), 0700), 0);
+        QProcessEnvironment env = folders->environment();
+        env.remove("XDG_RUNTIME_DIR");
+        env.insert("TMPDIR", temporary.path());
+        QProcess first;
+        zp_test::process_guard guard{first};
+        first.setProcessEnvironment(env);
+        first.start(folders->program, {});
+        const QString own = temporary.filePath("zarnetplus-0");
+        QVERIFY(first.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(own + "/ZarnetPlusHandover"), 10000);
+        QVERIFY(QFileInfo::exists(own + "/ZarnetPlusMutex"));
+        QVERIFY(QDir(hostile).isEmpty());
+        QProcess second;
+        zp_test::process_guard second_guard{second};
+        QVERIFY(second_start_ends(second, {"x.bas"}, env, 15000));
+        QCOMPARE(second.exitCode(), 0);
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(ends_with_zero(first));
+        QFile::remove(folders->settings_path());
     }
 
     void the_window_on_a_real_display_shows_the_report() {

@@ -117,6 +117,8 @@ private slots:
         QTest::newRow("short") << QByteArray("\x04\0\0\0a.", 6) << false << false;
         QTest::newRow("longer than stated") << QByteArray("\x02\0\0\0abc", 7) << false << true;
         QTest::newRow("oversized") << QByteArray("\xff\xff\xff\x7f", 4) << false << true;
+        QTest::newRow("one byte over 1 MB") << QByteArray("\x01\x00\x10\x00", 4) << false << true;
+        QTest::newRow("1 MB") << QByteArray("\x00\x00\x10\x00", 4) << false << false;
     }
     void handover_messages_are_read_whole_or_dropped() {
         QFETCH(QByteArray, bytes);

@@ -350,6 +350,24 @@ private slots:
         QVERIFY(!QFile::exists(folders->settings_path()));
     }
 
+    void a_second_start_elsewhere_hands_over_the_name_made_absolute() {
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::copy(demo_path(), elsewhere.filePath("relative.bas")));
+        const QString absolute = elsewhere.filePath("relative.bas");
+        program_run session;
+        session.run("", [&absolute, &elsewhere](test_platform& platform) {
+            QProcess second;
+            zp_test::process_guard guard{second};
+            second.setProcessEnvironment(folders->environment());
+            second.setWorkingDirectory(elsewhere.path());
+            second.start(folders->program, {"relative.bas"});
+            QVERIFY(second.waitForStarted(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+            QCOMPARE(second.exitCode(), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(view_text(platform), expected_report({absolute}, file_text(absolute)), 5000);
+        });
+    }
+
     void a_second_start_without_parameters_shows_none_received() {
         program_run session;
         session.run(demo_path(), [](test_platform& platform) {
@@ -376,6 +394,12 @@ private slots:
             QVERIFY(garbage.waitForConnected(2000));
             garbage.write("\xff\xff\xff\xff garbage", 12);
             QTRY_VERIFY_WITH_TIMEOUT(garbage.state() == QLocalSocket::UnconnectedState, 2000);
+            // A message stated just over 1 MB is dropped after its first bytes.
+            QLocalSocket oversized;
+            oversized.connectToServer(socket_path);
+            QVERIFY(oversized.waitForConnected(2000));
+            oversized.write("\x01\x00\x10\x00", 4);
+            QTRY_VERIFY_WITH_TIMEOUT(oversized.state() == QLocalSocket::UnconnectedState, 1000);
             // A real hand-over gets through while the stalled one is still open.
             QProcess second;
             zp_test::process_guard guard{second};

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 #include "shell/file_dialog.h"
 #include "shell/include_files.h"
+#include "shell/native_name.h"
 #include "shell/platform_files.h"
 #include "shell/report_file.h"
 #include "shell/source_file.h"
@@ -28,7 +34,11 @@ TEST(SourceFile, PiecesAtZeroBytes) {
         {std::string("\0", 1), u""},
         {std::string("\0\0", 2), u""},
         {std::string("a\r\nb\r\n", 6), u"a\r\nb\r\n"},
-        {"\xEF\xBB\xBFx\xE9", u"\u00ef\u00bb\u00bfx\u00e9"},  // no byte-order mark is recognised
+        {"\xEF\xBBx\xE9", u"\u00ef\u00bbx\u00e9"},  // a mark cut short is ANSI text
+        {"\xEF\xBB\xBF", u""},
+        {"\xFF", u"\u00ff"},
+        {"\xFE\xFF", u""},
+        {std::string("\xFF\xFEx\0\0\0y\0z", 9), u"y"},  // UTF-16: a zero unit ends a piece, an odd last byte is dropped
     };
     temporary_folder folder;
     for (const piece_case& c : cases) {
@@ -38,6 +48,26 @@ TEST(SourceFile, PiecesAtZeroBytes) {
         source_piece_reader reader;
         for (char b : c.bytes) reader.feed(std::string_view(&b, 1));
         EXPECT_EQ(reader.result(), text(c.text));
+    }
+}
+
+// The same program saved as Windows-1252, as UTF-8 with a mark and as UTF-16
+// (both byte orders) with a mark reads as the same text.
+TEST(SourceFile, ByteOrderMarksChooseTheEncoding) {
+    const text program = u"Sub Caf\u00e9(x)\r\n  Print \"\u20ac\", x\r\nEnd Sub\r\n";
+    std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF";
+    for (char16_t unit : program) {
+        utf16le += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        utf16be += {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    }
+    const std::string saved[] = {ansi_bytes(program), "\xEF\xBB\xBF" + testing::utf8(program), utf16le, utf16be};
+    temporary_folder folder;
+    for (const std::string& bytes : saved) {
+        folder.write("source.bas", bytes);
+        EXPECT_EQ(load_source_file(folder.file("source.bas")), program) << bytes;
+        source_piece_reader reader;
+        for (char b : bytes) reader.feed(std::string_view(&b, 1));
+        EXPECT_EQ(reader.result(), program) << "one byte at a time: " << bytes;
     }
 }
 
@@ -110,6 +140,41 @@ TEST(ReportFile, BytesAndWriting) {
     EXPECT_FALSE(failure.empty());
 }
 
+TEST(ReportFile, TheOldFileStaysUntilTheNewOneIsComplete) {
+    temporary_folder folder;
+    folder.write("report.txt", "old report\r\n");
+    {
+        report_file_writer writer;
+        ASSERT_EQ(writer.open_file(folder.file("report.txt")), u"");
+        writer.append(u"half a ");
+        EXPECT_EQ(folder.read("report.txt"), "old report\r\n");
+        EXPECT_EQ(folder.entries().size(), 2u) << "the new report goes to a temporary file beside it";
+        writer.abandon();
+    }
+    EXPECT_EQ(folder.read("report.txt"), "old report\r\n");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.txt"});
+    {
+        report_file_writer writer;
+        ASSERT_EQ(writer.open_file(folder.file("report.txt")), u"");
+        writer.append(u"half a ");
+    }  // dropped without commit, as when the analysis runs out of memory
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.txt"});
+    EXPECT_EQ(folder.read("report.txt"), "old report\r\n");
+
+    report_file_writer writer;
+    ASSERT_EQ(writer.open_file(folder.file("report.txt")), u"");
+    const text smiley = u"\U0001F600";
+    writer.append(u"new ");
+    writer.append(smiley.substr(0, 1));  // a surrogate pair split between pieces is still one character
+    writer.append(smiley.substr(1));
+    writer.append(std::u16string(200000, u'x'));
+    EXPECT_EQ(writer.commit(), u"");
+    EXPECT_TRUE(folder.read("report.txt") == "new " + ansi_bytes(smiley) + std::string(200000, 'x'));
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.txt"});
+
+    EXPECT_NE(write_report_file(folder.name(), u"x"), u"") << "a folder is not replaced";
+}
+
 TEST(FileDialog, DefaultPathSplit) {
     struct split_case {
         const char16_t* default_path;
@@ -156,6 +221,100 @@ TEST(FileDialog, FilterPairs) {
     ASSERT_EQ(load.filters.size(), 2u);
     EXPECT_EQ(load.filters[0].pattern, u"*.bas");
 }
+
+#ifndef _WIN32
+namespace posix {
+
+namespace fs = std::filesystem;
+
+fs::perms permissions(const fs::path& path) { return fs::status(path).permissions(); }
+
+TEST(ReportFilePosix, PermissionsLinksAndReadOnlyFilesAreRespected) {
+    temporary_folder folder;
+    folder.write("kept.txt", "old");
+    fs::permissions(folder.path("kept.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(write_report_file(folder.file("kept.txt"), u"new"), u"");
+    EXPECT_EQ(folder.read("kept.txt"), "new\r\n");
+    EXPECT_EQ(permissions(folder.path("kept.txt")), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::create_directory(folder.path("real"));
+    folder.write("real/target.txt", "old");
+    fs::create_symlink("real/target.txt", folder.path("link.txt"));
+    fs::create_symlink("real/new.txt", folder.path("dangling.txt"));
+    ASSERT_EQ(write_report_file(folder.file("link.txt"), u"through"), u"");
+    ASSERT_EQ(write_report_file(folder.file("dangling.txt"), u"created"), u"");
+    EXPECT_TRUE(fs::is_symlink(folder.path("link.txt"))) << "the link stays a link";
+    EXPECT_EQ(folder.read("real/target.txt"), "through\r\n");
+    EXPECT_EQ(folder.read("real/new.txt"), "created\r\n");
+
+    folder.write("read-only.txt", "keep me");
+    fs::permissions(folder.path("read-only.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_NE(write_report_file(folder.file("read-only.txt"), u"x"), u"");
+    EXPECT_EQ(folder.read("read-only.txt"), "keep me");
+    EXPECT_EQ(permissions(folder.path("read-only.txt")), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    EXPECT_EQ(write_report_file(u"/dev/null", u"x"), u"") << "a device is written into, not replaced";
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A write that fails half-way (here: the file-size limit; on a full disk the
+// same) leaves the old report and no temporary file.
+TEST(ReportFilePosix, AFailedWriteLeavesTheOldReport) {
+    temporary_folder folder;
+    folder.write("report.txt", "old report\r\n");
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const text failure = write_report_file(folder.file("report.txt"), std::u16string(100000, u'x'));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_NE(failure, u"");
+    EXPECT_EQ(folder.read("report.txt"), "old report\r\n");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.txt"});
+}
+
+TEST(ReportFilePosix, TheSameFileIsRecognisedThroughLinks) {
+    temporary_folder folder;
+    folder.write("a.bas", "x");
+    folder.write("b.bas", "x");
+    fs::create_symlink(folder.path("a.bas"), folder.path("link.bas"));
+    fs::create_hard_link(folder.path("a.bas"), folder.path("hard.bas"));
+    EXPECT_TRUE(same_existing_file(folder.file("a.bas"), folder.file("link.bas")));
+    EXPECT_TRUE(same_existing_file(folder.file("hard.bas"), folder.file("a.bas")));
+    EXPECT_FALSE(same_existing_file(folder.file("a.bas"), folder.file("b.bas")));
+    EXPECT_FALSE(same_existing_file(folder.file("missing.bas"), folder.file("a.bas")));
+    EXPECT_FALSE(same_existing_file(folder.file("missing.bas"), folder.file("missing.bas")));
+}
+
+TEST(NativeNames, EveryByteSequenceSurvivesTheRoundTrip) {
+    std::mt19937 random(99);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 12, '\0');
+        for (char& c : bytes) c = static_cast<char>(random() % 255 + 1);
+        ASSERT_EQ(name_bytes(text_from_name_bytes(bytes)), bytes);
+    }
+    EXPECT_EQ(text_from_name_bytes("caf\xC3\xA9 \xF0\x9F\x98\x80"), u"caf\u00e9 \U0001F600") << "UTF-8 decodes as usual";
+    EXPECT_EQ(text_from_name_bytes("caf\xE9"), u"caf\xDCE9");
+    EXPECT_EQ(text_from_name_bytes("\xED\xA0\x80"), u"\xDCED\xDCA0\xDC80") << "an encoded surrogate is no UTF-8";
+    EXPECT_EQ(text_from_name_bytes("\xC0\xAF"), u"\xDCC0\xDCAF") << "nor is an overlong form";
+    EXPECT_EQ(shown_name(u"caf\xDCE9 \U0001F600"), u"caf\uFFFD \U0001F600");
+    const char16_t lone[] = {u'a', 0xD800, u'b'};
+    EXPECT_EQ(name_bytes(text_view(lone, 3)), "a\xEF\xBF\xBD" "b") << "a lone surrogate that carries no byte";
+}
+
+TEST(NativeNames, FilesWithNonUtf8NamesAreReadAndWrittenUnderTheirOwnName) {
+    temporary_folder folder;
+    folder.write("caf\xE9.bas", "Sub Caf\xE9\nEnd Sub\n");
+    const text source_name = text_from_name_bytes(name_bytes(folder.name()) + "caf\xE9.bas");
+    EXPECT_EQ(read_source_file(source_name).source, u"Sub Caf\u00e9\nEnd Sub\n");
+    ASSERT_EQ(write_report_file(text_from_name_bytes(name_bytes(folder.name()) + "out\xE9.txt"), u"r"), u"");
+    EXPECT_EQ(folder.read("out\xE9.txt"), "r\r\n");
+}
+
+}  // namespace posix
+#endif
 
 }  // namespace
 }  // namespace zp

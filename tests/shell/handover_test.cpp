@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/handover.h"
+#include "shell/native_name.h"
 #include "shell_fixture.h"
 
 namespace zp {
@@ -11,6 +12,30 @@ namespace {
 TEST(Handover, PayloadIsUtf8WithOneZeroByte) {
     EXPECT_EQ(handover_payload(u""), std::string(1, '\0'));
     EXPECT_EQ(handover_payload(u"C:\\a \u00e9.bas"), std::string("C:\\a \xC3\xA9.bas\0", 12));
+}
+
+TEST(Handover, FileNameBytesThatAreNotUtf8TravelUnchanged) {
+    const std::string name = "/tmp/caf\xe9 \xff\xc3(.bas";
+    const std::string payload = handover_payload(text_from_name_bytes(name));
+    EXPECT_EQ(payload, name + '\0');
+    EXPECT_EQ(name_bytes(received_text(payload, payload.size())), name);
+}
+
+TEST(Handover, RelativeNamesAreMadeAbsolute) {
+    struct name_case {
+        const char16_t *parameter_text, *folder, *sent;
+    };
+    const name_case cases[] = {
+        {u"demo.bas", u"/home/u/w/", u"/home/u/w/demo.bas"},
+        {u"sub/demo.bas", u"/home/u/w/", u"/home/u/w/sub/demo.bas"},
+        {u"../demo.bas", u"/w/", u"/w/../demo.bas"},
+        {u"/abs/demo.bas", u"/home/u/w/", u"/abs/demo.bas"},
+        {u"", u"/home/u/w/", u""},
+        {u"   ", u"/home/u/w/", u"   "},
+        {u"demo.bas", u"", u"demo.bas"},
+    };
+    for (const name_case& c : cases)
+        EXPECT_EQ(absolute_handover_name(c.parameter_text, c.folder), text(c.sent)) << testing::utf8(c.parameter_text);
 }
 
 struct received_case {

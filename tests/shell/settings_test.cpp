@@ -1,6 +1,14 @@
 // The settings file: its exact layout, its reading rules and hostile files.
 
+#include <chrono>
+#include <future>
 #include <random>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -150,16 +158,20 @@ TEST(Settings, HostileFilesGiveDefaults) {
     EXPECT_EQ(zero_in_value.data_folder, u"ab");
 }
 
-TEST(Settings, HugeFileIsReadWithoutHarm) {
+// The file is a few hundred bytes: a bigger one is not read at all.
+TEST(Settings, FilesBeyondTheSizeLimitGiveDefaults) {
     temporary_folder folder;
+    const std::string keys = "[Windows]\nMainY = 17\n";
+    folder.write("ZarnetPlus.inf", keys + std::string(settings_file_size_limit - keys.size(), ' '));
+    EXPECT_EQ(load_settings(folder.name(), fake_folders()).main_y, 17) << "a file of exactly the limit is read";
     {
         std::ofstream out(folder.path("ZarnetPlus.inf"), std::ios::binary);
+        out << keys;
         const std::string block(1 << 20, 'z');
         for (int k = 0; k < 100; ++k) out << block;
-        out << "\n[Windows]\nMainY = 17\n";
     }
     const settings values = load_settings(folder.name(), fake_folders());
-    EXPECT_EQ(values.main_y, 17);
+    EXPECT_EQ(values.main_y, 200);
     EXPECT_EQ(values.main_x, 200);
 }
 
@@ -179,6 +191,89 @@ TEST(Settings, RandomFilesReadConsistently) {
         ASSERT_TRUE(same_settings(settings_from_bytes(settings_file_bytes(clean)), clean)) << "round " << round;
     }
 }
+
+#ifndef _WIN32
+namespace fs = std::filesystem;
+
+// Neither a device that never ends nor a pipe that nobody writes holds settings.
+TEST(SettingsPosix, OnlyRegularFilesAreRead) {
+    temporary_folder folder;
+    fs::create_symlink("/dev/zero", folder.path("ZarnetPlus.inf"));
+    EXPECT_EQ(load_settings(folder.name(), fake_folders()).main_w, 700);
+    fs::remove(folder.path("ZarnetPlus.inf"));
+    ASSERT_EQ(::mkfifo(folder.path("ZarnetPlus.inf").c_str(), 0600), 0);
+    auto loaded = std::async(std::launch::async, [&folder] { return load_settings(folder.name(), fake_folders()); });
+    if (loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked reader go, so the failure does not hang the test program.
+        const int writer = ::open(folder.path("ZarnetPlus.inf").c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        FAIL() << "reading a pipe waited for a writer";
+    }
+    EXPECT_EQ(loaded.get().main_w, 700);
+    auto saved = std::async(std::launch::async, [&folder] { return save_settings(folder.name(), settings()); });
+    if (saved.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        const int reader = ::open(folder.path("ZarnetPlus.inf").c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader >= 0) ::close(reader);
+        FAIL() << "writing a pipe waited for a reader";
+    }
+    EXPECT_FALSE(saved.get()) << "a pipe nobody reads takes no settings";
+}
+
+TEST(SettingsPosix, RewritingKeepsPermissionsLinksAndReadOnlyFiles) {
+    temporary_folder folder;
+    settings values;
+    values.main_x = 42;
+
+    folder.write("ZarnetPlus.inf", "[Windows]\nMainX = 1\n");
+    fs::permissions(folder.path("ZarnetPlus.inf"), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(save_settings(folder.name(), values));
+    EXPECT_EQ(settings_from_bytes(folder.read("ZarnetPlus.inf")).main_x, 42);
+    EXPECT_EQ(fs::status(folder.path("ZarnetPlus.inf")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    const std::string read_only = "[Windows]\nMainX = 7\n";
+    folder.write("ZarnetPlus.inf", read_only);
+    const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(folder.path("ZarnetPlus.inf"), readable);
+    EXPECT_FALSE(save_settings(folder.name(), values)) << "a file the user made read-only is left as it is";
+    EXPECT_EQ(folder.read("ZarnetPlus.inf"), read_only);
+    EXPECT_EQ(fs::status(folder.path("ZarnetPlus.inf")).permissions(), readable);
+    fs::remove(folder.path("ZarnetPlus.inf"));
+
+    fs::create_directory(folder.path("shared"));
+    folder.write("shared/settings.inf", "");
+    fs::create_symlink("shared/settings.inf", folder.path("ZarnetPlus.inf"));
+    ASSERT_TRUE(save_settings(folder.name(), values));
+    EXPECT_TRUE(fs::is_symlink(folder.path("ZarnetPlus.inf")));
+    EXPECT_EQ(settings_from_bytes(folder.read("shared/settings.inf")).main_x, 42);
+    EXPECT_EQ(folder.entries().size(), 2u);
+}
+
+TEST(SettingsPosix, OnlyOwnLeftoverTemporaryFilesAreRemoved) {
+    temporary_folder folder;
+    const std::vector<std::string> removed = {"ZarnetPlus.inf.a1B2c3", "ZarnetPlus.inf.XXXXXX"};
+    const std::vector<std::string> kept = {"ZarnetPlus.inf", "ZarnetPlus.inf.a1B2c", "ZarnetPlus.inf.a1B2c3d",
+                                           "ZarnetPlus.inf.a-B2c3", "Other.inf.a1B2c3", "zarnetplus.inf.a1B2c3"};
+    for (const std::string& name : removed) folder.write(name, "x");
+    for (const std::string& name : kept) folder.write(name, "x");
+    fs::create_directory(folder.path("ZarnetPlus.inf.folder"));
+    folder.write("elsewhere", "x");
+    fs::create_symlink(folder.path("elsewhere"), folder.path("ZarnetPlus.inf.link00"));
+    const bool as_root = ::getuid() == 0;
+    if (as_root) {
+        folder.write("ZarnetPlus.inf.other0", "another user's");
+        ASSERT_EQ(::chown(folder.path("ZarnetPlus.inf.other0").c_str(), 65534, 65534), 0);
+    }
+    remove_leftover_settings_files(folder.name());
+    for (const std::string& name : removed) EXPECT_FALSE(fs::exists(folder.path(name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder.path(name))) << name;
+    EXPECT_TRUE(fs::is_directory(folder.path("ZarnetPlus.inf.folder")));
+    EXPECT_TRUE(fs::is_symlink(folder.path("ZarnetPlus.inf.link00")));
+    EXPECT_TRUE(fs::exists(folder.path("elsewhere")));
+    if (as_root) {
+        EXPECT_TRUE(fs::exists(folder.path("ZarnetPlus.inf.other0"))) << "another user's file stays";
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace zp

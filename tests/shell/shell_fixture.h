@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <random>
 #include <sstream>
 #include <string>
@@ -90,6 +91,12 @@ public:
     }
 };
 
+// A report view whose memory runs out at the next line appended.
+class exhausted_report_view : public line_report_view {
+public:
+    void append_line(text_view) override { throw std::bad_alloc(); }
+};
+
 // A desktop platform without a window: the report view is the line model,
 // dialogs answer from a queue, the event loop runs a script of handler calls.
 class fake_platform : public shell_platform {
@@ -101,6 +108,11 @@ public:
     int send_attempts_until_found = 1;  // 0: never found
 
     line_report_view view;
+    exhausted_report_view exhausted_view;
+    bool memory_exhausted = false;  // report() gives the view that throws std::bad_alloc
+    std::vector<screen_area> screens;
+    text base_folder;
+    int handover_failures_reported = 0;
     std::deque<text> dialog_answers;
     std::vector<file_dialog_request> dialogs_shown;
     std::vector<text> status_lines;
@@ -137,7 +149,10 @@ public:
         opened_with = values;
         return true;
     }
-    report_view& report() override { return view; }
+    report_view& report() override { return memory_exhausted ? static_cast<report_view&>(exhausted_view) : view; }
+    std::vector<screen_area> available_screen_areas() const override { return screens; }
+    text handover_base_folder() const override { return base_folder; }
+    void report_handover_failure() override { ++handover_failures_reported; }
     void run_event_loop(shell_state& state) override {
         view_lines_at_loop_start = view.lines();
         for (auto& step : loop_script) {

@@ -7,6 +7,7 @@
 #include "shell/handover.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "shell/window_placement.h"
 #include "shell_fixture.h"
 
 namespace zp {
@@ -189,6 +190,45 @@ TEST_F(StartupAndEvents, ButtonsResizeAndSave) {
 
     on_quit_pressed(state);
     EXPECT_TRUE(state.quit);
+}
+
+TEST_F(StartupAndEvents, ASecondInstanceSendsAbsoluteNamesAndFailsWhenNotTaken) {
+    platform.lock_taken = true;
+    platform.base_folder = u"/home/u/other/";
+    EXPECT_EQ(run_program(platform, u"demo.bas", state), 0);
+    EXPECT_EQ(platform.payloads_sent, std::vector<std::string>{std::string("/home/u/other/demo.bas\0", 23)});
+    EXPECT_EQ(platform.handover_failures_reported, 0);
+
+    fake_platform unanswered;
+    unanswered.lock_taken = true;
+    unanswered.send_attempts_until_found = 0;
+    shell_state second;
+    EXPECT_EQ(run_program(unanswered, u"demo.bas", second), 1) << "a hand-over nobody took is a failure";
+    EXPECT_EQ(unanswered.handover_failures_reported, 1);
+}
+
+TEST_F(StartupAndEvents, TheFirstInstanceFitsTheWindowAndCleansUp) {
+    folder.write("ZarnetPlus.inf", "[Windows]\nMainX = 5000\nMainY = 10\nMainW = 2147483647\nMainH = 2147483647\n");
+    folder.write("ZarnetPlus.inf.a1B2c3", "left by a killed write");
+    platform.screens = {{0, 0, 1024, 768}};
+    start(u"");
+    EXPECT_EQ(platform.opened_with.main_w, 1024 - frame_allowance_width);
+    EXPECT_EQ(platform.opened_with.main_h, 768 - frame_allowance_height);
+    EXPECT_EQ(platform.opened_with.main_x, 0);
+    EXPECT_EQ(platform.opened_with.main_y, 0);
+    EXPECT_EQ(folder.read("ZarnetPlus.inf.a1B2c3"), "") << "the leftover temporary file is gone";
+    EXPECT_FALSE(std::filesystem::exists(folder.path("ZarnetPlus.inf.a1B2c3")));
+}
+
+TEST_F(StartupAndEvents, AnAnalysisOutOfMemoryLeavesAStatusLine) {
+    platform.memory_exhausted = true;
+    analyse_and_report(state, platform, u"x = 1\n", u"big.bas", u"");
+    ASSERT_EQ(platform.status_lines.size(), 1u);
+    EXPECT_EQ(platform.status_lines[0], u"Out of memory while analysing big.bas");
+    EXPECT_EQ(state.source, u"");
+    platform.memory_exhausted = false;
+    analyse_and_report(state, platform, u"x = 1\n", u"small.bas", u"");
+    EXPECT_EQ(platform.status_lines.back().rfind(u"small.bas: ", 0), 0u) << "the program goes on";
 }
 
 class no_window_platform : public fake_platform {

@@ -18,6 +18,7 @@
 #include "shell/platform_files.h"
 #include "shell/report_file.h"
 #include "shell/settings.h"
+#include "shell/window_placement.h"
 #include "shell/source_file.h"
 #include "tests/win32/driver_support.h"
 
@@ -266,6 +267,35 @@ TEST_F(program_folder_fixture, settings_geometry_and_resizing) {
 
     quit(*running, main);
     EXPECT_EQ(file_bytes(folder + u"ZarnetPlus.inf"), settings_file_bytes(stored));
+}
+
+// A hand-edited huge and off-screen geometry is fitted into the screen, and
+// the fitted values are what the program writes back.
+TEST_F(program_folder_fixture, stored_geometry_is_fitted_into_the_screen) {
+    settings stored = default_settings();
+    stored.main_x = 5000;
+    stored.main_y = 100;
+    stored.main_w = 2147483647;
+    stored.main_h = 2147483647;
+    ASSERT_EQ(write_whole_file(folder + u"ZarnetPlus.inf", settings_file_bytes(stored)), u"");
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+
+    const auto running = start(u"");
+    HWND main = running->main_window();
+    ASSERT_NE(main, nullptr);
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_LE(client.right, work.right - work.left);
+    EXPECT_LE(client.bottom, work.bottom - work.top);
+    quit(*running, main);
+
+    const settings written = settings_from_bytes(file_bytes(folder + u"ZarnetPlus.inf"));
+    EXPECT_EQ(written.main_w, work.right - work.left - frame_allowance_width);
+    EXPECT_EQ(written.main_h, work.bottom - work.top - frame_allowance_height);
+    EXPECT_GE(written.main_x, work.left);
+    EXPECT_LE(written.main_x, work.right - reachable_title_width);
+    EXPECT_GE(written.main_y, work.top);
 }
 
 TEST_F(program_folder_fixture, settings_file_goes_where_the_data_folder_rules_say) {

@@ -1,0 +1,39 @@
+// Ranges of work on short-lived threads: one per range, the calling thread
+// taking the first.
+
+#include "analysis/parallel_work.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace zp {
+
+int thread_count(int requested) {
+    if (requested > 0) return requested;
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+work_ranges split_work(std::size_t size, int threads, std::size_t smallest) {
+    smallest = std::max<std::size_t>(smallest, 1);
+    const std::size_t most = std::max<std::size_t>(1, (size + smallest - 1) / smallest);
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(threads, 1)), most);
+    return work_ranges{size, count, std::max<std::size_t>(1, (size + count - 1) / count)};
+}
+
+void for_each_range(const work_ranges& ranges, const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+    std::vector<std::thread> helpers;
+    helpers.reserve(ranges.count);
+    for (std::size_t k = 1; k < ranges.count; ++k) {
+        try {
+            helpers.emplace_back(work, k, ranges.begin(k), ranges.end(k));
+        } catch (const std::system_error&) {
+            work(k, ranges.begin(k), ranges.end(k));  // no thread to be had: the work is done here instead
+        }
+    }
+    work(0, ranges.begin(0), ranges.end(0));
+    for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace zp

@@ -1,0 +1,59 @@
+// The command's output formats. Each one is a function that writes the
+// cross-reference of an analysed program, from its model, as bytes; the
+// command picks one by name.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/program_includes.h"
+#include "analysis/xref_model.h"
+
+namespace zp {
+
+// What a format writes from.
+struct analysed_program {
+    const xref_model& model;
+    // The files read: the main file as named on the command line ("-" for
+    // standard input), then the included files.
+    std::vector<text> files;
+    // The origins of the lines when the program was read across its #INCLUDE
+    // files; null for one file, whose line numbers are the model's.
+    const expanded_program* includes = nullptr;
+    // The analysed text, for a format that reads it (`reads_source`); else empty.
+    text_view source = {};
+    int threads = 0;  // for a format that works on several: 0 for one per core
+};
+
+// Where line `line` of the model stands: file index and the line in that file.
+line_origin place_of_line(const analysed_program& program, int line);
+
+using byte_sink = std::function<void(std::string_view bytes)>;
+
+struct output_format {
+    std::string_view name;
+    // `output_path` is the OUT of -o ("-" for standard output written as
+    // a file would be), empty without -o.
+    void (*write)(const analysed_program& program, text_view output_path, const byte_sink& out);
+    bool needs_positions;  // the analysis then records the counted words' positions
+    bool reads_source;     // the source text is kept for it
+};
+
+// The format of that name; null when there is none.
+const output_format* find_output_format(std::string_view name);
+// The names, joined by "|", for the help text.
+std::string output_format_names();
+
+// The report, as the desktop program shows it: on standard output in UTF-8
+// with LF line ends; into a file in the ANSI code page with CR LF, as the
+// desktop program saves it. A program of several files lists them first and
+// names its line references "N" (main file) or "F:N" (F-th included file).
+void write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// The JSON document (docs/json-format.md).
+void write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// A tags file in the extended ctags format, sorted.
+void write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+
+}  // namespace zp

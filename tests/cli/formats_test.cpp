@@ -1,0 +1,234 @@
+// The command's formats and whole programs end to end: JSON read back by a
+// parser, tags files read by readtags and followed by vim, #INCLUDE files
+// nested, missing, cyclic and hostile.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct run_result {
+    int exit_code;
+    std::string out, err;
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+struct formats : ::testing::Test {
+    fs::path folder;
+
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("zp-formats-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs a program with its arguments (a shell command line) in folder
+    // `in`, stdout and stderr caught; at most 60 s.
+    run_result shell(const std::string& command, const fs::path& in = "/") {
+        const fs::path out = folder / ".stdout", err = folder / ".stderr";
+        const std::string line = "cd " + quoted(in) + " && timeout 60 " + command + " < /dev/null > " + quoted(out) +
+                                 " 2> " + quoted(err);
+        const int status = std::system(line.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+    }
+    run_result cli(const std::string& arguments) { return shell(std::string("'") + CLI_PROGRAM + "' " + arguments); }
+
+    fs::path write(const std::string& name, const std::string& bytes) {
+        const fs::path path = folder / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // Where vim stands after `:tag NAME` with this tags file: "FILE:LINE".
+    std::string vim_jump(const fs::path& tags, const std::string& name) {
+        const fs::path where = folder / ".vim-position";
+        fs::remove(where);
+        const run_result vim = shell("vim -es -N -u NONE -i NONE -n -c 'set tags=" + tags.string() + "' -c 'tag " +
+                                     name + "' -c \"call writefile([expand('%:p') . ':' . line('.')], '" +
+                                     where.string() + "')\" -c 'qa!'");
+        EXPECT_EQ(vim.exit_code, 0) << vim.err;
+        std::string position = read_file(where);
+        if (!position.empty() && position.back() == '\n') position.pop_back();
+        return position;
+    }
+};
+
+const std::string program =
+    "Dim total, count\nConst MAXV = 100\n\nSub AddItem(v)\n  Local tmp\n  tmp = v * 2\n  total = total + tmp\n"
+    "  count = count + 1\nEnd Sub\n\nFunction Avg()\n  If count > 0 Then Avg = total / count\nEnd Function\n\n"
+    "start:\n  AddItem 5\n  Print Avg(), MAXV\n  If count < 3 Then GoTo start\nloop1:\nGoTo loop1\n";
+
+TEST_F(formats, JsonGoesToStandardOutputOrAFileAlike) {
+    const fs::path source = write("prog.bas", program);
+    const run_result printed = cli("--format json " + quoted(source));
+    ASSERT_EQ(printed.exit_code, 0) << printed.err;
+    EXPECT_EQ(printed.err, "");
+    const json document = json::parse(printed.out);
+    EXPECT_EQ(document["format"], "zarnetplus-xref");
+    EXPECT_EQ(document["files"], json::array({source.string()}));
+    EXPECT_EQ(document["census"]["total"], 2);
+    EXPECT_EQ(document["names"][0], (json{{"scope", "Global"}, {"name", "count"}, {"marker", ""},
+                                          {"lines", {1, 8, 12, 18}}, {"line_files", {0, 0, 0, 0}},
+                                          {"positions", {{0, 1, 12, 5}, {0, 8, 3, 5}, {0, 8, 11, 5}, {0, 12, 6, 5},
+                                                         {0, 12, 35, 5}, {0, 18, 6, 5}}}}));
+
+    const fs::path out = folder / "xref.json";
+    EXPECT_EQ(cli("--format=json -o " + quoted(out) + " " + quoted(source)).exit_code, 0);
+    EXPECT_EQ(read_file(out), printed.out) << "UTF-8 and LF in a file too";
+}
+
+TEST_F(formats, BytesThatAreNoUtf8InNamesStillGiveValidJson) {
+    // Windows-1252 bytes, among them the five it leaves undefined, and a quote, backslash and control byte.
+    const fs::path source = write("odd.bas", "Sub \x81\x8d\x8f\x90\x9d\xe9\"q\\\x01\x7f(a)\nEnd Sub\n" +
+                                                 std::string(1200, 'n') + " = 1\n");
+    const run_result printed = cli("--format json " + quoted(source));
+    ASSERT_EQ(printed.exit_code, 0);
+    json document;
+    ASSERT_NO_THROW(document = json::parse(printed.out)) << printed.out;
+    EXPECT_EQ(document["procedures"][0]["name"].get<std::string>().substr(10), "\xc3\xa9\"q\\\x01\x7f");
+    EXPECT_EQ(document["names"][0]["name"], std::string(1200, 'n'));
+}
+
+TEST_F(formats, TagsTakeReadtagsAndVimToTheirLines) {
+    const fs::path source = write("src/prog.bas", program);
+    const fs::path tags = folder / "tags";
+    // Named relative to the current folder, the file is named relative to the tags file's folder.
+    const run_result written =
+        shell(std::string("'") + CLI_PROGRAM + "' --format tags -o ../tags prog.bas", folder / "src");
+    ASSERT_EQ(written.exit_code, 0) << written.err;
+
+    const struct {
+        const char* name;
+        const char* line;
+        const char* kind;
+    } cases[] = {{"AddItem", "4", "s"}, {"Avg", "11", "f"}, {"total", "1", "v"}, {"MAXV", "2", "v"},
+                 {"tmp", "5", "l"},     {"v", "4", "l"},    {"loop1", "19", "L"}};
+    for (const auto& c : cases) {
+        const run_result found = shell("readtags -t " + quoted(tags) + " -e " + c.name);
+        EXPECT_EQ(found.exit_code, 0) << found.err;
+        EXPECT_EQ(found.out.rfind(std::string(c.name) + "\tsrc/prog.bas\t" + c.line + ";\"\tkind:" + c.kind, 0), 0u)
+            << found.out;
+        EXPECT_EQ(vim_jump(tags, c.name), source.string() + ":" + c.line) << c.name;
+    }
+    EXPECT_EQ(shell("readtags -t " + quoted(tags) + " start").out, "") << "start is a keyword, no label";
+    const run_result listed = shell("readtags -t " + quoted(tags) + " -l");
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 8) << listed.out;
+}
+
+TEST_F(formats, UnknownFormatsAreUsageErrorsAndHelpNamesTheFormats) {
+    const fs::path source = write("a.bas", "x = 1\n");
+    for (const std::string& arguments :
+         {"--format html " + quoted(source), std::string("--format"), quoted(source) + " --format"}) {
+        const run_result result = cli(arguments);
+        EXPECT_EQ(result.exit_code, 2) << arguments;
+        EXPECT_NE(result.err.find("report|json|tags"), std::string::npos) << result.err;
+    }
+    const run_result help = cli("--help");
+    for (const char* text : {"--format json", "--format tags", "--follow-includes", "F:N", "3 when"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
+TEST_F(formats, WholeProgramsReadNestedIncludesAndTheDrivePrefix) {
+    const fs::path main = write("prog/main.bas", "Dim shared\n#INCLUDE \"lib/util.inc\"\nUtil shared\nTop 1\n");
+    write("prog/lib/util.inc", "Sub Util(a)\r\n  #include \"A:/top.inc\"\r\n  a = shared\r\nEnd Sub\r\n");
+    write("prog/top.inc", "  Local t\n  t = 1\nEnd Sub\nSub Top(n)\n");  // no LF after the last line
+
+    const run_result report = cli("--follow-includes " + quoted(main));
+    EXPECT_EQ(report.exit_code, 0) << report.err;
+    EXPECT_EQ(report.err, "");
+    const std::string files = "Main file: " + main.string() + "\nFile 1: " + (folder / "prog/lib/util.inc").string() +
+                              "\nFile 2: " + (folder / "prog/top.inc").string() + "\n\nFunctions:";
+    EXPECT_EQ(report.out.rfind(files, 0), 0u) << report.out;
+    EXPECT_NE(report.out.find("Subroutines: 2\n"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find(" Global\\ shared         1 1:3 3\n"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("Util   \\ t              2:1 2:2\n"), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("Top              Fn     2:4\n"), std::string::npos) << report.out;
+
+    const json document = json::parse(cli("--follow-includes --format json " + quoted(main)).out);
+    EXPECT_EQ(document["files"].size(), 3u);
+    EXPECT_EQ(document["line_count"], 10);
+
+    const fs::path tags = folder / "prog" / "tags";
+    ASSERT_EQ(cli("--follow-includes --format tags -o " + quoted(tags) + " " + quoted(main)).exit_code, 0);
+    EXPECT_EQ(vim_jump(tags, "Util"), (folder / "prog/lib/util.inc").string() + ":1");
+    EXPECT_EQ(vim_jump(tags, "t"), (folder / "prog/top.inc").string() + ":1");
+    EXPECT_EQ(vim_jump(tags, "shared"), main.string() + ":1");
+
+    const run_result alone = cli(quoted(main));
+    EXPECT_EQ(alone.exit_code, 0);
+    EXPECT_EQ(alone.out.rfind("\nFunctions:", 0), 0u) << "without the option the directives stay lines";
+}
+
+TEST_F(formats, IncludesThatCannotBeFollowedAreWarningsAndTheRestIsAnalysed) {
+    write("p/cycle_a.inc", "#include \"cycle_b.inc\"\nSub InA\nEnd Sub\n");
+    write("p/cycle_b.inc", "#include \"cycle_a.inc\"\n");
+    fs::create_directories(folder / "p" / "folder.inc");
+    write("p/big.inc", "");
+    fs::resize_file(folder / "p" / "big.inc", (std::uintmax_t(2) << 30) + 1);  // sparse
+    fs::create_symlink("/dev/zero", folder / "p" / "zero.inc");
+    const fs::path main = write("p/main.bas",
+                                "#include \"missing.inc\"\n#include \"cycle_a.inc\"\n#include \"main.bas\"\n"
+                                "#include \"folder.inc\"\n#include \"zero.inc\"\n#include \"big.inc\"\n"
+                                "Sub Last\nEnd Sub\n");
+    const std::string p = (folder / "p").string() + "/";
+
+    const run_result result = cli("--follow-includes " + quoted(main));
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_NE(result.out.find("Subroutines: 2\n"), std::string::npos) << "InA and Last: " << result.out;
+    std::vector<std::string> messages;
+    std::istringstream lines(result.err);
+    for (std::string line; std::getline(lines, line);) messages.push_back(line);
+    ASSERT_EQ(messages.size(), 6u) << result.err;
+    EXPECT_EQ(messages[0], "zarnetplus-cli: " + main.string() + ":1: could not include " + p +
+                               "missing.inc: No such file or directory");
+    EXPECT_EQ(messages[1], "zarnetplus-cli: " + p + "cycle_b.inc:1: " + p +
+                               "cycle_a.inc is already being included (an include cycle); not included again");
+    EXPECT_EQ(messages[2], "zarnetplus-cli: " + main.string() + ":3: " + main.string() +
+                               " is already being included (an include cycle); not included again");
+    EXPECT_EQ(messages[3], "zarnetplus-cli: " + main.string() + ":4: could not include " + p +
+                               "folder.inc: Is a directory");
+    EXPECT_EQ(messages[4], "zarnetplus-cli: " + main.string() + ":5: could not include " + p +
+                               "zero.inc: a device, not a file");
+    EXPECT_EQ(messages[5], "zarnetplus-cli: " + main.string() + ":6: could not include " + p +
+                               "big.inc: larger than the 1 GB a program may have");
+
+    const run_result json_result = cli("--follow-includes --format json " + quoted(main));
+    EXPECT_EQ(json_result.exit_code, 3);
+    EXPECT_EQ(json::parse(json_result.out)["problems"].size(), 6u);
+}
+
+TEST_F(formats, TenThousandIncludeLines) {
+    write("lib.inc", "Sub Shared(a)\n  a = a + 1\nEnd Sub\n");
+    std::string main;
+    for (int k = 0; k < 10000; ++k) main += "#include \"lib.inc\"\n";
+    const fs::path source = write("main.bas", main + "Shared 1\n");
+    const run_result result = cli("--follow-includes " + quoted(source));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("Subroutines: 10000\n"), std::string::npos);
+    EXPECT_NE(result.out.find("!      \\ Shared  Fn     10001\n"), std::string::npos);
+    EXPECT_EQ(result.out.find("File 2:"), std::string::npos) << "one file, listed once";
+}
+
+}  // namespace
