@@ -9,8 +9,6 @@
 
 namespace zp {
 
-namespace {
-
 // The identifier characters and the type-suffix characters "$&%!#", all of them ASCII.
 constexpr std::array<bool, 128> word_characters = [] {
     std::array<bool, 128> table{};
@@ -19,6 +17,8 @@ constexpr std::array<bool, 128> word_characters = [] {
 }();
 
 bool is_word_character(char16_t c) { return c < 128 && word_characters[c]; }
+
+namespace {
 
 bool is_declaration_word(text_view lowered) {
     return lowered == u"dim" || lowered == u"local" || lowered == u"const" || lowered == u"static";

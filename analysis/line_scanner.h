@@ -43,6 +43,10 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
 int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
               int column_offset, bool procedure_start);
 
+// The identifier characters and the type-suffix characters "$&%!#": the
+// characters a word is made of; every other character ends a word.
+bool is_word_character(char16_t c);
+
 // True for the spaced, lower-cased form of a word that reads as a number.
 bool is_number_literal(text_view spaced_word);
 

@@ -79,8 +79,11 @@ void add_report_rows(xref_model& model, variable_table& table) {
             row.scope = scope_kind::main_level;
         } else {
             row.scope = scope_kind::procedure;
+            // A procedure's own row shows its scope up to a backslash in it.
+            const bool folded = !key.empty() && key.back() == u' ';
+            const text_view shown = folded ? scope_part.substr(0, scope_part.find(u'\\')) : scope_part;
             row.scope_name_start = base + original_key_start[r];
-            row.scope_name_length = static_cast<std::uint32_t>(scope_part.find_last_not_of(u' ') + 1);
+            row.scope_name_length = static_cast<std::uint32_t>(shown.find_last_not_of(u' ') + 1);
         }
         // A folded row's key ends in spaces; every other key ends in its name.
         if (key.empty() || key.back() != u' ') {

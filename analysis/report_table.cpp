@@ -86,8 +86,8 @@ std::vector<std::uint32_t> sorted_rows(variable_table& table, int name_width) {
     chunked_array<table_row>& rows = table.rows;
     const int number_width = std::max(5, digit_count(rows.size()));
     // Sort keys: column 1 and the right-aligned row number, held in one text.
-    // Folding A to Z to small letters once lets plain code-unit order stand
-    // for ignore_case_order.
+    // Keys sort with A to Z folded to small letters and otherwise by code
+    // units, a prefix first: folding once lets plain code-unit order do it.
     text keys;
     std::vector<std::size_t> key_starts(rows.size() + 1);
     std::size_t shortest = static_cast<std::size_t>(name_width) + 2;
@@ -123,14 +123,15 @@ std::vector<std::uint32_t> sorted_rows(variable_table& table, int name_width) {
     std::sort(head_order.begin(), head_order.end(), [&](std::uint32_t a, std::uint32_t b) { return heads[a] < heads[b]; });
     for (std::size_t k = 0; k < head_order.size(); ++k) head_rank[head_order[k]] = static_cast<std::uint32_t>(k);
     for (std::uint32_t& head : head_of) head = head_rank[head];
-    // The head's rank and the first two characters of the rest (every rest
-    // holds at least the row number's five), packed in order, settle most
-    // comparisons without reading the keys again.
+    // The head's rank and the first two characters of the rest, packed in
+    // order, settle most comparisons without reading the keys again. A rest
+    // may be shorter (a folded row whose scope name holds a backslash is cut
+    // there): a missing character packs as 0, and ties go to the whole rest.
     std::vector<std::uint64_t> leading(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const text_view rest = key_of(r).substr(shortest);
         std::uint64_t packed = head_of[r];
-        for (std::size_t k = 0; k < 2; ++k) packed = packed << 16 | rest[k];
+        for (std::size_t k = 0; k < 2; ++k) packed = packed << 16 | (k < rest.size() ? rest[k] : 0u);
         leading[r] = packed;
     }
     std::vector<std::uint32_t> order(rows.size());

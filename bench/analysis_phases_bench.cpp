@@ -134,7 +134,7 @@ void write(benchmark::State& state) {
     std::FILE* sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
         const std::string bytes = zp::utf8_bytes(report);
-        benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size() - 1, sink));
+        benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), sink));
     }
     std::fclose(sink);
 }

@@ -39,7 +39,6 @@ public:
             buffer_ += '"';
         } else {
             std::string bytes = utf8_bytes(t);
-            bytes.pop_back();
             buffer_ += nlohmann::json(std::move(bytes)).dump();
         }
         return *this;

@@ -1,17 +1,21 @@
 // zarnetplus-cli: writes the cross-reference of one program, as the report
 // the desktop program shows, as JSON or as a tags file, to standard output or
-// to a file.
+// to a file; or the program's hyperlinked HTML site into a folder, or its
+// call graph in DOT.
 
 #include <malloc.h>
 
 #include <charconv>
 #include <cstdio>
+#include <map>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "cli/dot_output.h"
+#include "cli/html_output.h"
 #include "cli/output_formats.h"
 #include "shell/include_files.h"
 #include "shell/native_name.h"
@@ -24,6 +28,7 @@ namespace {
 
 const char usage_head[] =
     "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes] [-o OUT] [-j N] FILE\n"
+    "       zarnetplus-cli --format html [--follow-includes] [--force] -o FOLDER FILE\n"
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
     "cfunctions, csubs, subroutines and fonts it defines, and every name it uses\n"
@@ -39,6 +44,15 @@ const char usage_options[] =
     "  --format tags    a tags file (extended ctags format, sorted) for vim and\n"
     "                   other ctags-aware editors: procedures, fonts, labels,\n"
     "                   global variables and declared locals\n"
+    "  --format html    a browsable site in the folder given by -o: index.html\n"
+    "                   with the summary, the call graph (drawn by Graphviz's dot\n"
+    "                   when it is installed), the procedures, the globals and the\n"
+    "                   whole table; one page per source file with every name\n"
+    "                   linked to its declaration; the pages need no server\n"
+    "  --format dot     the call graph in Graphviz's DOT language\n"
+    "  --force    with --format html: write the site into a folder that holds\n"
+    "             other files too; they are left alone, and a file of the name\n"
+    "             of a page that this command did not write is never replaced\n"
     "  --follow-includes\n"
     "             analyse the whole program: every line #INCLUDE \"NAME\" is\n"
     "             replaced by the lines of NAME (found beside the file that\n"
@@ -55,16 +69,25 @@ const char usage_options[] =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
+    "A FILE that looks binary (many zero or control bytes) is still analysed;\n"
+    "a note on standard error says so.\n"
+    "\n"
     "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
-    "written, 2 on a usage error, 3 when the output was written but some\n"
+    "written (or, for a site, the folder holds other files), 2 on a usage\n"
+    "error, 3 when the output was written but some\n"
     "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
     "standard error with the including file and line).\n";
 
+// The two formats that draw on the call graph and, for the site, on every
+// file's own text; they stand beside the table of output formats.
+enum class graph_format { none, html, dot };
+
 struct command_options {
     std::string input, output;
-    bool have_output = false, follow_includes = false;
+    bool have_output = false, follow_includes = false, force = false;
     int threads = 0;
     const zp::output_format* format = nullptr;
+    graph_format graph = graph_format::none;
 };
 
 int usage_error(const std::string& message) {
@@ -117,6 +140,8 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             format_name = argument.substr(9);
         } else if (argument == "--follow-includes") {
             options.follow_includes = true;
+        } else if (argument == "--force") {
+            options.force = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
             return usage_error("unknown option '" + std::string(argument) + "'");
         } else {
@@ -125,9 +150,11 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             have_input = true;
         }
     }
-    options.format = zp::find_output_format(format_name);
-    if (options.format == nullptr)
-        return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + ")");
+    if (format_name == "html") options.graph = graph_format::html;
+    else if (format_name == "dot") options.graph = graph_format::dot;
+    else options.format = zp::find_output_format(format_name);
+    if (options.format == nullptr && options.graph == graph_format::none)
+        return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + "|html|dot)");
     if (!have_input) return usage_error("no FILE given");
     if (options.input.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
@@ -135,6 +162,9 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         zp::same_existing_file(file_name_text(options.output),
                                options.input == "-" ? zp::text() : file_name_text(options.input)))
         return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+    if (options.graph == graph_format::html && (!options.have_output || options.output == "-"))
+        return usage_error("--format html needs -o FOLDER");
+    if (options.force && options.graph != graph_format::html) return usage_error("--force goes with --format html");
     return std::nullopt;
 }
 
@@ -160,6 +190,53 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     return program.includes && !program.includes->problems.empty() ? 3 : 0;
 }
 
+// The site, or the DOT text, of the program. The site shows each file as
+// read, its #INCLUDE lines too, so the reader keeps every file's text.
+int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source) {
+    zp::expanded_program program;
+    std::vector<zp::text> file_texts;
+    if (options.follow_includes) {
+        std::map<zp::text, zp::text> texts;
+        program = zp::expand_includes(input_name, source, [&](zp::text_view path) {
+            zp::included_file file = zp::read_include_file(path);
+            texts.emplace(zp::text(path), file.source);
+            return file;
+        });
+        file_texts.push_back(std::move(source));
+        for (std::size_t k = 1; k < program.files.size(); ++k) file_texts.push_back(std::move(texts[program.files[k]]));
+        for (const zp::include_problem& problem : program.problems) warn(zp::include_problem_message(program, problem));
+    } else {
+        program.files.push_back(input_name == u"-" ? zp::text(u"standard input") : input_name);
+        program.source = source;
+        file_texts.push_back(std::move(source));
+    }
+    const int status = program.problems.empty() ? 0 : 3;
+    zp::analysis_options analysis;
+    analysis.threads = options.threads;
+    const zp::keyword_list keywords = zp::build_keyword_list();
+    const zp::xref_model model = zp::analyse_program(program.source, keywords, analysis);
+
+    if (options.graph == graph_format::html) {
+        const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
+        for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
+        const std::string failure = zp::write_site_folder(options.output, site.files, options.force);
+        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
+        return status;
+    }
+    const std::string dot = zp::dot_output(model, program.source);
+    const bool to_file = options.have_output && options.output != "-";
+    const zp::text output_name = to_file ? file_name_text(options.output) : zp::text(u"standard output");
+    zp::file_replacement out;
+    zp::text failure = to_file ? zp::begin_replacement(out, output_name) : zp::text();
+    if (failure.empty()) failure = to_file ? zp::write_replacement(out, dot) : zp::write_standard_output(dot);
+    if (failure.empty() && to_file) failure = zp::commit_replacement(out);
+    if (!failure.empty()) {
+        if (to_file) zp::abandon_replacement(out);
+        return fail(zp::report_write_failure_message(output_name, failure));
+    }
+    return status;
+}
+
 int run(int argc, char** argv) {
     // Large buffers (the source, the model, the output) are mapped on their
     // own, so each one's memory goes back to the system when it is freed.
@@ -172,6 +249,8 @@ int run(int argc, char** argv) {
     if (!loaded.failure.empty())
         return fail(zp::source_read_failure_message(options.input == "-" ? u"standard input" : input_name,
                                                     loaded.failure));
+    if (loaded.looks_binary) warn(zp::not_program_text_message(options.input == "-" ? u"standard input" : input_name));
+    if (options.graph != graph_format::none) return write_graph_format(options, input_name, std::move(loaded.source));
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {

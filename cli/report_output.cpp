@@ -18,11 +18,7 @@ void put_bytes(std::string& bytes, text_view piece, bool ansi) {
     bytes.clear();
     std::size_t k = 0;
     for (; k < piece.size() && piece[k] < 0x80; ++k) bytes.push_back(static_cast<char>(piece[k]));
-    if (k < piece.size()) {
-        std::string rest = utf8_bytes(piece.substr(k));
-        rest.pop_back();
-        bytes += rest;
-    }
+    if (k < piece.size()) bytes += utf8_bytes(piece.substr(k));
 }
 
 }  // namespace

@@ -13,9 +13,7 @@ namespace zp {
 namespace {
 
 std::string utf8(text_view t) {
-    std::string bytes = utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
+    return utf8_bytes(t);
 }
 
 // Kind letters, with the names and descriptions of the !_TAG_KIND_DESCRIPTION

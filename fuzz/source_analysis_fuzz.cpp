@@ -87,7 +87,10 @@ void check_table(const std::vector<text>& table_lines, long long line_count) {
         require(marker == u"Fn     " || marker == u"Lbl    " || marker == u"***    " || marker == u"       ",
                 "the marker column holds a shown marker");
         check_references(text_view(row).substr(indent), line_count);
-        require(distinct.insert(row).second, "every row of the table appears once");
+        // Folded rows (a procedure's own, or any whose scope and name are equal
+        // around the backslash) may look alike; every other row is its own key.
+        const bool folded = text_view(row).substr(0, entry_width + 2).find(u'\\') == text_view::npos;
+        require(folded || distinct.insert(row).second, "every row of the table appears once");
     }
 }
 

@@ -15,6 +15,7 @@ declare -A package_groups=(
   [compare]="hyperfine universal-ctags time jq"
   [tags]="universal-ctags vim"
   [editor]="neovim"
+  [html]="graphviz tidy chromium chromium-driver python3-selenium fonts-dejavu-core"
 )
 
 ensure_packages() {

@@ -21,7 +21,6 @@ std::vector<text> group_matches(const std::string& subject) {
 text nth_match(text_view t, long long n) {
     if (n < 1) return text();
     std::string subject = utf8_bytes(t);
-    subject.pop_back();
     const std::vector<text> matches = all_group_matches(subject);
     return n <= static_cast<long long>(matches.size()) ? matches[static_cast<std::size_t>(n - 1)] : text();
 }

@@ -118,12 +118,6 @@ text text_setting(const std::optional<std::string_view>& value, bool utf8) {
     return decoded.substr(first, last - first);
 }
 
-std::string utf8_without_zero(text_view t) {
-    std::string bytes = utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
-}
-
 }  // namespace
 
 settings settings_from_bytes(std::string_view bytes) {
@@ -142,12 +136,12 @@ settings settings_from_bytes(std::string_view bytes) {
 
 std::string settings_file_bytes(const settings& values) {
     const auto key_line = [](std::string_view key, std::int32_t value) {
-        return std::string(key) + " = " + utf8_without_zero(decimal_text(value)) + "\r\n";
+        return std::string(key) + " = " + utf8_bytes(decimal_text(value)) + "\r\n";
     };
     return "\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\n" + key_line("MainX", values.main_x) +
            key_line("MainY", values.main_y) + key_line("MainW", values.main_w) + key_line("MainH", values.main_h) +
            key_line("FontSize", values.font_size) + "\r\n[General]\r\nData Folder = " +
-           utf8_without_zero(values.data_folder) + "\r\n";
+           utf8_bytes(values.data_folder) + "\r\n";
 }
 
 settings load_settings(text_view data_folder, const folder_services& folders) {

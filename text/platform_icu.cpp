@@ -27,7 +27,6 @@ std::string utf8_bytes(text_view t) {
                            nullptr, &status);
         out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(written) : 0);
     }
-    out.push_back('\0');
     return out;
 }
 

@@ -43,11 +43,7 @@ char16_t lower_unit(char16_t c) {
     return static_cast<char16_t>(unit);
 }
 
-std::string utf8_bytes(text_view t) {
-    std::string out = wide_to_bytes(CP_UTF8, t);
-    out.push_back('\0');
-    return out;
-}
+std::string utf8_bytes(text_view t) { return wide_to_bytes(CP_UTF8, t); }
 
 std::u16string decode_utf8(std::string_view bytes) { return bytes_to_wide(CP_UTF8, bytes); }
 

@@ -18,27 +18,13 @@ std::size_t offset_of(text_view t, long long start) {
     return static_cast<std::size_t>(start - 1);
 }
 
-std::size_t clamp_count(text_view t, long long n) {
-    if (n <= 0) return 0;
-    return static_cast<unsigned long long>(n) >= t.size() ? t.size() : static_cast<std::size_t>(n);
-}
-
 char16_t fold_ascii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
-bool text_equal(text_view a, text_view b) { return a == b; }
-
 int length(text_view t) { return static_cast<int>(t.size()); }
-
-text left(text_view t, long long n) { return text(t.substr(0, clamp_count(t, n))); }
-
-text right(text_view t, long long n) {
-    std::size_t k = clamp_count(t, n);
-    return text(t.substr(t.size() - k));
-}
 
 text mid(text_view t, long long start, long long n) {
     std::size_t off = offset_of(t, start);
@@ -232,16 +218,6 @@ float float_value(text_view t) {
         value = (seen_significant && first_significant + exponent > 0) ? std::numeric_limits<float>::infinity() : 0.0f;
     }
     return negative ? -value : value;
-}
-
-int ignore_case_order(text_view a, text_view b) {
-    std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        char16_t x = fold_ascii(a[k]), y = fold_ascii(b[k]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
 }
 
 }  // namespace zp

@@ -11,10 +11,7 @@ namespace zp {
 using text = std::u16string;
 using text_view = std::u16string_view;
 
-bool text_equal(text_view a, text_view b);
 int length(text_view t);
-text left(text_view t, long long n);
-text right(text_view t, long long n);
 text mid(text_view t, long long start, long long n);
 text mid(text_view t, long long start);
 text field(text_view t, long long index, text_view delimiter);
@@ -31,7 +28,6 @@ text spaces(long long n);
 text decimal_text(std::int64_t v);
 std::int64_t integer_value(text_view t);
 float float_value(text_view t);
-int ignore_case_order(text_view a, text_view b);
 
 // Lower-cases one code unit; the same mapping `lower` applies to every unit.
 char16_t lower_unit(char16_t c);
@@ -46,7 +42,7 @@ void append_lower(text& out, text_view t);
 
 enum class text_encoding { utf16, utf8, ansi };
 
-// The UTF-8 encoding of t followed by one zero byte.
+// The UTF-8 encoding of t; lone surrogates become U+FFFD.
 std::string utf8_bytes(text_view t);
 // Decodes bytes up to the first zero (unit or byte) or the first `limit`
 // units or bytes; a limit of -1 means only the zero ends the text. UTF-16 is

@@ -14,9 +14,7 @@ inline const keyword_list& test_keywords() {
 }
 
 inline std::string narrow(text_view t) {
-    std::string bytes = utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
+    return utf8_bytes(t);
 }
 
 // The lines one analysis appends to an empty view.

@@ -74,7 +74,7 @@ TEST(Census, CountsHeadersWithTheirSpace) {
                                  u"Fonts:       1", u"Total:       5"}));
     EXPECT_EQ(summary_of(u"sub\n  ' sub a\n\tsub x\nsub\ta\n")[3], u"Subroutines: 0");
     EXPECT_EQ(summary_of(u"sub a\nend sub")[3], u"Subroutines: 1");
-    for (const text& line : summary_of(u"")) EXPECT_EQ(right(line, 1), u"0");
+    for (const text& line : summary_of(u"")) EXPECT_EQ(line.back(), u'0');
 }
 
 TEST(Census, EmptySourceGivesZerosAndTheHeaderOnly) {

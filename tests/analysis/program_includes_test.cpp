@@ -11,9 +11,7 @@ namespace zp {
 namespace {
 
 std::string narrow(text_view t) {
-    std::string bytes = utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
+    return utf8_bytes(t);
 }
 
 // Files by path; every read is counted. A missing path fails as a system would.

@@ -90,7 +90,7 @@ TEST(ReportTable, LongReferenceListsWrapUnderTheFirstReference) {
     for (std::size_t k = 1; k < lines.size(); ++k) {
         EXPECT_LE(lines[k].size(), 82u);
         if (k > 1) {
-            EXPECT_EQ(left(lines[k], 19), spaces(19));
+            EXPECT_EQ(text_view(lines[k]).substr(0, 19), spaces(19));
         }
         joined += mid(lines[k], 20);
     }
@@ -102,7 +102,7 @@ TEST(ReportTable, RowsTheWrappingCannotShortenAreCutFromTheEntryWidth) {
     // cut moves to the first space at or after position 81.
     text name(62, u'n');
     text row = u"\n" + pad_right(u" Global\\ " + name, 72) + spaces(7) + u"1 2 3";
-    EXPECT_EQ(wrap_row(row, 70), left(row, 82) + u"\n" + spaces(79) + u"2 \n" + spaces(79) + u"3");
+    EXPECT_EQ(wrap_row(row, 70), text(text_view(row).substr(0, 82)) + u"\n" + spaces(79) + u"2 \n" + spaces(79) + u"3");
     // Without any such space the rest of the row stays unwrapped.
     text single = u"\n" + pad_right(u" Global\\ " + name, 72) + spaces(7) + u"123456";
     EXPECT_EQ(wrap_row(single, 70), single);

@@ -150,7 +150,7 @@ TEST(BigInputs, HundredThousandProcedures) {
     ASSERT_EQ(r.rows.size(), 2u * procedures);
     std::vector<bool> seen(procedures + 1, false);
     for (std::size_t k = 0; k < r.rows.size(); k += 2) {
-        const text name = trim(left(r.rows[k], 7));
+        const text name = trim(text_view(r.rows[k]).substr(0, 7));
         const long long number = integer_value(mid(name, 2));
         ASSERT_TRUE(number >= 1 && number <= procedures && !seen[number]) << "row " << k;
         seen[number] = true;

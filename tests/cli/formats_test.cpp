@@ -140,7 +140,7 @@ TEST_F(formats, TagsTakeReadtagsAndVimToTheirLines) {
 TEST_F(formats, UnknownFormatsAreUsageErrorsAndHelpNamesTheFormats) {
     const fs::path source = write("a.bas", "x = 1\n");
     for (const std::string& arguments :
-         {"--format html " + quoted(source), std::string("--format"), quoted(source) + " --format"}) {
+         {"--format pdf " + quoted(source), std::string("--format"), quoted(source) + " --format"}) {
         const run_result result = cli(arguments);
         EXPECT_EQ(result.exit_code, 2) << arguments;
         EXPECT_NE(result.err.find("report|json|tags"), std::string::npos) << result.err;

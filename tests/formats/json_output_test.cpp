@@ -26,9 +26,7 @@ const keyword_list& keywords() {
 }
 
 std::string utf8(text_view t) {
-    std::string bytes = utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
+    return utf8_bytes(t);
 }
 
 // UTF-8 decoded, zero bytes (which end a text for text_from_bytes) included.
@@ -80,7 +78,7 @@ std::vector<std::string> rows_from_json(const json& document) {
     }
     std::vector<std::string> texts;
     for (const shown& row : rows) {
-        const std::string first = utf8(left(from_utf8(row.first_column), long(entry_width + 2)));
+        const std::string first = utf8(text_view(from_utf8(row.first_column)).substr(0, entry_width + 2));
         texts.push_back(padded(first, entry_width + 2) + padded(row.marker, 7) + row.lines);
     }
     return texts;

@@ -17,9 +17,7 @@ std::string report_bytes(const analysed_program& program, text_view output_path 
 }
 
 std::string utf8(text_view t) {
-    std::string bytes = utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
+    return utf8_bytes(t);
 }
 
 TEST(ReportFormat, Utf8WithLineFeedsOrAReportFile) {

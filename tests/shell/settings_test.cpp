@@ -150,8 +150,8 @@ TEST(Settings, HostileFilesGiveDefaults) {
 
     const settings invalid_utf8 = settings_from_bytes("\xEF\xBB\xBF[Windows]\nMainX = 4\n[General]\nData Folder = a\xFF\xC3(b\n");
     EXPECT_EQ(invalid_utf8.main_x, 4);
-    EXPECT_EQ(left(invalid_utf8.data_folder, 1), u"a");
-    EXPECT_EQ(right(invalid_utf8.data_folder, 2), u"(b");
+    EXPECT_EQ(text_view(invalid_utf8.data_folder).substr(0, 1), u"a");
+    EXPECT_EQ(text_view(invalid_utf8.data_folder).substr(invalid_utf8.data_folder.size() - 2), u"(b");
 
     const char with_zero[] = "[General]\nData Folder = ab\0cd\n";
     const settings zero_in_value = settings_from_bytes(std::string(with_zero, sizeof with_zero - 1));

@@ -24,9 +24,7 @@
 namespace zp::testing {
 
 inline std::string utf8(text_view t) {
-    std::string bytes = utf8_bytes(t);
-    bytes.pop_back();
-    return bytes;
+    return utf8_bytes(t);
 }
 
 inline text from_utf8(const std::string& bytes) { return text_from_bytes(bytes, -1, text_encoding::utf8); }
@@ -77,12 +75,23 @@ class fake_folders : public folder_services {
 public:
     std::vector<text> existing_files;
     std::map<text, text> known_folders;
+    std::vector<text> read_only_folders;
     mutable std::vector<text> asked_guids;
+    mutable std::vector<text> made_folders;
 
     bool file_exists(text_view path) const override {
         for (const text& existing : existing_files)
             if (existing == path) return true;
         return false;
+    }
+    bool folder_writable(text_view folder) const override {
+        for (const text& read_only : read_only_folders)
+            if (read_only == folder) return false;
+        return true;
+    }
+    bool make_folder(text_view folder) const override {
+        made_folders.emplace_back(folder);
+        return true;
     }
     text known_folder_path(text_view guid_text) const override {
         asked_guids.emplace_back(guid_text);

@@ -16,7 +16,7 @@ TEST(KeywordList, BuiltInTextHasItsStatedShape) {
     for (unsigned char c : raw) EXPECT_LE(c, 126);
     text all = remove_all(text(raw.begin(), raw.end()), u"\r");
     EXPECT_EQ(count(all, u"\n") + 1, 9) << "nine fields, the last two empty";
-    EXPECT_EQ(right(all, 2), u"\n\n");
+    EXPECT_EQ(text_view(all).substr(all.size() - 2), u"\n\n");
     EXPECT_EQ(field(all, 1, u"\n"), u"5.05.03");
     std::size_t entries = 0;
     std::set<text> distinct;
@@ -36,10 +36,10 @@ TEST(KeywordList, BuiltInTextHasItsStatedShape) {
 
 TEST(KeywordList, JoinedFieldsKeepTheirSpaces) {
     keyword_list list = build_keyword_list();
-    EXPECT_EQ(left(list.spaced, 7), u"   abs ");
+    EXPECT_EQ(text_view(list.spaced).substr(0, 7), u"   abs ");
     EXPECT_GT(find(list.spaced, u" xor    #gps "), 0);
     EXPECT_GT(find(list.spaced, u" yellow  auto "), 0);
-    EXPECT_EQ(right(list.spaced, 4), u" us ");
+    EXPECT_EQ(text_view(list.spaced).substr(list.spaced.size() - 4), u" us ");
 }
 
 TEST(KeywordList, KeywordTest) {

@@ -48,11 +48,7 @@ TEST(TextPrimitives, RemoveAllAndTrim) {
     EXPECT_EQ(trim(u"   "), u"");
 }
 
-TEST(TextPrimitives, LeftRightMid) {
-    EXPECT_EQ(left(u"abc", 5), u"abc");
-    EXPECT_EQ(left(u"abc", -1), u"");
-    EXPECT_EQ(right(u"abc", 2), u"bc");
-    EXPECT_EQ(right(u"abc", 0), u"");
+TEST(TextPrimitives, Mid) {
     EXPECT_EQ(mid(u"abcdef", 0, 3), u"abc");
     EXPECT_EQ(mid(u"abcdef", 5, 10), u"ef");
     EXPECT_EQ(mid(u"abcdef", 7, 1), u"");
@@ -131,19 +127,7 @@ TEST(TextPrimitives, FloatValueIgnoresTheLocale) {
     std::setlocale(LC_ALL, "C");
 }
 
-TEST(TextPrimitives, IgnoreCaseOrder) {
-    EXPECT_EQ(ignore_case_order(u"ABC", u"abc"), 0);
-    EXPECT_LT(ignore_case_order(u"a_b", u"aa"), 0);
-    EXPECT_LT(ignore_case_order(u"ab", u"abc"), 0);
-    EXPECT_GT(ignore_case_order(u"Z", u"a"), 0);
-    EXPECT_LT(ignore_case_order(u"z", u"\u00e4"), 0);
-    EXPECT_LT(ignore_case_order(u"\u00c4", u"\u00e4"), 0) << "letters outside ASCII are not folded";
-    EXPECT_LT(ignore_case_order(u" ", u"!"), 0);
-}
-
-TEST(TextPrimitives, EqualityAndLowerCase) {
-    EXPECT_FALSE(text_equal(u"a", u"A"));
-    EXPECT_TRUE(text_equal(u"", u""));
+TEST(TextPrimitives, LowerCase) {
     EXPECT_EQ(lower(u"\u00c4BC"), u"\u00e4bc");
     EXPECT_EQ(lower(u"MM.Ver$"), u"mm.ver$");
     const text supplementary = u"\U00010400X";  // a surrogate pair and a capital
@@ -152,9 +136,9 @@ TEST(TextPrimitives, EqualityAndLowerCase) {
 }
 
 TEST(TextPrimitives, Utf8Bytes) {
-    EXPECT_EQ(utf8_bytes(u""), std::string(1, '\0'));
-    EXPECT_EQ(utf8_bytes(u"a\u00e9\u20ac"), std::string("a\xc3\xa9\xe2\x82\xac\0", 7));
-    EXPECT_EQ(utf8_bytes(u"\U0001F600"), std::string("\xf0\x9f\x98\x80\0", 5));
+    EXPECT_EQ(utf8_bytes(u""), std::string());
+    EXPECT_EQ(utf8_bytes(u"a\u00e9\u20ac"), std::string("a\xc3\xa9\xe2\x82\xac"));
+    EXPECT_EQ(utf8_bytes(u"\U0001F600"), std::string("\xf0\x9f\x98\x80"));
 }
 
 TEST(TextPrimitives, TextFromBytes) {

@@ -1,0 +1,57 @@
+// site_bench [LINES [SEED]]: the time to write the HTML site of a generated
+// program (default 100,000 lines, seed 1): analysis, the pages, and writing
+// them to a fresh folder, each timed on its own and in total.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/program_generator.h"
+#include "cli/html_output.h"
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long long lines = argc > 1 ? std::atoll(argv[1]) : 100000;
+    const unsigned long long seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    if (lines < 0 || argc > 3) {
+        std::fputs("Usage: site_bench [LINES [SEED]]\n", stderr);
+        return 2;
+    }
+    const zp::text source = zp::text_from_bytes(zp::generate_program(lines, seed), -1, zp::text_encoding::ansi);
+    const zp::keyword_list keywords = zp::build_keyword_list();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zp-site-bench-" + std::to_string(getpid()));
+
+    const auto start = std::chrono::steady_clock::now();
+    const zp::xref_model model = zp::analyse_program(source, keywords);
+    const double analysed = seconds_since(start);
+    const zp::expanded_program program{source, {u"bench.bas"}, {}, {}};
+    const zp::html_site site = zp::html_output(model, program, {source}, keywords);
+    const double built = seconds_since(start);
+    const std::string failure = zp::write_site_folder(folder.string(), site.files, false);
+    const double written = seconds_since(start);
+    std::filesystem::remove_all(folder);
+    if (!failure.empty()) {
+        std::fprintf(stderr, "site_bench: %s\n", failure.c_str());
+        return 1;
+    }
+    std::size_t bytes = 0;
+    for (const zp::site_file& file : site.files) bytes += file.bytes.size();
+    std::printf("%lld lines, %zu procedures, %zu pages, %.1f MB\n", lines, model.procedures.size(), site.files.size(),
+                static_cast<double>(bytes) / 1e6);
+    std::printf("analysis %.3f s, pages %.3f s, writing %.3f s, total %.3f s (goal: under 2 s)\n", analysed,
+                built - analysed, written - built, written);
+    for (const std::string& note : site.notes) std::printf("note: %s\n", note.c_str());
+    return 0;
+}

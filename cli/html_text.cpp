@@ -1,0 +1,83 @@
+// Escaping and UTF-8 encoding of texts for web pages.
+
+#include "cli/html_text.h"
+
+#include <charconv>
+
+namespace zp {
+
+namespace {
+
+void append_code_point(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The character a page shows for c: C0 controls but the tab and the DEL
+// become their control pictures, C1 controls and noncharacters the
+// replacement character.
+char32_t visible(char32_t c) {
+    if (c == u'\t') return c;
+    if (c < 0x20) return 0x2400 + c;
+    if (c == 0x7F) return 0x2421;
+    if (c >= 0x80 && c < 0xA0) return 0xFFFD;
+    if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return 0xFFFD;
+    return c;
+}
+
+template <bool escape>
+void append_text(std::string& out, text_view t) {
+    out.reserve(out.size() + t.size());
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const char16_t unit = t[k];
+        if (unit < 0x80 && unit >= 0x20 && unit != 0x7F) {
+            if constexpr (escape) {
+                switch (unit) {
+                    case u'&': out += "&amp;"; continue;
+                    case u'<': out += "&lt;"; continue;
+                    case u'>': out += "&gt;"; continue;
+                    case u'"': out += "&quot;"; continue;
+                    case u'\'': out += "&#39;"; continue;
+                    default: break;
+                }
+            }
+            out += static_cast<char>(unit);
+            continue;
+        }
+        char32_t c = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < t.size() && t[k + 1] >= 0xDC00 && t[k + 1] <= 0xDFFF) {
+            c = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(t[k + 1]) - 0xDC00);
+            ++k;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        append_code_point(out, visible(c));
+    }
+}
+
+}  // namespace
+
+void append_html_escaped(std::string& out, text_view t) { append_text<true>(out, t); }
+
+void append_visible_utf8(std::string& out, text_view t) { append_text<false>(out, t); }
+
+void append_number(std::string& out, long long n) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace zp

@@ -1,0 +1,22 @@
+// Text for web pages: UTF-16 texts written as UTF-8 with every character
+// that HTML gives a meaning escaped, and characters a page may not hold
+// (controls, unpaired surrogates, noncharacters) shown as visible stand-ins.
+#pragma once
+
+#include <string>
+
+#include "text/text.h"
+
+namespace zp {
+
+// Appends t as UTF-8, with &, <, >, " and ' written as character references.
+void append_html_escaped(std::string& out, text_view t);
+
+// Appends t as UTF-8 with the same stand-ins but nothing escaped, for DOT labels
+// and other texts that do their own quoting.
+void append_visible_utf8(std::string& out, text_view t);
+
+// Appends a decimal number.
+void append_number(std::string& out, long long n);
+
+}  // namespace zp

@@ -1,0 +1,401 @@
+// The HTML site and the call graph in process: escaping, colouring, DOT,
+// the drawing by dot, the pages' links, bad inputs and the folder rules.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "analysis/program_includes.h"
+#include "analysis/symbols.h"
+#include "cli/dot_output.h"
+#include "cli/graphviz.h"
+#include "cli/html_output.h"
+#include "cli/html_text.h"
+#include "cli/site_folder.h"
+#include "cli/syntax_colour.h"
+
+namespace zp {
+namespace {
+
+namespace fs = std::filesystem;
+
+const keyword_list& keywords() {
+    static const keyword_list list = build_keyword_list();
+    return list;
+}
+
+TEST(HtmlText, EscapesMarkupAndShowsWhatAPageMayNotHold) {
+    struct example { text input; std::string html; };
+    const example table[] = {
+        {u"a<b>&\"c'", "a&lt;b&gt;&amp;&quot;c&#39;"},
+        {u"tab\there", "tab\there"},
+        {text(u"nul") + char16_t(0) + u"!", "nul\xE2\x90\x80!"},     // control picture of NUL
+        {text(1, char16_t(0x7F)), "\xE2\x90\xA1"},                   // DEL
+        {text(1, char16_t(0x81)), "\xEF\xBF\xBD"},                   // a C1 control
+        {u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},                         // a surrogate pair
+        {text(1, char16_t(0xD800)) + u"x", "\xEF\xBF\xBDx"},          // an unpaired surrogate
+        {text(1, char16_t(0xFFFF)), "\xEF\xBF\xBD"},
+    };
+    for (const example& e : table) {
+        std::string out;
+        append_html_escaped(out, e.input);
+        EXPECT_EQ(out, e.html);
+    }
+    std::string visible;
+    append_visible_utf8(visible, u"a<\"b");
+    EXPECT_EQ(visible, "a<\"b");
+}
+
+std::string colours(text_view line) {
+    std::vector<line_token> tokens;
+    colour_line(line, keywords(), tokens);
+    std::string out;
+    int covered = 0;
+    for (const line_token& t : tokens) {
+        EXPECT_EQ(t.start, covered);
+        covered += t.length;
+        const char* names[] = {"o", "s", "c", "k", "d", "w"};
+        std::string piece;
+        append_visible_utf8(piece, line.substr(t.start, t.length));
+        out += std::string(names[static_cast<int>(t.kind)]) + "[" + piece + "]";
+    }
+    EXPECT_EQ(covered, static_cast<int>(line.size()));
+    return out;
+}
+
+TEST(SyntaxColour, StringsCommentsKeywordsNumbersAndNames) {
+    EXPECT_EQ(colours(u"Print \"it's\", x ' y"), "k[Print]o[ ]s[\"it's\"]o[, ]w[x]o[ ]c[' y]");
+    EXPECT_EQ(colours(u"a = &HFF + 1e3 + 00"), "w[a]o[ = ]d[&HFF]o[ + ]d[1e3]o[ + ]w[00]");
+    EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = ]w[g]s[\"h]");
+    EXPECT_EQ(colours(u"Loop1: mm.ver$x"), "w[Loop1]o[: ]w[mm.ver$x]");
+    EXPECT_EQ(colours(u""), "");
+}
+
+TEST(CallGraph, DotQuotesNamesAndShapesKinds) {
+    call_graph graph;
+    graph.nodes = {{u"Main", graph_node_kind::sub, "a.html#L1"},
+                   {u"we\"ird\\N", graph_node_kind::function, {}},
+                   {u"cf", graph_node_kind::cfunction, {}},
+                   {u"#8", graph_node_kind::definefont, {}}};
+    graph.edges = {{0, 1, 3}, {1, 0, 1}};
+    const std::string dot = dot_text(graph);
+    EXPECT_NE(dot.find("n0 [label=\"Main\", shape=box, URL=\"a.html#L1\""), std::string::npos) << dot;
+    EXPECT_NE(dot.find("n1 [label=\"we\\\"ird\\\\N\", shape=ellipse]"), std::string::npos) << dot;
+    EXPECT_NE(dot.find("n2 [label=\"cf\", shape=box3d"), std::string::npos);
+    EXPECT_NE(dot.find("n3 [label=\"#8\", shape=note"), std::string::npos);
+    EXPECT_NE(dot.find("n0 -> n1 [label=\"3\"];"), std::string::npos);
+    EXPECT_NE(dot.find("n1 -> n0;"), std::string::npos);
+    // dot itself reads it: the quoted name comes back as written.
+    const drawn_graph drawn = draw_svg(dot);
+    ASSERT_EQ(drawn.failure, "");
+    EXPECT_EQ(drawn.svg.rfind("<svg", 0), 0u);
+    EXPECT_NE(drawn.svg.find("we&quot;ird\\N"), std::string::npos);
+}
+
+TEST(CallGraph, ProceduresCallsRecursionAndTheMainProgram) {
+    const text source =
+        u"Ping 3\n"                          // 1: main program calls Ping
+        u"Sub Ping(n)\n"                     // 2
+        u"  If n > 0 Then Pong n - 1\n"      // 3: mutual recursion
+        u"End Sub\n"
+        u"Sub Pong(n)\n"                     // 5
+        u"  Ping n: Ping n: Pong n\n"        // 6: two calls back, one of itself
+        u"End Sub\n"
+        u"CSub blink\n  0000\nEnd CSub\n"
+        u"DefineFont #9\n  00\nEnd DefineFont\n";
+    const xref_model model = analyse_program(source, keywords());
+    const call_graph graph = procedure_call_graph(model, build_symbols(model, source));
+    ASSERT_EQ(graph.nodes.size(), 5u);
+    EXPECT_EQ(graph.nodes[2].kind, graph_node_kind::csub);
+    EXPECT_EQ(graph.nodes[3].kind, graph_node_kind::definefont);
+    EXPECT_EQ(graph.nodes[4].kind, graph_node_kind::main_program);
+    std::set<std::tuple<int, int, int>> edges;
+    for (const graph_edge& e : graph.edges) edges.insert({e.from, e.to, e.calls});
+    EXPECT_EQ(edges, (std::set<std::tuple<int, int, int>>{{0, 1, 1}, {1, 0, 2}, {1, 1, 1}, {4, 0, 1}}));
+    const std::string dot = dot_output(model, source);
+    EXPECT_NE(dot.find("n1 -> n0 [label=\"2\"];"), std::string::npos) << dot;
+}
+
+TEST(Graphviz, AMissingProgramIsReportedAsMissing) {
+    const drawn_graph drawn = draw_svg("digraph g { a -> b; }", "zarnetplus-no-such-dot");
+    EXPECT_TRUE(drawn.missing);
+    EXPECT_TRUE(drawn.svg.empty());
+    const drawn_graph broken = draw_svg("digraph g { a -> ; }");
+    EXPECT_FALSE(broken.missing);
+    EXPECT_NE(broken.failure, "");
+    // A program that ends without reading its input, on a graph bigger than a pipe holds.
+    const drawn_graph stopped = draw_svg(std::string(1 << 20, ' '), "false");
+    EXPECT_EQ(stopped.failure, "false failed");
+}
+
+TEST(Graphviz, ADrawingThatTakesTooLongIsStopped) {
+    const fs::path script = fs::temp_directory_path() / ("zp-slow-dot-" + std::to_string(::getpid()));
+    std::ofstream(script) << "#!/bin/sh\nexec sleep 60\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const auto start = std::chrono::steady_clock::now();
+    const drawn_graph drawn = draw_svg("digraph g { a -> b; }", script.c_str(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_NE(drawn.failure.find("took longer than 1 s"), std::string::npos) << drawn.failure;
+    fs::remove(script);
+}
+
+// Every id of every page, and every link's page and fragment.
+struct site_links {
+    std::map<std::string, std::set<std::string>> ids;            // page -> ids
+    std::vector<std::pair<std::string, std::string>> links;      // (page it is on, href)
+};
+
+site_links links_of(const html_site& site) {
+    site_links found;
+    for (const site_file& file : site.files) {
+        std::set<std::string>& ids = found.ids[file.name];
+        for (const std::string attribute : {" id=\"", " href=\"", " xlink:href=\""}) {
+            for (std::size_t at = file.bytes.find(attribute); at != std::string::npos;
+                 at = file.bytes.find(attribute, at + 1)) {
+                const std::size_t start = at + attribute.size(), end = file.bytes.find('"', start);
+                const std::string value = file.bytes.substr(start, end - start);
+                if (attribute == " id=\"") {
+                    ids.insert(value);
+                } else {
+                    found.links.emplace_back(file.name, value);
+                }
+            }
+        }
+    }
+    return found;
+}
+
+void expect_links_resolve(const html_site& site) {
+    const site_links found = links_of(site);
+    for (const auto& [page, href] : found.links) {
+        const std::size_t hash = href.find('#');
+        const std::string target = hash == 0 ? page : href.substr(0, hash);
+        ASSERT_TRUE(found.ids.contains(target)) << page << ": " << href;
+        if (hash != std::string::npos) {
+            EXPECT_TRUE(found.ids.at(target).contains(href.substr(hash + 1))) << page << ": " << href;
+        }
+    }
+}
+
+const site_file& page(const html_site& site, const std::string& name) {
+    for (const site_file& f : site.files)
+        if (f.name == name) return f;
+    static const site_file none{};
+    ADD_FAILURE() << "no page " << name;
+    return none;
+}
+
+struct program_fixture {
+    expanded_program program;
+    std::vector<text> texts;
+    xref_model model;
+};
+
+program_fixture expand(const std::map<text, text>& files, text_view main) {
+    program_fixture f;
+    f.program = expand_includes(main, files.at(text(main)), [&](text_view path) {
+        const auto found = files.find(text(path));
+        return found == files.end() ? included_file{{}, u"missing"} : included_file{found->second, {}};
+    });
+    for (const text& name : f.program.files) f.texts.push_back(files.at(name));
+    f.model = analyse_program(f.program.source, keywords());
+    return f;
+}
+
+TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
+    const program_fixture f = expand(
+        {{u"main.bas", u"#Include \"lib.inc\"\nDim a$ = \"<b>&amp;\"\nTell a$\nTell 1\n"},
+         {u"lib.inc", u"Sub Tell(x)\n  Print x ' say \"x\" <here>\nEnd Sub\n"}},
+        u"main.bas");
+    const html_site site = html_output(f.model, f.program, f.texts, keywords());
+    std::set<std::string> names;
+    for (const site_file& file : site.files) names.insert(file.name);
+    EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "source-main.bas.html",
+                                            "source-lib.inc.html"}));
+    expect_links_resolve(site);
+    const std::string& main_page = page(site, "source-main.bas.html").bytes;
+    // The directive line of main.bas is shown though the analysis never saw it, and leads to the file.
+    EXPECT_NE(main_page.find("#Include <a class=\"s\" href=\"source-lib.inc.html\">&quot;lib.inc&quot;</a>"),
+              std::string::npos);
+    EXPECT_NE(main_page.find("<span class=\"s\">&quot;&lt;b&gt;&amp;amp;&quot;</span>"), std::string::npos);
+    // A call in main.bas leads to the header line in lib.inc; the header word to the list of references.
+    EXPECT_NE(main_page.find("<a class=\"procedure\" href=\"source-lib.inc.html#L1\">Tell</a>"), std::string::npos);
+    const std::string& lib_page = page(site, "source-lib.inc.html").bytes;
+    EXPECT_NE(lib_page.find("<a class=\"procedure def\" href=\"symbols.html#S"), std::string::npos);
+    EXPECT_NE(lib_page.find("<span class=\"c\">&#39; say &quot;x&quot; &lt;here&gt;</span>"), std::string::npos);
+    // Line references in the index name the file as the report does.
+    EXPECT_NE(page(site, "index.html").bytes.find(">1:2</a>"), std::string::npos);
+}
+
+TEST(HtmlSite, BadInputs) {
+    // No procedures at all, and an empty program.
+    for (const text& source : {text(u"a = 1\nPrint a\n"), text()}) {
+        const xref_model model = analyse_program(source, keywords());
+        expanded_program program{source, {u"p.bas"}, {}, {}};
+        const html_site site = html_output(model, program, {source}, keywords());
+        expect_links_resolve(site);
+        EXPECT_NE(page(site, "index.html").bytes.find("The program defines no procedures."), std::string::npos);
+    }
+    // Names of 1,000 characters and characters of every kind in the source.
+    const text long_name(1000, u'q');
+    text source = u"Sub " + long_name + u"(x)\n  " + long_name + u" x\nEnd Sub\n";
+    source += u"Print \"\x01<&>\" + chr$(0)\n";
+    source += u"Sub We<ird(a)\nEnd Sub\n";
+    const xref_model model = analyse_program(source, keywords());
+    expanded_program program{source, {u"dir/we\"ird <name>.bas"}, {}, {}};
+    const html_site site = html_output(model, program, {source}, keywords());
+    expect_links_resolve(site);
+    EXPECT_EQ(site.files.back().name, "source-we_ird__name_.bas.html");
+    const std::string& index = page(site, "index.html").bytes;
+    EXPECT_NE(index.find(std::string(1000, 'q')), std::string::npos);
+    EXPECT_NE(index.find("We&lt;ird"), std::string::npos);
+    EXPECT_EQ(index.find("We<ird"), std::string::npos);
+    EXPECT_NE(site.files.back().bytes.find("&quot;\xE2\x90\x81&lt;&amp;&gt;&quot;"), std::string::npos);
+}
+
+// Procedures P0 to P(n-1), each calling the next one round.
+text ring_of_procedures(int procedures) {
+    text source;
+    for (int k = 0; k < procedures; ++k) {
+        const text name = u"P" + decimal_text(k);
+        source += u"Sub " + name + u"\n  P" + decimal_text((k + 1) % procedures) + u"\nEnd Sub\n";
+    }
+    return source;
+}
+
+TEST(HtmlSite, ABiggerGraphIsDrawnForceDirectedWithItsLinks) {
+    const text source = ring_of_procedures(static_cast<int>(max_layered_graph_nodes) + 50);
+    const xref_model model = analyse_program(source, keywords());
+    expanded_program program{source, {u"ring.bas"}, {}, {}};
+    const html_site site = html_output(model, program, {source}, keywords());
+    EXPECT_TRUE(site.notes.empty());
+    const std::string& index = page(site, "index.html").bytes;
+    EXPECT_NE(index.find("<svg"), std::string::npos);
+    EXPECT_NE(index.find("xlink:href=\"source-ring.bas.html#L748\""), std::string::npos);  // P249's header
+}
+
+TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
+    const int procedures = 2500;
+    const text source = ring_of_procedures(procedures);
+    const xref_model model = analyse_program(source, keywords());
+    expanded_program program{source, {u"many.bas"}, {}, {}};
+    html_options options;
+    options.dot_program = "zarnetplus-no-such-dot";  // would be reported if it were run
+    const html_site site = html_output(model, program, {source}, keywords(), options);
+    EXPECT_TRUE(site.notes.empty());
+    EXPECT_NE(page(site, "index.html").bytes.find("too many to draw as one"), std::string::npos);
+    const std::string& calls = page(site, "calls.html").bytes;
+    EXPECT_NE(calls.find("id=\"P2499\""), std::string::npos);
+    EXPECT_NE(calls.find("Called by: <a href=\"source-many.bas.html#L7495\">P2498</a>"), std::string::npos);
+    expect_links_resolve(site);
+}
+
+TEST(HtmlSite, AMissingDotIsANoteAndTheSiteIsStillWritten) {
+    const text source = u"Sub A\n  A\nEnd Sub\n";
+    const xref_model model = analyse_program(source, keywords());
+    expanded_program program{source, {u"a.bas"}, {}, {}};
+    html_options options;
+    options.dot_program = "zarnetplus-no-such-dot";
+    const html_site site = html_output(model, program, {source}, keywords(), options);
+    ASSERT_EQ(site.notes.size(), 1u);
+    EXPECT_NE(site.notes[0].find("dot was not found"), std::string::npos);
+    EXPECT_NE(page(site, "index.html").bytes.find("could not be drawn"), std::string::npos);
+    EXPECT_EQ(site.files.size(), 4u);
+    const html_site drawn = html_output(model, program, {source}, keywords());
+    EXPECT_NE(page(drawn, "index.html").bytes.find("<svg"), std::string::npos);
+    EXPECT_NE(page(drawn, "index.html").bytes.find("xlink:href=\"source-a.bas.html#L1\""), std::string::npos);
+}
+
+// The folder rules, on real folders.
+struct SiteFolder : ::testing::Test {
+    fs::path folder;
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("zp-site-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::set<std::string> listing() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(SiteFolder, ANewFolderThenOnlyItsOwnFilesReplacedOrRemoved) {
+    const fs::path site = folder / "deep" / "site";
+    ASSERT_EQ(write_site_folder(site.string(), {{"index.html", "one"}, {"old.html", "x"}}, false), "");
+    EXPECT_EQ(read(site / "index.html"), "one");
+    ASSERT_EQ(write_site_folder(site.string(), {{"index.html", "two"}}, false), "");
+    EXPECT_EQ(read(site / "index.html"), "two");
+    EXPECT_FALSE(fs::exists(site / "old.html"));  // the earlier site's page that is gone now
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(site)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"index.html", site_manifest_name}));
+}
+
+TEST_F(SiteFolder, OtherFilesRefusedUnlessForcedAndNeverReplaced) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "notes.txt") << "mine";
+    const std::string refused = write_site_folder(folder.string(), {{"index.html", "site"}}, false);
+    EXPECT_NE(refused.find("did not write (such as notes.txt)"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("--force"), std::string::npos);
+    EXPECT_EQ(listing(), (std::set<std::string>{"notes.txt"}));
+
+    ASSERT_EQ(write_site_folder(folder.string(), {{"index.html", "site"}}, true), "");
+    EXPECT_EQ(read(folder / "notes.txt"), "mine");
+    EXPECT_EQ(read(folder / "index.html"), "site");
+
+    std::ofstream(folder / "calls.html") << "my own page";
+    const std::string clash = write_site_folder(folder.string(), {{"index.html", "2"}, {"calls.html", "2"}}, true);
+    EXPECT_NE(clash.find("calls.html was not written by zarnetplus-cli"), std::string::npos) << clash;
+    EXPECT_EQ(read(folder / "calls.html"), "my own page");
+    EXPECT_EQ(read(folder / "index.html"), "site");
+}
+
+TEST_F(SiteFolder, AManifestCannotReachOutsideTheFolderNorListForeignFolders) {
+    fs::create_directories(folder / "site");
+    fs::create_directories(folder / "site" / "sub");
+    std::ofstream(folder / "outside.txt") << "keep";
+    std::ofstream(folder / "site" / "sub" / "x") << "keep";
+    std::ofstream(folder / "site" / site_manifest_name)
+        << "zarnetplus-cli site: the files below were written by zarnetplus-cli --format html\n../outside.txt\nsub\n";
+    ASSERT_EQ(write_site_folder((folder / "site").string(), {{"index.html", "s"}}, true), "");
+    EXPECT_EQ(read(folder / "outside.txt"), "keep");
+    EXPECT_EQ(read(folder / "site" / "sub" / "x"), "keep");
+}
+
+TEST_F(SiteFolder, FoldersThatCannotBeWritten) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "file") << "keep";
+    EXPECT_NE(write_site_folder((folder / "file").string(), {{"index.html", "s"}}, false).find("is not a folder"),
+              std::string::npos);
+    EXPECT_NE(write_site_folder((folder / "file" / "site").string(), {{"index.html", "s"}}, false)
+                  .find("cannot make the folder"),
+              std::string::npos);
+    EXPECT_EQ(read(folder / "file"), "keep");
+    if (::geteuid() != 0) {
+        fs::create_directories(folder / "locked");
+        fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_NE(write_site_folder((folder / "locked").string(), {{"index.html", "s"}}, false).find("cannot write"),
+                  std::string::npos);
+        fs::permissions(folder / "locked", fs::perms::owner_all);
+    }
+}
+
+}  // namespace
+}  // namespace zp
