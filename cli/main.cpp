@@ -69,6 +69,9 @@ const char usage_options[] =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
+    "A FILE that looks binary (many zero or control bytes) is still analysed;\n"
+    "a note on standard error says so.\n"
+    "\n"
     "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
     "written (or, for a site, the folder holds other files), 2 on a usage\n"
     "error, 3 when the output was written but some\n"
@@ -246,6 +249,7 @@ int run(int argc, char** argv) {
     if (!loaded.failure.empty())
         return fail(zp::source_read_failure_message(options.input == "-" ? u"standard input" : input_name,
                                                     loaded.failure));
+    if (loaded.looks_binary) warn(zp::not_program_text_message(options.input == "-" ? u"standard input" : input_name));
     if (options.graph != graph_format::none) return write_graph_format(options, input_name, std::move(loaded.source));
 
     std::optional<zp::expanded_program> includes;

@@ -14,6 +14,7 @@ declare -A package_groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [compare]="hyperfine universal-ctags time jq"
   [tags]="universal-ctags vim"
+  [editor]="neovim"
   [html]="graphviz tidy chromium chromium-driver python3-selenium fonts-dejavu-core"
 )
 

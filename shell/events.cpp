@@ -6,41 +6,109 @@
 #include <chrono>
 #include <new>
 
-#include "analysis/analyse_source.h"
-#include "analysis/source_lines.h"
+#include "analysis/report_text.h"
+#include "analysis/xref_model.h"
 #include "shell/file_actions.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
+#include "shell/source_file.h"
 #include "shell/status_messages.h"
 
 namespace zp {
 
-void analyse_and_report(shell_state& state, shell_platform& platform, text source, text_view name,
-                        text_view failure) {
-    state.source = std::move(source);
-    const auto started = std::chrono::steady_clock::now();
+namespace {
+
+// A long analysis shows its progress only after this long, so a short one
+// changes nothing visibly.
+constexpr std::chrono::milliseconds quiet_time{200};
+
+analysis_outcome analysed(loaded_source loaded, const keyword_list& keywords, const progress_reporter& progress) {
+    analysis_outcome outcome;
+    outcome.failure = std::move(loaded.failure);
+    outcome.looks_binary = loaded.looks_binary;
+    outcome.source = std::move(loaded.source);
     try {
-        analyse_source(state.source, platform.report(), state.keywords);
+        const xref_model model =
+            analyse_program(outcome.source, keywords, analysis_options{.positions = false, .progress = progress});
+        outcome.report = report_text(model, u"\n");
+        outcome.line_count = model.line_count;
     } catch (const std::bad_alloc&) {
         // The program stays usable: the source goes, the status line says why the report is missing.
-        text().swap(state.source);
-        platform.show_status(out_of_memory_message(name.empty() ? text_view(no_file_label) : name));
+        text().swap(outcome.source);
+        text().swap(outcome.report);
+        outcome.out_of_memory = true;
+    }
+    return outcome;
+}
+
+text status_line(text_view name, const analysis_outcome& outcome, std::chrono::milliseconds elapsed) {
+    if (outcome.out_of_memory) return out_of_memory_message(name.empty() ? text_view(no_file_label) : name);
+    if (!outcome.failure.empty()) return source_read_failure_message(name, outcome.failure);
+    text line = analysis_status_message(name.empty() ? text_view(no_file_label) : name, outcome.line_count, elapsed);
+    if (outcome.looks_binary) line += u"; " + not_program_text_message(name);
+    return line;
+}
+
+void finish_analysis(shell_state& state, shell_platform& platform) {
+    const std::chrono::milliseconds elapsed = state.analysis->elapsed();
+    analysis_outcome outcome = state.analysis->take_outcome();
+    state.analysis.reset();
+    state.source = std::move(outcome.source);
+    if (!outcome.out_of_memory) {
+        try {
+            platform.report().append_line(outcome.report);
+        } catch (const std::bad_alloc&) {
+            text().swap(state.source);
+            outcome.out_of_memory = true;
+        }
+    }
+    outcome.report = text();
+    platform.show_status(status_line(state.analysis_name, outcome, elapsed));
+}
+
+void start_analysis(shell_state& state, shell_platform& platform, text_view name, analysis_work work) {
+    state.analysis_name = text(name);
+    if (!platform.analyses_in_background()) {
+        state.analysis = std::make_unique<analysis_job>(std::move(work), std::function<void()>());
+        finish_analysis(state, platform);
         return;
     }
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    if (!failure.empty()) {
-        platform.show_status(source_read_failure_message(name, failure));
+    state.analysis = std::make_unique<analysis_job>(std::move(work), [&platform] { platform.post_analysis_progress(); });
+}
+
+}  // namespace
+
+void analyse_file(shell_state& state, shell_platform& platform, text_view name) {
+    start_analysis(state, platform, name,
+                   [name = text(name), keywords = state.keywords](const progress_reporter& progress) {
+                       return analysed(read_source_file(name), keywords, progress);
+                   });
+}
+
+void analyse_text(shell_state& state, shell_platform& platform, text source, text_view label) {
+    start_analysis(state, platform, label,
+                   [source = std::move(source), keywords = state.keywords](const progress_reporter& progress) mutable {
+                       return analysed(loaded_source{std::move(source), text()}, keywords, progress);
+                   });
+}
+
+void on_analysis_progress(shell_state& state, shell_platform& platform) {
+    if (!state.analysis) return;
+    if (state.analysis->finished()) {
+        finish_analysis(state, platform);
         return;
     }
-    text without_carriage_returns;
-    const long long line_count = static_cast<long long>(source_lines(state.source, without_carriage_returns).size());
-    platform.show_status(analysis_status_message(name.empty() ? text_view(no_file_label) : name, line_count, elapsed));
+    if (state.analysis->elapsed() >= quiet_time)
+        platform.show_status(analysis_progress_message(state.analysis_name, state.analysis->percent()));
+}
+
+void abandon_analysis(shell_state& state) {
+    if (state.analysis) state.analysis->abandon();
 }
 
 void on_load_pressed(shell_state& state, shell_platform& platform) {
-    chosen_source chosen = load_chosen_source(state, platform);
-    analyse_and_report(state, platform, std::move(chosen.loaded.source), chosen.name, chosen.loaded.failure);
+    const text name = choose_source(state, platform);
+    analyse_file(state, platform, name);
 }
 
 void on_save_pressed(shell_state& state, shell_platform& platform) { save_report(state, platform); }
@@ -57,8 +125,7 @@ namespace {
 void analyse_named_file(shell_state& state, shell_platform& platform, const text& name) {
     platform.report().clear();
     platform.report().append_line(name);
-    loaded_source loaded = read_source_file(name);
-    analyse_and_report(state, platform, std::move(loaded.source), name, loaded.failure);
+    analyse_file(state, platform, name);
 }
 
 }  // namespace
@@ -69,7 +136,7 @@ void on_files_dropped(shell_state& state, shell_platform& platform, text_view pa
 
 void on_text_dropped(shell_state& state, shell_platform& platform, text_view dropped) {
     platform.report().clear();
-    analyse_and_report(state, platform, text(dropped), dropped_text_label, text_view());
+    analyse_text(state, platform, text(dropped), dropped_text_label);
 }
 
 void on_client_resized(shell_platform& platform, int client_width, int client_height) {

@@ -1,6 +1,7 @@
 // One handler per event of the main window's event loop. Each runs to
 // completion; the desktop layer calls them and ends its loop once
-// `state.quit` is set.
+// `state.quit` is set. An analysis runs off the window's thread where the
+// platform allows it; its report is appended whole when it has ended.
 #pragma once
 
 #include "text/text.h"
@@ -10,7 +11,7 @@ namespace zp {
 struct shell_state;
 class shell_platform;
 
-// Load: `load_chosen_source`, then the analysis of its text below what the view held.
+// Load: `choose_source`, then the analysis of the chosen file below what the view held.
 void on_load_pressed(shell_state& state, shell_platform& platform);
 // Save: `save_report`.
 void on_save_pressed(shell_state& state, shell_platform& platform);
@@ -32,11 +33,19 @@ void on_client_resized(shell_platform& platform, int client_width, int client_he
 // view, appends that text, loads it as a file name and analyses it. Does
 // nothing when no text is queued.
 void on_file_handed_over(shell_state& state, shell_platform& platform);
+// The analysis event: once the running analysis has ended, appends its
+// report to the view and shows its status line; before that, after the
+// first 0.2 s, shows "NAME: analysing, P %".
+void on_analysis_progress(shell_state& state, shell_platform& platform);
 
-// Stores the source text, appends its report to the view through the report
-// view only, and shows the analysis status line for `name` (or the failure
-// message when `failure` is not empty). Used by every path into the analysis.
-void analyse_and_report(shell_state& state, shell_platform& platform, text source, text_view name,
-                        text_view failure);
+// The paths into the analysis. Each starts the analysis of the named file
+// (read on the analysing thread) or of the given text, with the status
+// line naming it; the view already shows what stands above the report.
+void analyse_file(shell_state& state, shell_platform& platform, text_view name);
+void analyse_text(shell_state& state, shell_platform& platform, text source, text_view label);
+
+// Lets a running analysis go on unobserved; the caller then ends the
+// process without waiting for it.
+void abandon_analysis(shell_state& state);
 
 }  // namespace zp

@@ -88,6 +88,12 @@ text current_folder();
 // True when a file (not a folder) of that path exists; size does not matter.
 bool file_exists(text_view path);
 
+// True when files can be created in the folder (false for the empty name).
+bool folder_writable(text_view folder);
+
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool make_folder(text_view folder);
+
 // The full path of the running program file; empty when the system cannot tell.
 text program_file_path();
 

@@ -79,6 +79,14 @@ public:
     // Posts one file-handed-over event to the event loop; the loop later
     // calls `on_file_handed_over`.
     virtual void post_file_handed_over() = 0;
+
+    // True when analyses run off the window's thread: the platform then
+    // posts an analysis event for each `post_analysis_progress` (called from
+    // the analysing thread) and calls `on_analysis_progress` for it, and
+    // holds back the events that must wait for the analysis (`event_queue`).
+    // False (the default): each analysis is waited for where it starts.
+    virtual bool analyses_in_background() const { return false; }
+    virtual void post_analysis_progress() {}
 };
 
 }  // namespace zp

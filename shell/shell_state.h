@@ -1,9 +1,12 @@
 // The program-wide state of the instance that stays running: folders,
-// settings, keywords, the source text, the quit flag and the received texts.
+// settings, keywords, the source text, the quit flag, the received texts and
+// the analysis that is running.
 #pragma once
 
 #include <deque>
+#include <memory>
 
+#include "shell/analysis_job.h"
 #include "shell/settings.h"
 #include "text/keyword_list.h"
 #include "text/text.h"
@@ -18,6 +21,8 @@ struct shell_state {
     text source;                   // the text of the last analysis
     bool quit = false;             // set by Quit or the close request; the loop then ends
     std::deque<text> received_texts;  // one per file-handed-over event posted, oldest first
+    std::unique_ptr<analysis_job> analysis;  // the analysis running off the window's thread, if any
+    text analysis_name;                      // the name its status lines show
 };
 
 }  // namespace zp

@@ -7,6 +7,15 @@
 
 namespace zp {
 
+bool is_control_byte(unsigned char byte) {
+    if (byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == 0x1A) return false;
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool looks_binary(std::uint64_t control_bytes, std::uint64_t all_bytes) {
+    return control_bytes > 0 && control_bytes * 32 >= all_bytes;
+}
+
 namespace {
 
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF", utf16le_mark = "\xFF\xFE", utf16be_mark = "\xFE\xFF";
@@ -41,6 +50,8 @@ void source_piece_reader::feed(std::string_view chunk) {
 }
 
 void source_piece_reader::feed_bytes(std::string_view chunk) {
+    all_bytes += chunk.size();
+    for (char byte : chunk) control_bytes += is_control_byte(static_cast<unsigned char>(byte)) ? 1 : 0;
     // Only the last two zero bytes of a chunk matter: a chunk of many zero
     // bytes (a file of nothing else) costs one search, not one step each.
     const std::size_t last_zero = chunk.rfind('\0');
@@ -122,7 +133,7 @@ namespace {
 
 loaded_source read_by_the_rule(text failure, const source_piece_reader& reader) {
     if (!failure.empty()) return loaded_source{text(), failure};
-    return loaded_source{reader.result(), text()};
+    return loaded_source{reader.result(), text(), reader.looks_binary()};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // units in UTF-16), the last piece read being the text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,17 @@ namespace zp {
 struct loaded_source {
     text source;      // the text; empty when the file could not be read
     text failure;     // the system's reason when it could not be read, else empty
+    bool looks_binary = false;  // by `looks_binary`, over all bytes read
 };
+
+// True when a file's bytes look like something other than a program text:
+// at least one byte in 32 is a zero byte or a control character other than
+// tab, line feed, form feed, carriage return and the end-of-file mark Ctrl-Z.
+// A file in UTF-16 (it starts with its byte-order mark) is taken for text.
+// Such a file is still read and analysed by the usual rules; only a note is added.
+bool looks_binary(std::uint64_t control_bytes, std::uint64_t all_bytes);
+// True for the bytes `looks_binary` counts.
+bool is_control_byte(unsigned char byte);
 
 enum class source_encoding { undecided, ansi, utf8, utf16le, utf16be };
 
@@ -27,11 +38,13 @@ struct source_piece_reader {
     std::string current;        // bytes since the last zero
     std::string last_complete;  // the piece before the last zero
     bool ended_with_zero = true;  // also true before any byte: an empty file gives the empty text
+    std::uint64_t control_bytes = 0, all_bytes = 0;  // of ANSI and UTF-8 files
     bool odd_byte_pending = false;  // UTF-16: the first byte of a unit that the next chunk completes
     char pending_byte = 0;
 
     void feed(std::string_view chunk);
     text result() const;
+    bool looks_binary() const { return zp::looks_binary(control_bytes, all_bytes); }
 
 private:
     void decide(bool at_end);

@@ -8,7 +8,6 @@
 #include "shell/handover.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
-#include "shell/source_file.h"
 #include "shell/window_placement.h"
 
 namespace zp {
@@ -41,10 +40,10 @@ int run_program(shell_platform& platform, text_view parameter_text, shell_state&
     if (!parameter_text.empty()) {
         view.clear();
         view.append_line(parameter_text);
-        loaded_source loaded = read_source_file(parameter_text);
-        analyse_and_report(state, platform, std::move(loaded.source), parameter_text, loaded.failure);
+        analyse_file(state, platform, parameter_text);
     }
     platform.run_event_loop(state);
+    abandon_analysis(state);
     const window_geometry geometry = platform.main_window_geometry();
     state.settings.main_x = geometry.x;
     state.settings.main_y = geometry.y;

@@ -19,7 +19,8 @@ struct shell_state;
 // window (returns at once when it cannot), shows the parameter text as the
 // view's one line, builds the keywords, analyses the named file when there is
 // one, runs the event loop and saves the settings with the window's geometry.
-// The caller then releases its platform services and ends with the code given.
+// An analysis still running then is abandoned: the caller ends the process
+// without waiting for it (`state.analysis` is still set), with the code given.
 int run_program(shell_platform& platform, text_view parameter_text, shell_state& state);
 
 }  // namespace zp

@@ -19,4 +19,14 @@ text analysis_status_message(text_view name, long long line_count, std::chrono::
            u" analysed in " + decimal_text(elapsed.count()) + u" ms";
 }
 
+text analysis_progress_message(text_view name, int percent) {
+    return text(name) + u": analysing, " + decimal_text(percent) + u" %";
+}
+
+text report_saved_message(text_view name, long long line_count) {
+    return u"Saved " + text(name) + u" (" + decimal_text(line_count) + (line_count == 1 ? u" line)" : u" lines)");
+}
+
+text not_program_text_message(text_view name) { return text(name) + u" does not look like a program text"; }
+
 }  // namespace zp

@@ -15,6 +15,12 @@ text report_write_failure_message(text_view name, text_view reason);
 // "NAME: N lines analysed in T ms" after an analysis; `name` is the file
 // name, or the label of what was analysed (dropped text, no file).
 text analysis_status_message(text_view name, long long line_count, std::chrono::milliseconds elapsed);
+// "NAME: analysing, P %" while a long analysis runs.
+text analysis_progress_message(text_view name, int percent);
+// "Saved NAME (N lines)" after the report has been written.
+text report_saved_message(text_view name, long long line_count);
+// "NAME does not look like a program text", for a file whose bytes look binary.
+text not_program_text_message(text_view name);
 
 // "Out of memory while analysing NAME" when the analysis ran out of memory.
 text out_of_memory_message(text_view name);

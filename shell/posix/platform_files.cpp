@@ -1,11 +1,12 @@
-// The file and system services on Linux: open/read/write/rename/stat, file
-// replacement through a temporary file, and the program's path from /proc.
+// The file and system services on Linux: open/read/write/rename/stat/access,
+// file replacement through a temporary file, and the program's path from /proc.
 
 #include "shell/platform_files.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -269,6 +270,20 @@ bool file_exists(text_view path) {
     const std::string native = native_path(path);
     struct stat status {};
     return !native.empty() && ::stat(native.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool folder_writable(text_view folder) {
+    const std::string native = native_path(folder);
+    struct stat status {};
+    return !native.empty() && ::stat(native.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           ::access(native.c_str(), W_OK | X_OK) == 0;
+}
+
+bool make_folder(text_view folder) {
+    std::error_code failure;
+    const std::filesystem::path path(native_path(folder));
+    std::filesystem::create_directories(path, failure);
+    return std::filesystem::is_directory(path, failure);
 }
 
 text program_file_path() {

@@ -3,6 +3,7 @@
 // instance and ends.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -48,11 +49,21 @@ int main(int argc, char** argv) {
         std::printf("zarnetplus %s\n", ZP_VERSION);
         return 0;
     }
-    QApplication application(argc, argv);
-    std::vector<zp::text> parameters;
-    for (int k = 1; k < argc; ++k) parameters.push_back(zp::text_from_name_bytes(argv[k]));
-
     zp::shell_state state;
-    zp::qt_platform platform(state, zp::runtime_folder());
-    return zp::run_program(platform, zp::join_parameters(parameters), state);
+    int code = 0;
+    {
+        QApplication application(argc, argv);
+        std::vector<zp::text> parameters;
+        for (int k = 1; k < argc; ++k) parameters.push_back(zp::text_from_name_bytes(argv[k]));
+        zp::qt_platform platform(state, zp::runtime_folder());
+        code = zp::run_program(platform, zp::join_parameters(parameters), state);
+    }
+    // Quit during a long analysis: the settings are written and the window
+    // is gone; the analysis is left to the end of the process rather than
+    // have anything the program ends with run beside it.
+    if (state.analysis) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

@@ -59,6 +59,7 @@ main_window::main_window(const window_geometry& geometry, int font_size)
     status->move(view_left, status_top);
     set_report_size(geometry.width - 20, geometry.height - 60);
     setAcceptDrops(true);
+    setMinimumSize(minimum_client_width, minimum_client_height);
 
     auto call = [](const std::function<void()>& handler) {
         if (handler) handler();
@@ -78,11 +79,21 @@ window_geometry main_window::current_geometry() const {
     return window_geometry{frame.x(), frame.y(), width(), height()};
 }
 
-void main_window::show_status(text_view message) { status->setText(to_qstring(message)); }
+void main_window::show_status(text_view message) {
+    status_text = to_qstring(message);
+    fit_status();
+}
+
+void main_window::fit_status() {
+    const QString shown = status->fontMetrics().elidedText(status_text, Qt::ElideMiddle, status->width());
+    status->setText(shown);
+    status->setToolTip(shown == status_text ? QString() : status_text);
+}
 
 void main_window::set_report_size(int width, int height) {
     report->resize(std::max(width, 0), std::max(height, 0));
     status->resize(std::max(width, 0), status_height);
+    fit_status();
 }
 
 void main_window::bring_forward() {

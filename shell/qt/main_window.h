@@ -28,7 +28,10 @@ public:
 
     // The frame's top-left corner and the client size, as opened.
     window_geometry current_geometry() const;
+    // Shows the whole message, elided in the middle (the whole text then as
+    // tooltip) when it does not fit the status line.
     void show_status(text_view message);
+    const QString& status_message() const { return status_text; }
     // The report view at (10, 50) in this size, the status line as wide.
     void set_report_size(int width, int height);
     // Shown, restored when minimised, raised and activated.
@@ -48,7 +51,12 @@ protected:
 
 private:
     bool wants_files(const QDropEvent& event) const;
+    void fit_status();
+    QString status_text;
 };
+
+// The smallest client area: all six buttons whole, the status line below them.
+inline constexpr int minimum_client_width = 590, minimum_client_height = 60;
 
 // "Courier New" at the point size, or the system's fixed-width font when it is missing.
 QFont control_font(int point_size);

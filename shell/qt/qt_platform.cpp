@@ -21,7 +21,8 @@
 
 namespace zp {
 
-qt_platform::qt_platform(shell_state& shell, QString runtime) : state(shell), folder(std::move(runtime)) {}
+qt_platform::qt_platform(shell_state& shell, QString runtime)
+    : state(shell), folder(std::move(runtime)), queue(shell) {}
 
 qt_platform::~qt_platform() { forget_termination_signal_target(*this); }
 
@@ -72,9 +73,9 @@ bool qt_platform::open_main_window(const settings& values) {
     window_handlers& on = main->handlers;
     on.load = [this] { dispatch([this] { on_load_pressed(state, *this); }); };
     on.save = [this] { dispatch([this] { on_save_pressed(state, *this); }); };
-    on.quit = [this] { dispatch([this] { on_quit_pressed(state); }); };
+    on.quit = [this] { dispatch([this] { on_quit_pressed(state); }, event_order::passes_analysis); };
     on.blank = [this] { dispatch([this] { on_blank_pressed(state); }); };
-    on.close = [this] { dispatch([this] { on_close_requested(state); }); };
+    on.close = [this] { dispatch([this] { on_close_requested(state); }, event_order::passes_analysis); };
     on.files_dropped = [this](text paths) {
         dispatch([this, paths = std::move(paths)] { on_files_dropped(state, *this, paths); });
     };
@@ -118,33 +119,24 @@ void qt_platform::show_status(text_view line) { main->show_status(line); }
 void qt_platform::bring_main_window_forward() { main->bring_forward(); }
 
 void qt_platform::post_file_handed_over() {
-    queued.push_back([this] { on_file_handed_over(state, *this); });
     // Handled from the event loop, after the message has been answered.
-    QTimer::singleShot(0, main.get(), [this] { run_queued(); });
+    QTimer::singleShot(0, main.get(), [this] { dispatch([this] { on_file_handed_over(state, *this); }); });
+}
+
+void qt_platform::post_analysis_progress() {
+    // Called from the analysing thread; the handler runs on the window's.
+    QMetaObject::invokeMethod(
+        main.get(), [this] { dispatch([this] { on_analysis_progress(state, *this); }, event_order::passes_analysis); },
+        Qt::QueuedConnection);
 }
 
 void qt_platform::request_close() {
     if (main) main->handlers.close();
 }
 
-void qt_platform::dispatch(std::function<void()> handler) {
-    queued.push_back(std::move(handler));
-    run_queued();
-}
-
-void qt_platform::run_queued() {
-    if (busy) return;
-    busy = true;
-    while (!queued.empty() && !state.quit) {
-        std::function<void()> handler = std::move(queued.front());
-        queued.pop_front();
-        handler();
-    }
-    busy = false;
-    if (state.quit) {
-        queued.clear();
-        QApplication::quit();
-    }
+void qt_platform::dispatch(std::function<void()> handler, event_order order) {
+    queue.post(std::move(handler), order);
+    if (state.quit) QApplication::quit();
 }
 
 }  // namespace zp

@@ -2,7 +2,6 @@
 // socket, the main window, dialogs, status line and the event loop.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -11,6 +10,7 @@
 #include "shell/qt/file_dialog.h"
 #include "shell/qt/handover_channel.h"
 #include "shell/qt/main_window.h"
+#include "shell/event_queue.h"
 #include "shell/shell_platform.h"
 
 namespace zp {
@@ -43,27 +43,30 @@ public:
     void show_status(text_view line) override;
     void bring_main_window_forward() override;
     void post_file_handed_over() override;
+    bool analyses_in_background() const override { return background_analysis; }
+    void post_analysis_progress() override;
 
     // The close request of the window (the close box, or a termination signal).
     void request_close();
 
     // Shows the file dialogs; tests put their own chooser here.
     dialog_function dialog = show_file_dialog;
+    // Analyses run off the window's thread; tests that look at each step's
+    // result at once wait for them where they start instead.
+    bool background_analysis = true;
     main_window* window() const { return main.get(); }
 
 private:
-    // Runs the handlers of queued events one after another, never inside
-    // another handler (a hand-over received while a dialog is open waits).
-    void dispatch(std::function<void()> handler);
-    void run_queued();
+    // Runs the handlers of events in the order of `event_queue`, and ends
+    // the loop once one of them has set the quit flag.
+    void dispatch(std::function<void()> handler, event_order order = event_order::waits_for_analysis);
 
     shell_state& state;
     QString folder;
     instance_lock lock;
     std::unique_ptr<main_window> main;
     std::unique_ptr<handover_server> receiver;
-    std::deque<std::function<void()>> queued;
-    bool busy = false;
+    event_queue queue;
 };
 
 }  // namespace zp

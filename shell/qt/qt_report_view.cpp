@@ -39,17 +39,16 @@ void qt_report_view::append_line(text_view line) {
         pending_empty_line = true;
         return;
     }
+    // One pass over the text: every line break (CR LF or LF) becomes one LF.
     QString inserted;
+    inserted.reserve(static_cast<qsizetype>(line.size()) + 1);
     if (!empty_view || pending_empty_line) inserted.append(u'\n');
     pending_empty_line = false;
-    std::vector<text> parts = split_lines(line);
-    std::size_t size = inserted.size() + parts.size();
-    for (const text& part : parts) size += part.size();
-    inserted.reserve(static_cast<qsizetype>(size));
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (k > 0) inserted.append(u'\n');
-        inserted.append(to_qstring(parts[k]));
-    }
+    for_each_line_part(line, [&inserted, first = true](text_view part) mutable {
+        if (!first) inserted.append(u'\n');
+        first = false;
+        inserted.append(QStringView(part.data(), static_cast<qsizetype>(part.size())));
+    });
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     end.insertText(inserted);

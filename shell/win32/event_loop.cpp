@@ -1,6 +1,7 @@
 // The event loop: the message loop of the UI thread. The program's own events
-// are posted to the main window, whose callback calls the shell core's
-// handler for each (handle_event), one at a time in the order posted.
+// are posted to the main window, whose callback hands each to the event
+// queue, which calls the shell core's handler for it in turn. The analysing
+// thread posts its progress the same way.
 
 #include <memory>
 
@@ -15,6 +16,18 @@ void discard_event_data(event_kind kind, LPARAM data) {
     if (kind == event_kind::files_dropped || kind == event_kind::text_dropped) delete reinterpret_cast<text*>(data);
 }
 
+// Quit, the close request, a resize and the analysis's own event are not held
+// back by a running analysis.
+event_order order_of(event_kind kind) {
+    switch (kind) {
+    case event_kind::quit:
+    case event_kind::close:
+    case event_kind::resized:
+    case event_kind::analysis_progress: return event_order::passes_analysis;
+    default: return event_order::waits_for_analysis;
+    }
+}
+
 }  // namespace
 
 void win32_platform::post_event(event_kind kind, LPARAM data) const {
@@ -24,39 +37,34 @@ void win32_platform::post_event(event_kind kind, LPARAM data) const {
 
 void win32_platform::post_file_handed_over() { post_event(event_kind::handed_over); }
 
-void win32_platform::handle_event(event_kind kind, LPARAM data) {
+void win32_platform::post_analysis_progress() { post_event(event_kind::analysis_progress); }
+
+void win32_platform::take_event(event_kind kind, LPARAM data) {
+    std::function<void()> handler;
     switch (kind) {
-    case event_kind::load: on_load_pressed(state_, *this); break;
-    case event_kind::blank: on_blank_pressed(state_); break;
-    case event_kind::save: on_save_pressed(state_, *this); break;
-    case event_kind::quit: on_quit_pressed(state_); break;
-    case event_kind::close: on_close_requested(state_); break;
+    case event_kind::load: handler = [this] { on_load_pressed(state_, *this); }; break;
+    case event_kind::blank: handler = [this] { on_blank_pressed(state_); }; break;
+    case event_kind::save: handler = [this] { on_save_pressed(state_, *this); }; break;
+    case event_kind::quit: handler = [this] { on_quit_pressed(state_); }; break;
+    case event_kind::close: handler = [this] { on_close_requested(state_); }; break;
     case event_kind::files_dropped: {
-        std::unique_ptr<text> paths(reinterpret_cast<text*>(data));
-        on_files_dropped(state_, *this, *paths);
+        std::shared_ptr<text> paths(reinterpret_cast<text*>(data));
+        handler = [this, paths] { on_files_dropped(state_, *this, *paths); };
         break;
     }
     case event_kind::text_dropped: {
-        std::unique_ptr<text> dropped(reinterpret_cast<text*>(data));
-        on_text_dropped(state_, *this, *dropped);
+        std::shared_ptr<text> dropped(reinterpret_cast<text*>(data));
+        handler = [this, dropped] { on_text_dropped(state_, *this, *dropped); };
         break;
     }
-    case event_kind::resized: on_client_resized(*this, LOWORD(data), HIWORD(data)); break;
-    case event_kind::handed_over: on_file_handed_over(state_, *this); break;
+    case event_kind::resized:
+        handler = [this, data] { on_client_resized(*this, LOWORD(data), HIWORD(data)); };
+        break;
+    case event_kind::handed_over: handler = [this] { on_file_handed_over(state_, *this); }; break;
+    case event_kind::analysis_progress: handler = [this] { on_analysis_progress(state_, *this); }; break;
     }
-}
-
-void win32_platform::take_event(event_kind kind, LPARAM data) {
-    pending_events_.push_back(pending_event{kind, data});
-    if (handling_event_) return;
-    handling_event_ = true;
-    while (!pending_events_.empty()) {
-        const pending_event next = pending_events_.front();
-        pending_events_.pop_front();
-        if (state_.quit) discard_event_data(next.kind, next.data);
-        else handle_event(next.kind, next.data);
-    }
-    handling_event_ = false;
+    if (state_.quit) return;  // the handler goes unrun, and with it the event's data
+    queue_.post(std::move(handler), order_of(kind));
 }
 
 void win32_platform::run_event_loop(shell_state& state) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <filesystem>
+
 #include "shell/platform_files.h"
 #include "shell/win32/win32_text.h"
 
@@ -271,6 +273,24 @@ text current_folder() {
 bool file_exists(text_view path) {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool folder_writable(text_view folder) {
+    // Only creating a file tells: folder rights are not a read-only attribute.
+    if (folder.empty()) return false;
+    const std::wstring probe = wide(folder) + L"ZarnetPlus.probe" + std::to_wstring(GetCurrentProcessId());
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
+bool make_folder(text_view folder) {
+    std::error_code failure;
+    const std::filesystem::path path(wide(folder));
+    std::filesystem::create_directories(path, failure);
+    return std::filesystem::is_directory(path, failure);
 }
 
 text program_file_path() {

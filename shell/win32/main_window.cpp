@@ -1,4 +1,4 @@
-// The main window: frame and geometry, the "Courier New" font, six buttons,
+// The main window: frame and geometry, the report font, six buttons,
 // the status line, the rich-edit report view and the drop targets; its
 // callback turns presses, drops, size changes and the close request into the
 // program's events and hands WM_COPYDATA to the hand-over receiver.
@@ -6,6 +6,8 @@
 #include "shell/win32/win32_platform.h"
 
 #include <richedit.h>
+
+#include <algorithm>
 
 #include "shell/events.h"
 #include "shell/handover.h"
@@ -28,14 +30,23 @@ struct button_spec {
 constexpr std::array<button_spec, 6> button_specs{{
     {10, L"Load"}, {100, L" "}, {200, L" "}, {300, L" "}, {400, L"Save"}, {500, L"Quit"}}};
 
-HFONT create_control_font(int point_size) {
-    HDC screen = GetDC(nullptr);
-    const int dots_per_inch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    const int height = MulDiv(point_size, dots_per_inch, 72);
-    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Courier New");
+int CALLBACK note_family(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
 }
+
+bool font_family_installed(const wchar_t* family) {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return false;
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(wanted.lfFaceName, family, LF_FACESIZE - 1);
+    bool found = false;
+    EnumFontFamiliesExW(screen, &wanted, note_family, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
 
 // "RichEdit20W" from RICHED20.DLL, or "RichEdit" from RICHED32.DLL.
 const wchar_t* rich_edit_class() {
@@ -67,6 +78,19 @@ bool register_window_class() {
 
 }  // namespace
 
+HFONT create_control_font(int point_size) {
+    HDC screen = GetDC(nullptr);
+    const int dots_per_inch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    const int height = MulDiv(point_size, dots_per_inch, 72);
+    // Without "Courier New" the font mapper would pick a proportional face
+    // and the report's columns would not line up.
+    const bool named = font_family_installed(L"Courier New");
+    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, named ? DEFAULT_PITCH | FF_DONTCARE : FIXED_PITCH | FF_MODERN,
+                       named ? L"Courier New" : L"");
+}
+
 bool composition_enabled() {
     using is_enabled = HRESULT(WINAPI*)(BOOL*);
     HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
@@ -80,7 +104,10 @@ bool composition_enabled() {
 
 bool win32_platform::open_main_window(const settings& values) {
     if (!register_window_class()) return false;
-    RECT frame{0, 0, values.main_w, values.main_h};
+    // Never smaller than the minimum the window keeps when resized.
+    const int client_width = std::max(values.main_w, minimum_client_width);
+    const int client_height = std::max(values.main_h, minimum_client_height);
+    RECT frame{0, 0, client_width, client_height};
     AdjustWindowRectEx(&frame, frame_style, FALSE, 0);
     const int left = values.main_x - (composition_enabled() ? composition_offset : 0);
     main_window = CreateWindowExW(0, main_window_class, main_window_title, frame_style, left, values.main_y,
@@ -92,9 +119,9 @@ bool win32_platform::open_main_window(const settings& values) {
     for (std::size_t k = 0; k < buttons.size(); ++k)
         buttons[k] = create_child(L"BUTTON", button_specs[k].caption, WS_TABSTOP | BS_PUSHBUTTON, button_specs[k].left,
                                   5, 80, 25, main_window, first_button_id + static_cast<int>(k), font_);
-    const int view_width = values.main_w - 20 > 0 ? values.main_w - 20 : 0;
-    const int view_height = values.main_h - 60 > 0 ? values.main_h - 60 : 0;
-    status_line = create_child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 10, 31, view_width, 18, main_window,
+    const int view_width = client_width - 20;
+    const int view_height = client_height - 60;
+    status_line = create_child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 10, 31, view_width, 18, main_window,
                                0, font_);
     report_.control = create_child(rich_edit_class(), L"",
                                    WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
@@ -166,6 +193,14 @@ LRESULT CALLBACK win32_platform::window_procedure(HWND window, UINT message, WPA
     case WM_CLOSE:
         platform->post_event(event_kind::close);
         return 0;
+    case WM_GETMINMAXINFO: {
+        RECT frame{0, 0, minimum_client_width, minimum_client_height};
+        AdjustWindowRectEx(&frame, frame_style, FALSE, 0);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+        limits->ptMinTrackSize.x = frame.right - frame.left;
+        limits->ptMinTrackSize.y = frame.bottom - frame.top;
+        return 0;
+    }
     case WM_SIZE:
         if (wparam != SIZE_MINIMIZED) platform->post_event(event_kind::resized, lparam);
         break;

@@ -6,10 +6,10 @@
 #include <windows.h>
 
 #include <array>
-#include <deque>
 #include <string>
 #include <string_view>
 
+#include "shell/event_queue.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
 #include "shell/win32/known_folder_path.h"
@@ -27,7 +27,9 @@ inline constexpr wchar_t main_window_class[] = L"ZarnetPlusMainWindow";
 // wParam is the event kind, lParam its data (a heap text for drops, the
 // client size for a resize).
 inline constexpr UINT event_message = WM_APP + 1;
-enum class event_kind : WPARAM { load, blank, save, quit, close, files_dropped, text_dropped, resized, handed_over };
+enum class event_kind : WPARAM {
+    load, blank, save, quit, close, files_dropped, text_dropped, resized, handed_over, analysis_progress
+};
 
 // Control identifiers of the six buttons, in creation order.
 inline constexpr int first_button_id = 101;
@@ -35,6 +37,13 @@ inline constexpr int first_button_id = 101;
 // The bytes a WM_COPYDATA record hands over: at most cbData of them, never
 // read beyond; none when the record or its data is missing.
 std::string_view copy_data_bytes(const COPYDATASTRUCT* data);
+
+// The smallest client area: all six buttons whole, the status line below them.
+inline constexpr int minimum_client_width = 590, minimum_client_height = 60;
+
+// The report view's font: "Courier New" at the point size, or, where that
+// font is missing, the system's fixed-pitch font (FIXED_PITCH | FF_MODERN).
+HFONT create_control_font(int point_size);
 
 // True when desktop composition is on (DwmIsCompositionEnabled, looked up
 // at run time; off when dwmapi.dll or the function is missing).
@@ -55,6 +64,8 @@ public:
     void show_status(text_view line) override;
     void bring_main_window_forward() override;
     void post_file_handed_over() override;
+    bool analyses_in_background() const override { return background_analysis; }
+    void post_analysis_progress() override;
     text known_folder_path(text_view guid_text) const override { return zp::known_folder_path(guid_text); }
     std::vector<screen_area> available_screen_areas() const override;
 
@@ -68,24 +79,22 @@ public:
     HWND main_window = nullptr;
     HWND status_line = nullptr;
     std::array<HWND, 6> buttons{};
+    // Analyses run off the window's thread; tests that look at each step's
+    // result at once wait for them where they start instead.
+    bool background_analysis = true;
 
-    // Handles one posted event (and takes over its data). An event that
-    // arrives while another one is being handled (a modal dialog's loop
-    // delivers it) waits until that handler has finished; once the quit flag
+    // Handles one posted event (and takes over its data) in the order of
+    // `event_queue`: an event that arrives while another one is being
+    // handled (a modal dialog's loop delivers it) waits until that handler
+    // has finished, most wait for a running analysis, and once the quit flag
     // is set, no further event is handled.
     void take_event(event_kind kind, LPARAM data);
 
 private:
-    struct pending_event {
-        event_kind kind;
-        LPARAM data;
-    };
     void post_event(event_kind kind, LPARAM data = 0) const;
-    void handle_event(event_kind kind, LPARAM data);
-    std::deque<pending_event> pending_events_;
-    bool handling_event_ = false;
 
     shell_state& state_;
+    event_queue queue_{state_};
     rich_report_view report_;
     HANDLE instance_lock_ = nullptr;
     bool second_instance_ = false;

@@ -121,6 +121,14 @@ TEST_F(cli, SourcesAreWindows1252AndTheLastPieceAfterAZeroByteWins) {
     EXPECT_NE(read_file(out).find("\nCaf\xe9  "), std::string::npos);
 }
 
+TEST_F(cli, ABinaryLookingFileIsAnalysedWithANote) {
+    const std::string name = source("tool.exe", std::string("MZ\x90\0\x03\0\0\0\x04\0\nx = 1\n", 17)).string();
+    run_result result = run("'" + name + "'");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_NE(result.out.find("!      \\ x  ***    2\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "zarnetplus-cli: " + name + " does not look like a program text\n");
+}
+
 TEST_F(cli, UnreadableFilesFailWithAMessage) {
     for (const std::string& name : {(folder / "missing.bas").string(), folder.string()}) {
         run_result result = run("'" + name + "'");

@@ -144,6 +144,30 @@ private slots:
         QVERIFY(QFile::remove(folders->settings_path()));
     }
 
+    void quit_during_a_long_analysis_ends_the_program_at_once() {
+        const QString big = folders->root.filePath("big.bas");
+        QVERIFY(zp_test::write_bytes(big, zp_test::long_program(1000000)));  // a few seconds of analysis
+        QProcess program;
+        zp_test::process_guard guard{program};
+        program.setProcessEnvironment(folders->environment());
+        program.start(folders->program, {big});
+        QVERIFY(wait_until_listening(program));
+        QTest::qWait(300);
+        QVERIFY(program.state() == QProcess::Running);
+        // The close request, twenty times over, while the analysis runs.
+        QElapsedTimer since_quit;
+        since_quit.start();
+        for (int k = 0; k < 20; ++k) ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(ends_with_zero(program, 5000));
+        QVERIFY2(since_quit.elapsed() < 1000, qPrintable(QString("ended after %1 ms").arg(since_quit.elapsed())));
+        QCOMPARE(zp_test::file_bytes(folders->settings_path()),
+                 QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 200\r\nMainY = 200\r\n"
+                            "MainW = 700\r\nMainH = 287\r\nFontSize = 12\r\n\r\n[General]\r\n"
+                            "Data Folder = " + folders->documents().toUtf8() + "\r\n"));
+        QVERIFY(QFile::remove(folders->settings_path()));
+        QVERIFY(QFile::remove(big));
+    }
+
     // Settings that are no file, or a geometry no screen can hold, never keep
     // the window from opening; the fitted geometry is what is written back.
     void hostile_settings_files_do_not_stop_the_window() {

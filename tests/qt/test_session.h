@@ -60,6 +60,22 @@ inline bool write_bytes(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// A program of `lines` lines whose analysis takes a while: subs of 400
+// lines over a few thousand names.
+inline QByteArray long_program(int lines) {
+    QByteArray program;
+    program.reserve(lines * 40);
+    for (int k = 0; k < lines; ++k) {
+        if (k % 400 == 0) program += "sub s" + QByteArray::number(k) + "(a, b)\n";
+        else if (k % 400 == 399) program += "end sub\n";
+        else {
+            const QByteArray v = QByteArray::number(k % 7000);
+            program += "  v" + v + " = a + b * w" + QByteArray::number(k % 300) + " : print v" + v + "\n";
+        }
+    }
+    return program;
+}
+
 // Ends a child process that is still running, also when a test failed half-way.
 struct process_guard {
     QProcess& process;

@@ -37,7 +37,9 @@ zp_test::private_folders* folders = nullptr;
 class test_platform : public qt_platform {
 public:
     test_platform(shell_state& shell, text program_path)
-        : qt_platform(shell, runtime_folder()), program(std::move(program_path)) {}
+        : qt_platform(shell, runtime_folder()), program(std::move(program_path)) {
+        background_analysis = false;
+    }
     text program_file_path() const override { return program; }
     text program;
 };
@@ -62,7 +64,7 @@ struct program_run {
 
 QString view_text(test_platform& platform) { return to_qstring(platform.report().whole_text()); }
 
-QString status_text(test_platform& platform) { return platform.window()->status->text(); }
+QString status_text(test_platform& platform) { return platform.window()->status_message(); }
 
 // What the view holds after a name line (when given) and the report of that source.
 QString expected_report(const QStringList& name_lines, const text& source) {
@@ -258,13 +260,31 @@ private slots:
         program_run session;
         session.run("", [](test_platform& platform) {
             main_window& window = *platform.window();
-            window.resize(500, 300);
+            window.resize(800, 300);
             QCoreApplication::processEvents();
-            QCOMPARE(window.report->geometry(), QRect(10, 50, 480, 240));
-            QCOMPARE(window.status->width(), 480);
+            QCOMPARE(window.report->geometry(), QRect(10, 50, 780, 240));
+            QCOMPARE(window.status->width(), 780);
+            // Never smaller than six whole buttons and the status line.
             window.resize(15, 40);
             QCoreApplication::processEvents();
-            QCOMPARE(window.report->geometry(), QRect(10, 50, 0, 0));
+            QCOMPARE(window.size(), QSize(590, 60));
+            QCOMPARE(window.report->geometry(), QRect(10, 50, 570, 0));
+            for (QPushButton* button : window.buttons) QVERIFY(window.rect().contains(button->geometry()));
+
+            // A status text too long for the line is elided in the middle,
+            // whole in the tooltip; one that fits has none.
+            const QString start = "/a/folder/" + QString(100, 'f'), end = "/z.bas: 3 lines analysed in 1 ms";
+            platform.show_status(from_qstring(start + end));
+            QCOMPARE(window.status_message(), start + end);
+            QCOMPARE(window.status->toolTip(), start + end);
+            const QString shown = window.status->text();
+            QVERIFY2(shown.startsWith("/a/folder/f") && shown.endsWith("1 ms") && shown.contains(QChar(0x2026)),
+                     qPrintable(shown));
+            QVERIFY(window.status->fontMetrics().horizontalAdvance(shown) <= window.status->width());
+            window.resize(8000, 300);  // now it fits
+            QCoreApplication::processEvents();
+            QCOMPARE(window.status->text(), start + end);
+            QCOMPARE(window.status->toolTip(), QString());
         });
     }
 
@@ -413,6 +433,56 @@ private slots:
             clock.start();
             QTRY_VERIFY_WITH_TIMEOUT(stalled.state() == QLocalSocket::UnconnectedState, 4000);
             QVERIFY(clock.elapsed() < 4000);
+        });
+    }
+
+    void a_load_during_a_long_analysis_waits_while_the_window_stays_live() {
+        program_run session;
+        session.platform.background_analysis = true;
+        const QString big = session.program_folder.filePath("big.bas");
+        QVERIFY(zp_test::write_bytes(big, zp_test::long_program(600000)));
+        session.run(big, [&session, big](test_platform& platform) {
+            QVERIFY(session.state.analysis);
+            // The loop runs meanwhile: the progress shows, the view only has the name line.
+            QTRY_VERIFY_WITH_TIMEOUT(status_text(platform).startsWith(big + ": analysing, "), 10000);
+            QVERIFY(status_text(platform).endsWith(" %"));
+            QCOMPARE(view_text(platform), big);
+            bool dialog_during_analysis = true;
+            platform.dialog = [&](QWidget*, const file_dialog_request&) {
+                dialog_during_analysis = session.state.analysis != nullptr;
+                return from_qstring(demo_path());
+            };
+            platform.window()->buttons[0]->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!session.state.analysis && status_text(platform).startsWith(demo_path()), 30000);
+            QVERIFY(!dialog_during_analysis);
+            // Both reports whole, in the order asked.
+            line_report_view expected;
+            expected.append_line(from_qstring(big));
+            keyword_list keywords = build_keyword_list();
+            analyse_source(file_text(big), expected, keywords);
+            expected.append_line(from_qstring(demo_path()));
+            expected.append_line(u"");
+            analyse_source(file_text(demo_path()), expected, keywords);
+            QVERIFY(view_text(platform) == to_qstring(expected.whole_text()));
+        });
+    }
+
+    void a_ten_megabyte_line_leaves_the_window_live() {
+        program_run session;
+        session.platform.background_analysis = true;
+        const QString wide_file = session.program_folder.filePath("one line.bas");
+        QByteArray line;
+        for (int k = 0; k < 900000; ++k) line += "x = y + z : ";
+        QVERIFY(zp_test::write_bytes(wide_file, line + "\n"));
+        session.run("", [&session, wide_file](test_platform& platform) {
+            QVERIFY(drop_files(platform, {wide_file}));
+            // The loop runs while the file is read and analysed.
+            bool live_during_analysis = false;
+            QTimer::singleShot(0, [&] { live_during_analysis = session.state.analysis != nullptr; });
+            QTRY_VERIFY_WITH_TIMEOUT(!session.state.analysis, 30000);
+            QVERIFY(live_during_analysis);
+            QVERIFY(view_text(platform) == expected_report({wide_file}, file_text(wide_file)));
+            QVERIFY2(status_text(platform).startsWith(wide_file + ": 1 line analysed"), qPrintable(status_text(platform)));
         });
     }
 

@@ -51,6 +51,38 @@ TEST(SourceFile, PiecesAtZeroBytes) {
     }
 }
 
+TEST(SourceFile, BinaryLookingFilesAreStillReadByTheRule) {
+    struct binary_case {
+        std::string bytes;
+        bool binary;
+    };
+    const std::string program = "sub s\r\n\tprint \"x\"\f\r\nend sub\r\n\x1a";
+    std::string one_zero_in_forty(39, 'a');
+    one_zero_in_forty += '\0';
+    std::string one_in_thirty_two(31, 'a');
+    one_in_thirty_two += '\x01';
+    const binary_case cases[] = {
+        {"", false},
+        {program, false},
+        {one_zero_in_forty, false},
+        {one_in_thirty_two, true},
+        {std::string("MZ\x90\0\x03\0\0\0\x04\0", 10), true},
+        {std::string("x = 1\n\x7f\x1b", 8), true},
+        {std::string("\xFF\xFEx\0 \0=\0 \0" "1\0\n\0", 14), false},  // UTF-16: its zero bytes are text
+        {std::string("\xEF\xBB\xBF\x01\x02", 5), true},
+    };
+    temporary_folder folder;
+    for (const binary_case& c : cases) {
+        folder.write("source.bas", c.bytes);
+        const loaded_source loaded = read_source_file(folder.file("source.bas"));
+        EXPECT_EQ(loaded.looks_binary, c.binary) << c.bytes;
+        source_piece_reader reader;
+        reader.feed(c.bytes);
+        EXPECT_EQ(loaded.source, reader.result());
+    }
+    EXPECT_FALSE(read_source_file(folder.file("missing.bas")).looks_binary);
+}
+
 // The same program saved as Windows-1252, as UTF-8 with a mark and as UTF-16
 // (both byte orders) with a mark reads as the same text.
 TEST(SourceFile, ByteOrderMarksChooseTheEncoding) {

@@ -77,12 +77,23 @@ class fake_folders : public folder_services {
 public:
     std::vector<text> existing_files;
     std::map<text, text> known_folders;
+    std::vector<text> read_only_folders;
     mutable std::vector<text> asked_guids;
+    mutable std::vector<text> made_folders;
 
     bool file_exists(text_view path) const override {
         for (const text& existing : existing_files)
             if (existing == path) return true;
         return false;
+    }
+    bool folder_writable(text_view folder) const override {
+        for (const text& read_only : read_only_folders)
+            if (read_only == folder) return false;
+        return true;
+    }
+    bool make_folder(text_view folder) const override {
+        made_folders.emplace_back(folder);
+        return true;
     }
     text known_folder_path(text_view guid_text) const override {
         asked_guids.emplace_back(guid_text);

@@ -171,14 +171,15 @@ TEST_F(StartupAndEvents, ButtonsResizeAndSave) {
     EXPECT_EQ(folder.read("saved.txt"), "a\r\n\r\n");
     EXPECT_EQ(platform.dialogs_shown.back().title, u"Report");
     EXPECT_EQ(platform.dialogs_shown.back().kind, dialog_kind::save);
+    EXPECT_EQ(platform.status_lines, std::vector<text>{u"Saved " + folder.file("saved.txt") + u" (2 lines)"});
 
     on_save_pressed(state, platform);  // cancelled
-    EXPECT_TRUE(platform.status_lines.empty());
+    EXPECT_EQ(platform.status_lines.size(), 1u);
 
     platform.dialog_answers = {folder.file("missing/saved.csv")};
     on_save_pressed(state, platform);
-    ASSERT_EQ(platform.status_lines.size(), 1u);
-    EXPECT_EQ(platform.status_lines[0].rfind(u"Could not save " + folder.file("missing/saved.csv") + u": ", 0), 0u);
+    ASSERT_EQ(platform.status_lines.size(), 2u);
+    EXPECT_EQ(platform.status_lines[1].rfind(u"Could not save " + folder.file("missing/saved.csv") + u": ", 0), 0u);
     EXPECT_EQ(view.lines(), (std::vector<text>{u"a", u""}));
 
     on_client_resized(platform, 700, 287);
@@ -222,12 +223,12 @@ TEST_F(StartupAndEvents, TheFirstInstanceFitsTheWindowAndCleansUp) {
 
 TEST_F(StartupAndEvents, AnAnalysisOutOfMemoryLeavesAStatusLine) {
     platform.memory_exhausted = true;
-    analyse_and_report(state, platform, u"x = 1\n", u"big.bas", u"");
+    analyse_text(state, platform, u"x = 1\n", u"big.bas");
     ASSERT_EQ(platform.status_lines.size(), 1u);
     EXPECT_EQ(platform.status_lines[0], u"Out of memory while analysing big.bas");
     EXPECT_EQ(state.source, u"");
     platform.memory_exhausted = false;
-    analyse_and_report(state, platform, u"x = 1\n", u"small.bas", u"");
+    analyse_text(state, platform, u"x = 1\n", u"small.bas");
     EXPECT_EQ(platform.status_lines.back().rfind(u"small.bas: ", 0), 0u) << "the program goes on";
 }
 

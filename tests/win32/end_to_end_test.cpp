@@ -157,6 +157,58 @@ TEST_F(program_folder_fixture, first_start_hand_overs_and_quit) {
         << "an unmoved window gives back the geometry it was opened with";
 }
 
+// A program whose analysis takes a second or two and whose report is
+// short (the lines name nothing), so that the control's layout of a long
+// report does not stretch the test.
+std::string long_program() {
+    std::string program;
+    const std::string line = "  print 12 + 34 * 56 : print 78 / 90 - 11 * 22 + 33\n";
+    program.reserve(line.size() * 1500000);
+    for (int k = 0; k < 1500000; ++k) program += line;
+    return program;
+}
+
+bool shows_progress(HWND main) {
+    return window_text(FindWindowExW(main, nullptr, L"Static", nullptr)).find(u": analysing, ") != text::npos;
+}
+
+TEST_F(program_folder_fixture, a_hand_over_during_a_long_analysis_is_shown_after_it) {
+    const text big = folder + u"sources\\big.bas";
+    ASSERT_EQ(write_whole_file(big, long_program()), u"");
+    const text second_view = expected_view(second, second);
+    const auto first = start(u"\"" + big + u"\"");
+    HWND main = first->main_window();
+    ASSERT_NE(main, nullptr);
+    // The window answers while the analysis runs, and shows how far it is.
+    EXPECT_TRUE(wait_until([&] { return shows_progress(main); })) << status(main);
+    const auto handing_over = start(u"\"" + second + u"\"");
+    DWORD exit_code = 99;
+    ASSERT_TRUE(handing_over->ended(&exit_code));
+    EXPECT_EQ(exit_code, 0u);
+    EXPECT_EQ(wait_for_view(main, second_view), second_view) << status(main);
+    EXPECT_EQ(status(main).find("status line: " + utf8_bytes(second).substr(0, second.size()) + ": 4 lines analysed"), 0u)
+        << status(main);
+    quit(*first, main);
+}
+
+TEST_F(program_folder_fixture, quit_during_a_long_analysis_ends_the_program_at_once) {
+    const text big = folder + u"sources\\big.bas";
+    ASSERT_EQ(write_whole_file(big, long_program()), u"");
+    const auto first = start(u"\"" + big + u"\"");
+    HWND main = first->main_window();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(wait_until([&] { return shows_progress(main); })) << status(main);
+    HWND quit_button = button(main, L"Quit");
+    const auto pressed = std::chrono::steady_clock::now();
+    for (int k = 0; k < 20; ++k) press(quit_button);
+    DWORD exit_code = 99;
+    ASSERT_TRUE(first->ended(&exit_code));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+    EXPECT_LT(took.count(), 1000) << "ended " << took.count() << " ms after Quit";
+    EXPECT_EQ(exit_code, 0u);
+    EXPECT_EQ(file_bytes(folder + u"ZarnetPlus.inf"), settings_file_bytes(default_settings()));
+}
+
 // The file-name field of a common file dialog.
 HWND dialog_name_field(HWND dialog) {
     if (HWND combo = GetDlgItem(dialog, 0x47c)) {
@@ -227,7 +279,7 @@ TEST_F(program_folder_fixture, settings_geometry_and_resizing) {
     settings stored;
     stored.main_x = 150;
     stored.main_y = 120;
-    stored.main_w = 500;
+    stored.main_w = 600;
     stored.main_h = 300;
     stored.font_size = 10;
     stored.data_folder = u"C:\\kept as read\\";
@@ -247,23 +299,27 @@ TEST_F(program_folder_fixture, settings_geometry_and_resizing) {
         GetWindowRect(window, &area);
         return std::pair<LONG, LONG>(area.right - area.left, area.bottom - area.top);
     };
-    EXPECT_EQ(client_size(main), (std::pair<LONG, LONG>(500, 300)));
-    EXPECT_EQ(outer_size(view), (std::pair<LONG, LONG>(480, 240)));
+    EXPECT_EQ(client_size(main), (std::pair<LONG, LONG>(600, 300)));
+    EXPECT_EQ(outer_size(view), (std::pair<LONG, LONG>(580, 240)));
 
     RECT frame{};
     GetWindowRect(main, &frame);
     SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 50,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_TRUE(wait_until([&] { return outer_size(view) == std::pair<LONG, LONG>(580, 290); }));
+    EXPECT_TRUE(wait_until([&] { return outer_size(view) == std::pair<LONG, LONG>(680, 290); }));
     ShowWindow(main, SW_MINIMIZE);
     wait_until([&] { return IsIconic(main) != FALSE; });
     press(button(main, L" "));  // a round trip through the loop after the minimising
     Sleep(300);
-    EXPECT_EQ(outer_size(view), (std::pair<LONG, LONG>(580, 290))) << "minimising leaves the view alone";
+    EXPECT_EQ(outer_size(view), (std::pair<LONG, LONG>(680, 290))) << "minimising leaves the view alone";
     ShowWindow(main, SW_RESTORE);
+    // Never smaller than six whole buttons and the status line.
+    SetWindowPos(main, nullptr, 0, 0, 100, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(wait_until([&] { return client_size(main) == std::pair<LONG, LONG>(590, 60); }));
+    EXPECT_TRUE(wait_until([&] { return outer_size(view) == std::pair<LONG, LONG>(570, 0); }));
     SetWindowPos(main, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_TRUE(wait_until([&] { return outer_size(view) == std::pair<LONG, LONG>(480, 240); }));
+    EXPECT_TRUE(wait_until([&] { return outer_size(view) == std::pair<LONG, LONG>(580, 240); }));
 
     quit(*running, main);
     EXPECT_EQ(file_bytes(folder + u"ZarnetPlus.inf"), settings_file_bytes(stored));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analyse_source.h"
 #include "analysis/report_view.h"
 #include "shell/data_folder.h"
 #include "shell/win32/known_folder_path.h"
@@ -60,6 +61,7 @@ std::string file_bytes(text_view name) {
 
 struct window_fixture : ::testing::Test {
     void SetUp() override {
+        platform.background_analysis = false;
         ASSERT_TRUE(platform.open_main_window(settings{}));
         pump_messages();
     }
@@ -109,6 +111,74 @@ TEST_F(window_fixture, report_view_holds_more_than_the_default_text_limit) {
     platform.report().append_line(long_line);
     platform.report().append_line(u"end");
     EXPECT_EQ(platform.report().whole_text(), long_line + u"\r\nend");
+}
+
+TEST_F(window_fixture, a_whole_report_goes_in_at_once_and_leaves_the_caret_at_the_end) {
+    text report;
+    for (int k = 0; k < 20000; ++k) report += u"\r\nline " + decimal_text(k);
+    platform.report().clear();
+    platform.report().append_line(u"name");
+    platform.report().append_line(report);
+    EXPECT_TRUE(platform.report().whole_text() == u"name\r\n" + report);
+    HWND control = static_cast<rich_report_view&>(platform.report()).control;
+    DWORD start = 0, end = 0;
+    SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const LRESULT length = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+    EXPECT_EQ(start, end);
+    EXPECT_EQ(static_cast<LRESULT>(end), length - 20001) << "the control counts each line break as one";
+    EXPECT_GT(SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0), 19000) << "scrolled to the caret";
+}
+
+TEST_F(window_fixture, an_analysis_off_the_window_thread_holds_back_later_events) {
+    const text folder = temporary_folder();
+    const text first = folder + u"first.bas", later = folder + u"later.bas";
+    ASSERT_EQ(write_whole_file(first, "x = 1\n"), u"");
+    ASSERT_EQ(write_whole_file(later, "y = 2\n"), u"");
+    platform.background_analysis = true;
+    state.keywords = build_keyword_list();
+    platform.take_event(event_kind::files_dropped, reinterpret_cast<LPARAM>(new text(first)));
+    platform.take_event(event_kind::files_dropped, reinterpret_cast<LPARAM>(new text(later)));
+    EXPECT_EQ(platform.report().whole_text().substr(0, first.size()), first);
+    // The analysing thread posts its end; the loop then shows the first
+    // report and only then handles the second drop.
+    const DWORD until = GetTickCount() + 10000;
+    while ((state.analysis || state.source != u"y = 2\n") && GetTickCount() < until) {
+        pump_messages();
+        Sleep(1);
+    }
+    EXPECT_EQ(state.source, u"y = 2\n");
+    line_report_view expected;
+    expected.append_line(later);
+    analyse_source(u"y = 2\n", expected, state.keywords);
+    EXPECT_EQ(platform.report().whole_text(), expected.whole_text());
+    DeleteFileW(wide(first).c_str());
+    DeleteFileW(wide(later).c_str());
+}
+
+// The report font has fixed pitch whether or not "Courier New" is installed
+// (the fallback run removes the prefix's stand-in for it and sets
+// ZP_NO_COURIER_NEW).
+TEST(control_font, has_fixed_pitch_with_or_without_courier_new) {
+    HFONT font = create_control_font(12);
+    ASSERT_NE(font, nullptr);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICW metrics{};
+    ASSERT_TRUE(GetTextMetricsW(screen, &metrics));
+    SIZE narrow{}, broad{};
+    GetTextExtentPoint32W(screen, L"iiiiiiiiii", 10, &narrow);
+    GetTextExtentPoint32W(screen, L"WWWWWWWWWW", 10, &broad);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+
+    EXPECT_EQ(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH, 0) << "the bit set means variable pitch";
+    EXPECT_EQ(narrow.cx, broad.cx) << "face " << utf8_bytes(from_wide(face, wcslen(face))).c_str();
+    const bool courier_missing = GetEnvironmentVariableW(L"ZP_NO_COURIER_NEW", nullptr, 0) > 0;
+    if (courier_missing) EXPECT_STRNE(face, L"Courier New");
+    else EXPECT_STREQ(face, L"Courier New");
 }
 
 TEST_F(window_fixture, main_window_has_the_title_buttons_and_control_geometry) {

@@ -1,0 +1,28 @@
+// The request handlers: each takes the request's params and gives its
+// result, or raises a request_error.
+#pragma once
+
+#include "lsp/server.h"
+
+namespace zp::lsp {
+
+json initialize_result(server& state, const json& params);
+
+json definition(server& state, const json& params);
+json references(server& state, const json& params);
+json document_highlight(server& state, const json& params);
+json hover(server& state, const json& params);
+json prepare_rename(server& state, const json& params);
+json rename(server& state, const json& params);
+json completion(server& state, const json& params);
+json prepare_call_hierarchy(server& state, const json& params);
+json incoming_calls(server& state, const json& params);
+json outgoing_calls(server& state, const json& params);
+
+json document_symbols(server& state, const json& params);
+json workspace_symbols(server& state, const json& params);
+json folding_ranges(server& state, const json& params);
+json document_links(server& state, const json& params);
+json semantic_tokens(server& state, const json& params);
+
+}  // namespace zp::lsp

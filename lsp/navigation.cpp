@@ -1,0 +1,236 @@
+// Requests about the symbol under a position: definition, references,
+// highlights, hover, rename, completion and the call hierarchy.
+
+#include <map>
+#include <unordered_set>
+
+#include "lsp/features.h"
+#include "lsp/request_place.h"
+
+namespace zp::lsp {
+
+namespace {
+
+bool same_word(const word_position& a, const word_position& b) { return a.line == b.line && a.column == b.column; }
+
+std::string name_of(const program_snapshot& program, const symbol& s) {
+    return utf8_from_utf16(symbol_name(program.model, s));
+}
+
+std::string scope_words(const program_snapshot& program, symbol_scope scope) {
+    if (scope.kind == scope_kind::global) return "the global scope";
+    if (scope.kind == scope_kind::main_level) return "the main program level";
+    return utf8_from_utf16(procedure_name(program.model, program.model.procedures[scope.procedure]));
+}
+
+// "global", "parameter of Foo", "sub", ...
+std::string kind_words(const program_snapshot& program, const symbol& s) {
+    switch (s.kind) {
+        case symbol_kind::procedure:
+            return utf8_from_utf16(procedure_kind_name(program.model.procedures[s.procedure].kind));
+        case symbol_kind::global: return "global";
+        case symbol_kind::label: return "label at " + scope_words(program, s.scope);
+        case symbol_kind::local: return "local of " + scope_words(program, s.scope);
+        case symbol_kind::parameter: return "parameter of " + scope_words(program, s.scope);
+        case symbol_kind::undeclared: return "undeclared in " + scope_words(program, s.scope);
+    }
+    return {};
+}
+
+std::string line_reference(const program_snapshot& program, int line) {
+    text out;
+    append_line_reference(out, program.program, line);
+    return utf8_from_utf16(out);
+}
+
+const symbol& symbol_or_fail(const request_place& place, const std::optional<symbol_occurrence>& found) {
+    if (!found) throw request_error(error_code::request_failed, "there is no name at this position");
+    return place.program->symbols.symbols[found->symbol];
+}
+
+json call_item(const program_snapshot& program, int procedure, position_encoding encoding) {
+    const procedure_entry& p = program.model.procedures[procedure];
+    const symbol& s = program.symbols.symbols[program.symbols.procedure_symbols[procedure]];
+    const file_range span = line_span(program, p.header_line, p.end_line, encoding);
+    file_range name = range_of(program, s.declaration.line ? s.declaration : word_position{p.header_line, 1, 0}, encoding);
+    if (name.file != span.file) name = span;
+    return {{"name", s.name_length ? name_of(program, s) : "(unnamed)"},
+            {"kind", 12},
+            {"detail", utf8_from_utf16(procedure_kind_name(p.kind))},
+            {"uri", program.file_uris[span.file]},
+            {"range", json_of(span.range)},
+            {"selectionRange", json_of(name.range)},
+            {"data", {{"root", program.root_uri}, {"procedure", procedure}, {"header", p.header_line}}}};
+}
+
+// The main program level as a caller: the place of its first call.
+json main_level_item(const program_snapshot& program, const file_range& first_call) {
+    return {{"name", "(main program)"},
+            {"kind", 2},
+            {"uri", program.file_uris[first_call.file]},
+            {"range", json_of(first_call.range)},
+            {"selectionRange", json_of(first_call.range)},
+            {"data", {{"root", program.root_uri}, {"procedure", -1}, {"header", 0}}}};
+}
+
+// The program and procedure a call hierarchy item names.
+std::pair<std::shared_ptr<const program_snapshot>, int> item_procedure(server& state, const json& params) {
+    const json& data = params.at("item").at("data");
+    std::shared_ptr<const program_snapshot> program = snapshot_for(state, data.at("root").get<std::string>());
+    const int procedure = data.at("procedure").get<int>();
+    const int count = static_cast<int>(program->model.procedures.size());
+    if (procedure == -1) return {program, procedure};  // the main program level
+    if (procedure < 0 || procedure >= count || program->model.procedures[procedure].header_line != data.at("header").get<int>() ||
+        program->symbols.procedure_symbols[procedure] < 0)
+        throw request_error(error_code::content_modified, "the procedure has changed");
+    return {program, procedure};
+}
+
+}  // namespace
+
+json definition(server& state, const json& params) {
+    const request_place place = place_of(state, params);
+    const std::optional<symbol_occurrence> found = symbol_under(place);
+    if (!found) return nullptr;
+    const symbol& s = place.program->symbols.symbols[found->symbol];
+    return location(*place.program, range_of(*place.program, defining_word(s), state.encoding));
+}
+
+json references(server& state, const json& params) {
+    const request_place place = place_of(state, params);
+    const std::optional<symbol_occurrence> found = symbol_under(place);
+    json out = json::array();
+    if (!found) return out;
+    const bool with_declaration = params.value("context", json::object()).value("includeDeclaration", true);
+    const symbol& s = place.program->symbols.symbols[found->symbol];
+    for (const word_position& p : s.occurrences)
+        if (with_declaration || !same_word(p, s.declaration)) out.push_back(location(*place.program, range_of(*place.program, p, state.encoding)));
+    return out;
+}
+
+json document_highlight(server& state, const json& params) {
+    const request_place place = place_of(state, params);
+    const std::optional<symbol_occurrence> found = symbol_under(place);
+    json out = json::array();
+    if (!found) return out;
+    const symbol& s = place.program->symbols.symbols[found->symbol];
+    for (const word_position& p : s.occurrences) {
+        const file_range r = range_of(*place.program, p, state.encoding);
+        if (r.file == place.file) out.push_back({{"range", json_of(r.range)}, {"kind", same_word(p, s.declaration) ? 3 : 2}});
+    }
+    return out;
+}
+
+json hover(server& state, const json& params) {
+    const request_place place = place_of(state, params);
+    const std::optional<symbol_occurrence> found = symbol_under(place);
+    if (!found) return nullptr;
+    const program_snapshot& program = *place.program;
+    const symbol& s = program.symbols.symbols[found->symbol];
+    std::string markdown = "**" + name_of(program, s) + "** — " + kind_words(program, s) + "\n\n";
+    markdown += s.declaration.line ? "Declared on line " + line_reference(program, s.declaration.line) + ".\n\n" : "Never declared.\n\n";
+    markdown += "| Scope | Name | Type | Lines |\n|---|---|---|---|\n";
+    for (std::uint32_t r : s.rows) {
+        const xref_row& row = program.model.rows[r];
+        std::string lines;
+        for (int line : row_lines(program.model, row)) lines += (lines.empty() ? "" : " ") + line_reference(program, line);
+        markdown += "| " + utf8_from_utf16(scope_text(program.model, row)) + " | " + utf8_from_utf16(row_name(program.model, row)) +
+                    " | " + utf8_from_utf16(shown_marker_text(row.marker)) + " | " + lines + " |\n";
+    }
+    return {{"contents", {{"kind", "markdown"}, {"value", markdown}}},
+            {"range", json_of(range_of(program, found->at, state.encoding).range)}};
+}
+
+json prepare_rename(server& state, const json& params) {
+    const request_place place = place_of(state, params, false);
+    const std::optional<symbol_occurrence> found = symbol_under(place);
+    if (!found) return nullptr;
+    const symbol& s = place.program->symbols.symbols[found->symbol];
+    return {{"range", json_of(range_of(*place.program, found->at, state.encoding).range)}, {"placeholder", name_of(*place.program, s)}};
+}
+
+json rename(server& state, const json& params) {
+    const request_place place = place_of(state, params, false);
+    const program_snapshot& program = *place.program;
+    const symbol& s = symbol_or_fail(place, symbol_under(place));
+    const text new_name = text_of(params.at("newName"));
+    if (!is_valid_name(new_name, state.keywords) || lower(new_name) == u"global")
+        throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is not a valid name");
+    const text wanted = lower(new_name);
+    const bool seen_everywhere = s.kind == symbol_kind::procedure || s.kind == symbol_kind::global;
+    if (wanted != lower(symbol_name(program.model, s))) {
+        for (const symbol& other : program.symbols.symbols) {
+            if (&other == &s || lower(symbol_name(program.model, other)) != wanted) continue;
+            const bool other_everywhere = other.kind == symbol_kind::procedure || other.kind == symbol_kind::global;
+            if (seen_everywhere || other_everywhere || other.scope == s.scope)
+                throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is already the name of a " +
+                                                                    kind_words(program, other));
+        }
+    }
+    std::map<std::string, json> edits;
+    for (const word_position& p : s.occurrences) {
+        const file_range r = range_of(program, p, state.encoding);
+        edits[program.file_uris[r.file]].push_back({{"range", json_of(r.range)}, {"newText", utf8_from_utf16(new_name)}});
+    }
+    json changes = json::object();
+    for (auto& [uri, list] : edits) changes[uri] = std::move(list);
+    return {{"changes", std::move(changes)}};
+}
+
+json completion(server& state, const json& params) {
+    const request_place place = place_of(state, params);
+    const program_snapshot& program = *place.program;
+    const symbol_scope scope = place.line ? scope_of_line(program.model, place.line) : main_symbol_scope;
+    json items = json::array();
+    std::unordered_set<text> offered;
+    for (std::uint32_t k : visible_symbols(program.symbols, scope)) {
+        const symbol& s = program.symbols.symbols[k];
+        if (s.name_length == 0 || !offered.insert(lower(symbol_name(program.model, s))).second) continue;
+        const int kind = s.kind == symbol_kind::procedure ? 3 : s.kind == symbol_kind::label ? 18 : 6;
+        items.push_back({{"label", name_of(program, s)}, {"kind", kind}, {"detail", kind_words(program, s)}});
+    }
+    for (const text& keyword : state.keywords.entries)
+        if (offered.insert(keyword).second) items.push_back({{"label", utf8_from_utf16(keyword)}, {"kind", 14}});
+    return {{"isIncomplete", false}, {"items", std::move(items)}};
+}
+
+json prepare_call_hierarchy(server& state, const json& params) {
+    const request_place place = place_of(state, params, false);
+    const std::optional<symbol_occurrence> found = symbol_under(place);
+    if (!found) return nullptr;
+    const symbol& s = place.program->symbols.symbols[found->symbol];
+    if (s.kind != symbol_kind::procedure) return nullptr;
+    return json::array({call_item(*place.program, s.procedure, state.encoding)});
+}
+
+json incoming_calls(server& state, const json& params) {
+    const auto [program, procedure] = item_procedure(state, params);
+    // One entry for each caller and file the calls stand in.
+    std::map<std::pair<int, int>, json> by_caller;
+    std::map<std::pair<int, int>, file_range> first_call;
+    for (const procedure_call& call : incoming_calls(program->symbols, procedure)) {
+        const file_range r = range_of(*program, call.at, state.encoding);
+        const std::pair key{call.caller, r.file};
+        by_caller[key].push_back(json_of(r.range));
+        first_call.try_emplace(key, r);
+    }
+    json out = json::array();
+    for (auto& [key, ranges] : by_caller) {
+        json from = key.first >= 0 ? call_item(*program, key.first, state.encoding) : main_level_item(*program, first_call.at(key));
+        out.push_back({{"from", std::move(from)}, {"fromRanges", std::move(ranges)}});
+    }
+    return out;
+}
+
+json outgoing_calls(server& state, const json& params) {
+    const auto [program, procedure] = item_procedure(state, params);
+    std::map<int, json> by_callee;
+    for (const procedure_call& call : outgoing_calls(program->symbols, procedure))
+        by_callee[call.callee].push_back(json_of(range_of(*program, call.at, state.encoding).range));
+    json out = json::array();
+    for (auto& [callee, ranges] : by_callee)
+        out.push_back({{"to", call_item(*program, callee, state.encoding)}, {"fromRanges", std::move(ranges)}});
+    return out;
+}
+
+}  // namespace zp::lsp

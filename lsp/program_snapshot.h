@@ -1,0 +1,74 @@
+// One finished analysis of a program: the main document with its #INCLUDE
+// files expanded (open documents read from the editor, the others from
+// disk), the model and its symbols, and the mapping between the expanded
+// lines and the files' own lines and between the model's columns and the
+// protocol's characters.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/program_includes.h"
+#include "analysis/symbols.h"
+#include "lsp/document_text.h"
+#include "lsp/edit_log.h"
+
+namespace zp::lsp {
+
+// An open document's text as the analysis reads it.
+struct document_source {
+    std::string uri;
+    std::shared_ptr<const text> content;
+    long long revision;  // the server's own counter, raised by every change
+};
+
+// Looks up an open document by path; nothing when the file is not open.
+using open_document_lookup = std::function<std::optional<document_source>(text_view path)>;
+
+struct program_snapshot {
+    std::string root_uri;
+    expanded_program program;
+    std::vector<std::string> file_uris;       // for each file of the program
+    std::vector<long long> file_revisions;    // the revision read, -1 for a file read from disk
+    text storage;
+    std::vector<text_view> lines;              // lines of program.source
+    std::vector<std::vector<int>> expanded_lines;  // per file: its line k (1-based) at index k - 1, 0 when not expanded
+    xref_model model;
+    symbol_table symbols;
+    // For an analysis of older texts lent to a request while the current
+    // one runs: per file, the edits made since, which positions move across
+    // (UTF-16 positions only); and the snapshot whose lines it views.
+    std::vector<std::vector<recorded_edit>> edits_since;
+    std::shared_ptr<const program_snapshot> based_on;
+};
+
+// The snapshot with its positions moved across the edits made since, per file.
+std::shared_ptr<const program_snapshot> moved_snapshot(const std::shared_ptr<const program_snapshot>& program,
+                                                       std::vector<std::vector<recorded_edit>> edits);
+// A position of a file's current text in the analysed text; nothing when it
+// lies in text typed since.
+std::optional<text_position> analysed_position(const program_snapshot& program, int file, text_position position);
+
+std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
+                                                         const keyword_list& keywords);
+
+int file_index(const program_snapshot& program, std::string_view uri);
+// The expanded line of a file's 1-based line, 0 when it is not in the program.
+int expanded_line(const program_snapshot& program, int file, int file_line);
+
+// A counted word as the protocol's position range, in the file it came from.
+struct file_range {
+    int file;
+    text_range range;
+};
+file_range range_of(const program_snapshot& program, const word_position& word, position_encoding encoding);
+// The whole of expanded lines first to last (1-based), in the file of `first`.
+file_range line_span(const program_snapshot& program, int first, int last, position_encoding encoding);
+
+// The model's 1-based column of a protocol character on an expanded line.
+int model_column(const program_snapshot& program, int line, long long character, position_encoding encoding);
+
+}  // namespace zp::lsp

@@ -1,0 +1,34 @@
+// Resolving the position of a request.
+
+#include "lsp/request_place.h"
+
+namespace zp::lsp {
+
+request_place place_of(server& state, const json& params, bool moved_ok) {
+    const open_document& document = document_of(state, params);
+    const text_position position = position_of(params.at("position"));
+    if (!is_inside(document.content, position, state.encoding))
+        throw request_error(error_code::invalid_params, "the position lies outside the document");
+    request_place place;
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    place.program = snapshot_for(state, uri, moved_ok);
+    place.file = file_index(*place.program, uri);
+    // A place in text typed since the analysis has nothing analysed.
+    const std::optional<text_position> analysed = analysed_position(*place.program, place.file, position);
+    if (!analysed) return place;
+    place.line = expanded_line(*place.program, place.file, static_cast<int>(analysed->line) + 1);
+    if (place.line) place.column = model_column(*place.program, place.line, analysed->character, state.encoding);
+    return place;
+}
+
+std::optional<symbol_occurrence> symbol_under(const request_place& place) {
+    if (place.line == 0) return std::nullopt;
+    return symbol_at(place.program->symbols, place.line, place.column);
+}
+
+word_position defining_word(const symbol& s) {
+    if (s.declaration.line != 0 || s.occurrences.empty()) return s.declaration;
+    return s.occurrences.front();
+}
+
+}  // namespace zp::lsp

@@ -1,0 +1,27 @@
+// The place a position request is about: its document's analysis, the file
+// of that program, and the expanded line and model column of the position.
+#pragma once
+
+#include <optional>
+
+#include "lsp/server.h"
+
+namespace zp::lsp {
+
+struct request_place {
+    std::shared_ptr<const program_snapshot> program;
+    int file = -1;
+    int line = 0;    // in the expanded program, 0 when the line is not part of it
+    int column = 0;  // 1-based, in UTF-16 units of the line
+};
+
+// The document and position of `params`; an unknown document or a position
+// outside the document is an invalid request.
+// With `moved_ok`, the analysis may be an older one (see snapshot_for).
+request_place place_of(server& state, const json& params, bool moved_ok = true);
+std::optional<symbol_occurrence> symbol_under(const request_place& place);
+
+// A symbol's declaration, or its first occurrence when it has none.
+word_position defining_word(const symbol& s);
+
+}  // namespace zp::lsp

@@ -1,0 +1,338 @@
+// The life cycle, the document notifications, the dispatch of requests and
+// the publishing of diagnostics.
+
+#include "lsp/server.h"
+
+#include <unordered_map>
+
+#include "lsp/features.h"
+#include "lsp/uri.h"
+
+namespace zp::lsp {
+
+void event_queue::push(server_event event) {
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back(std::move(event));
+    }
+    ready_.notify_one();
+}
+
+std::optional<server_event> event_queue::pop(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_for(lock, limit, [&] { return !events_.empty(); })) return std::nullopt;
+    server_event event = std::move(events_.front());
+    events_.pop_front();
+    return event;
+}
+
+server::server(std::function<void(const json&)> sender)
+    : send(std::move(sender)),
+      keywords(build_keyword_list()),
+      worker(keywords, [this](const std::string& uri) { events.push({server_event::kind::analysed, uri}); }) {}
+
+namespace {
+
+bool is_current(const server& state, const program_snapshot& program) {
+    for (std::size_t k = 0; k < program.file_uris.size(); ++k) {
+        const auto found = state.documents.find(program.file_uris[k]);
+        const long long revision = found == state.documents.end() ? -1 : found->second.revision;
+        if (revision != program.file_revisions[k]) return false;
+    }
+    return true;
+}
+
+// The open program that includes `uri`, or `uri` itself.
+std::string root_for(const server& state, const std::string& uri) {
+    for (const auto& [root, program] : state.worker.all())
+        if (root != uri && state.documents.count(root) && file_index(*program, uri) > 0) return root;
+    return uri;
+}
+
+void schedule(server& state, const std::string& uri) {
+    analysis_job job;
+    for (const auto& [open_uri, document] : state.documents) {
+        document_source source{open_uri, document.content.content, document.revision};
+        if (open_uri == uri) job.root = source;
+        const text path = path_of_uri(open_uri);
+        if (!path.empty()) job.open_documents.emplace(path, std::move(source));
+    }
+    if (!job.root.content) return;
+    state.worker.schedule(std::move(job));
+}
+
+// Re-analyses the document and every open program that reads it.
+void schedule_readers(server& state, const std::string& uri) {
+    state.stale_analyses.clear();
+    if (state.documents.count(uri)) schedule(state, uri);
+    for (const auto& [root, program] : state.worker.all())
+        if (root != uri && state.documents.count(root) && file_index(*program, uri) > 0) schedule(state, root);
+}
+
+void publish(server& state, const std::string& uri, json diagnostics) {
+    json params = {{"uri", uri}, {"diagnostics", std::move(diagnostics)}};
+    const auto found = state.documents.find(uri);
+    if (found != state.documents.end()) params["version"] = found->second.version;
+    state.send(notification("textDocument/publishDiagnostics", std::move(params)));
+}
+
+void clear_published(server& state, const std::string& root) {
+    for (const std::string& uri : state.published[root]) publish(state, uri, json::array());
+    state.published.erase(root);
+}
+
+std::string text_document_uri(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
+
+void did_open(server& state, const json& params) {
+    const json& item = params.at("textDocument");
+    const std::string uri = item.at("uri").get<std::string>();
+    open_document document{make_document_text(text_of(item.at("text"))), item.value("version", 0LL), state.next_revision++, {}, 0};
+    document.edits_from = document.revision;
+    state.documents.insert_or_assign(uri, std::move(document));
+    schedule_readers(state, uri);
+}
+
+void did_change(server& state, const json& params) {
+    const std::string uri = text_document_uri(params);
+    const auto found = state.documents.find(uri);
+    if (found == state.documents.end()) throw request_error(error_code::invalid_params, "unknown document " + uri);
+    open_document& document = found->second;
+    // The changes apply in order to a copy, so that a bad one leaves the text as it was.
+    const long long revision = state.next_revision++;
+    document_text changed = document.content;
+    std::vector<recorded_edit> edits;
+    bool replaced = false;
+    for (const json& change : params.at("contentChanges")) {
+        std::optional<text_range> range;
+        if (change.contains("range"))
+            range = text_range{position_of(change["range"].at("start")), position_of(change["range"].at("end"))};
+        const text new_text = text_of(change.at("text"));
+        if (range) edits.push_back(record_edit(changed, *range, new_text, state.encoding, revision));
+        else replaced = true;
+        if (!apply_change(changed, range, new_text, state.encoding))
+            throw request_error(error_code::invalid_params, "change outside the document");
+    }
+    document.content = std::move(changed);
+    document.version = params.at("textDocument").value("version", document.version);
+    document.revision = revision;
+    // A whole new text, or a long run of edits, starts the log afresh.
+    static constexpr std::size_t most_edits = 4096;
+    if (replaced || document.edits.size() + edits.size() > most_edits) {
+        document.edits.clear();
+        document.edits_from = revision;
+    } else {
+        document.edits.insert(document.edits.end(), edits.begin(), edits.end());
+    }
+    schedule_readers(state, uri);
+}
+
+void did_close(server& state, const json& params) {
+    const std::string uri = text_document_uri(params);
+    if (!state.documents.erase(uri)) return;
+    state.worker.forget(uri);
+    clear_published(state, uri);
+    schedule_readers(state, uri);
+}
+
+void did_save(server& state, const json& params) { schedule_readers(state, text_document_uri(params)); }
+
+using handler = json (*)(server&, const json&);
+
+const std::unordered_map<std::string, handler>& request_handlers() {
+    static const std::unordered_map<std::string, handler> handlers = {
+        {"textDocument/definition", definition},
+        {"textDocument/references", references},
+        {"textDocument/documentHighlight", document_highlight},
+        {"textDocument/hover", hover},
+        {"textDocument/prepareRename", prepare_rename},
+        {"textDocument/rename", rename},
+        {"textDocument/completion", completion},
+        {"textDocument/prepareCallHierarchy", prepare_call_hierarchy},
+        {"callHierarchy/incomingCalls", incoming_calls},
+        {"callHierarchy/outgoingCalls", outgoing_calls},
+        {"textDocument/documentSymbol", document_symbols},
+        {"workspace/symbol", workspace_symbols},
+        {"textDocument/foldingRange", folding_ranges},
+        {"textDocument/documentLink", document_links},
+        {"textDocument/semanticTokens/full", semantic_tokens},
+    };
+    return handlers;
+}
+
+void handle_notification(server& state, const std::string& method, const json& params) {
+    if (method == "exit") {
+        state.exited = true;
+        return;
+    }
+    if (!state.initialized || state.shut_down) return;
+    if (method == "textDocument/didOpen") did_open(state, params);
+    else if (method == "textDocument/didChange") did_change(state, params);
+    else if (method == "textDocument/didClose") did_close(state, params);
+    else if (method == "textDocument/didSave") did_save(state, params);
+}
+
+json handle_request(server& state, const std::string& method, const json& params) {
+    if (method == "initialize") {
+        if (state.initialized) throw request_error(error_code::invalid_request, "initialize was already received");
+        json result = initialize_result(state, params);
+        state.initialized = true;
+        return result;
+    }
+    if (!state.initialized) throw request_error(error_code::server_not_initialized, "initialize first");
+    if (state.shut_down) throw request_error(error_code::invalid_request, "the server is shutting down");
+    if (method == "shutdown") {
+        state.shut_down = true;
+        return nullptr;
+    }
+    const auto found = request_handlers().find(method);
+    if (found == request_handlers().end()) throw request_error(error_code::method_not_found, "unknown method " + method);
+    return found->second(state, params);
+}
+
+void log_message(server& state, const std::string& message) {
+    state.send(notification("window/logMessage", {{"type", 2}, {"message", message}}));
+}
+
+}  // namespace
+
+void handle_message(server& state, const json& message) {
+    if (!message.is_object()) {
+        state.send(error_response(nullptr, error_code::invalid_request, "a message is a JSON object"));
+        return;
+    }
+    const auto method = message.find("method");
+    const auto id = message.find("id");
+    const bool has_id = id != message.end() && (id->is_number_integer() || id->is_string());
+    if (method == message.end() || !method->is_string()) {
+        // Responses to requests of ours: the server sends none, so there is nothing to match.
+        if (message.contains("result") || message.contains("error")) return;
+        state.send(error_response(has_id ? *id : json(nullptr), error_code::invalid_request, "a message without a method"));
+        return;
+    }
+    const json params = message.value("params", json::object());
+    const std::string name = method->get<std::string>();
+    try {
+        if (!has_id) {
+            if (id != message.end()) throw request_error(error_code::invalid_request, "an id is a number or a string");
+            handle_notification(state, name, params);
+            return;
+        }
+        state.send(response(*id, handle_request(state, name, params)));
+    } catch (const request_error& e) {
+        if (has_id) state.send(error_response(*id, e.code, e.what()));
+        else if (id != message.end()) state.send(error_response(nullptr, e.code, e.what()));
+        else log_message(state, name + ": " + e.what());
+    } catch (const json::exception& e) {
+        if (has_id) state.send(error_response(*id, error_code::invalid_params, e.what()));
+        else log_message(state, name + ": " + e.what());
+    }
+}
+
+void handle_body(server& state, std::string_view body) {
+    json message = json::parse(body, nullptr, false);
+    if (message.is_discarded()) {
+        state.send(error_response(nullptr, error_code::parse_error, "the message is no JSON text"));
+        return;
+    }
+    handle_message(state, message);
+}
+
+void handle_framing_problem(server& state, const std::string& problem) {
+    state.send(error_response(nullptr, error_code::parse_error, problem));
+}
+
+void handle_analysed(server& state, const std::string& uri) {
+    const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
+    if (!program || !state.documents.count(uri)) return;
+    // An analysis that the texts have moved past (an included file opened
+    // while it ran) is made again.
+    if (!is_current(state, *program)) {
+        // Only a few times without a change between: a file that cannot be
+        // matched to its open document would be stale for ever.
+        if (state.stale_analyses[uri]++ < 3) schedule(state, uri);
+        return;
+    }
+    state.stale_analyses.erase(uri);
+    std::vector<json> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
+    std::set<std::string> now;
+    for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
+        const std::string& file = program->file_uris[k];
+        if (root_for(state, file) != uri || !now.insert(file).second) continue;
+        publish(state, file, std::move(diagnostics[k]));
+    }
+    for (const std::string& file : state.published[uri])
+        if (!now.count(file) && root_for(state, file) != file) publish(state, file, json::array());
+    state.published[uri] = std::move(now);
+}
+
+void run_events_until(server& state, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        const std::optional<server_event> event = state.events.pop(std::min(left, std::chrono::milliseconds(20)));
+        if (!event) continue;
+        switch (event->what) {
+            case server_event::kind::message: handle_body(state, event->data); break;
+            case server_event::kind::framing_problem: handle_framing_problem(state, event->data); break;
+            case server_event::kind::analysed: handle_analysed(state, event->data); break;
+            case server_event::kind::input_ended: state.exited = true; break;
+        }
+    }
+}
+
+int exit_status(const server& state) { return state.shut_down ? 0 : 1; }
+
+namespace {
+
+// The snapshot with its positions moved to the open texts, when every file
+// it read is either unchanged or changed by edits that are all logged.
+std::shared_ptr<const program_snapshot> moved_to_current(const server& state, const std::shared_ptr<const program_snapshot>& program) {
+    if (state.encoding != position_encoding::utf16) return nullptr;
+    std::vector<std::vector<recorded_edit>> edits(program->file_uris.size());
+    for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
+        const auto found = state.documents.find(program->file_uris[k]);
+        const long long read = program->file_revisions[k];
+        if (found == state.documents.end()) {
+            if (read != -1) return nullptr;
+            continue;
+        }
+        const open_document& document = found->second;
+        if (document.revision == read) continue;
+        if (read == -1 || read < document.edits_from) return nullptr;
+        for (const recorded_edit& edit : document.edits)
+            if (edit.revision > read) edits[k].push_back(edit);
+    }
+    return moved_snapshot(program, std::move(edits));
+}
+
+}  // namespace
+
+std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri, bool moved_ok) {
+    if (!state.documents.count(uri)) throw request_error(error_code::invalid_params, "unknown document " + uri);
+    const std::string root = root_for(state, uri);
+    const auto current = [&](const program_snapshot& p) { return is_current(state, p); };
+    std::shared_ptr<const program_snapshot> program =
+        state.worker.wait_for(root, current, moved_ok ? std::min(state.brief_wait, state.analysis_wait) : state.analysis_wait);
+    if (moved_ok && program && !is_current(state, *program))
+        if (std::shared_ptr<const program_snapshot> moved = moved_to_current(state, program)) return moved;
+    if (moved_ok && (!program || !is_current(state, *program)))
+        program = state.worker.wait_for(root, current, state.analysis_wait);
+    if (!program || !is_current(state, *program)) {
+        // Nothing on its way reads the current texts: analyse them now.
+        schedule(state, root);
+        program = state.worker.wait_for(root, current, state.analysis_wait);
+    }
+    if (!program || !is_current(state, *program))
+        throw request_error(error_code::content_modified, "the analysis of the current text is not ready");
+    return program;
+}
+
+const open_document& document_of(const server& state, const json& params) {
+    const std::string uri = text_document_uri(params);
+    const auto found = state.documents.find(uri);
+    if (found == state.documents.end()) throw request_error(error_code::invalid_params, "unknown document " + uri);
+    return found->second;
+}
+
+}  // namespace zp::lsp

@@ -1,0 +1,94 @@
+// The language server's state and its handling of incoming messages: the
+// life cycle, the open documents and their analyses, the dispatch of
+// requests to their handlers, and the diagnostics sent after each analysis.
+// Everything here runs on one thread; only the analysis runs beside it and
+// reports through the event queue.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "lsp/analysis_worker.h"
+#include "lsp/diagnostics.h"
+#include "lsp/protocol.h"
+
+namespace zp::lsp {
+
+// What the main loop takes in turn: a message body or framing problem from
+// the client, an analysis that finished, or the end of the input.
+struct server_event {
+    enum class kind { message, framing_problem, analysed, input_ended } what;
+    std::string data;
+};
+
+class event_queue {
+public:
+    void push(server_event event);
+    // The next event, waiting up to `limit` for one.
+    std::optional<server_event> pop(std::chrono::milliseconds limit);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<server_event> events_;
+};
+
+struct open_document {
+    document_text content;
+    long long version = 0;   // the client's
+    long long revision = 0;  // the server's, unique across documents
+    // The edits of the text since revision `edits_from`, oldest first.
+    std::vector<recorded_edit> edits;
+    long long edits_from = 0;
+};
+
+struct server {
+    explicit server(std::function<void(const json&)> send);
+
+    std::function<void(const json&)> send;
+    keyword_list keywords;
+    event_queue events;
+    bool initialized = false, shut_down = false, exited = false;
+    position_encoding encoding = position_encoding::utf16;
+    diagnostic_severities severities;
+    std::map<std::string, open_document> documents;
+    long long next_revision = 1;
+    // For each analysed document: the files whose diagnostics it published last.
+    std::map<std::string, std::set<std::string>> published;
+    // Analyses found stale when they finished, by document, since its last change.
+    std::map<std::string, int> stale_analyses;
+    // How long a request waits for the analysis of the text it is about;
+    // most requests wait only `brief_wait` and then take the analysis before,
+    // their positions moved across the edits made since.
+    std::chrono::milliseconds analysis_wait{10000};
+    std::chrono::milliseconds brief_wait{30};
+    analysis_worker worker;  // last: it is stopped before the rest goes
+};
+
+// One message body from the client, answered through `send`.
+void handle_body(server& state, std::string_view body);
+void handle_message(server& state, const json& message);
+void handle_framing_problem(server& state, const std::string& problem);
+// Publishes the diagnostics of a finished analysis.
+void handle_analysed(server& state, const std::string& uri);
+// Handles every event as it comes until `done` holds or `limit` passes; a
+// test's stand-in for the main loop.
+void run_events_until(server& state, const std::function<bool()>& done, std::chrono::milliseconds limit);
+// The exit status: 0 after shutdown and exit, 1 when the client went without shutdown.
+int exit_status(const server& state);
+
+// The analysis a request about `uri` is answered from: of the program that
+// includes it, or of the document itself; current with the open texts.
+// With `moved_ok`, an older analysis may stand in after `brief_wait`.
+std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri, bool moved_ok = false);
+const open_document& document_of(const server& state, const json& params);
+
+}  // namespace zp::lsp

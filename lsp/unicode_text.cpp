@@ -1,0 +1,133 @@
+// Conversions between UTF-8, UTF-16 and the protocol's position units.
+
+#include "lsp/unicode_text.h"
+
+namespace zp::lsp {
+
+namespace {
+
+constexpr char32_t replacement = 0xFFFD;
+
+bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+void append_utf16(text& out, char32_t c) {
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+    } else {
+        c -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+}  // namespace
+
+text utf16_from_utf8(std::string_view bytes) {
+    text out;
+    out.reserve(bytes.size());
+    for (std::size_t k = 0; k < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[k]);
+        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+        bool valid = extra >= 0 && k + extra < bytes.size() + (extra == 0 ? 1 : 0);
+        for (int n = 1; valid && n <= extra; ++n) {
+            const auto next = static_cast<unsigned char>(bytes[k + n]);
+            if ((next >> 6) != 0x2) valid = false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (valid && (c < smallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
+        if (!valid) {
+            out.push_back(static_cast<char16_t>(replacement));
+            ++k;
+            continue;
+        }
+        append_utf16(out, c);
+        k += static_cast<std::size_t>(extra) + 1;
+    }
+    return out;
+}
+
+std::string utf8_from_utf16(text_view units) {
+    std::string out;
+    out.reserve(units.size());
+    for (std::size_t k = 0; k < units.size(); ++k) {
+        const char16_t c = units[k];
+        if (is_high_surrogate(c) && k + 1 < units.size() && is_low_surrogate(units[k + 1])) {
+            append_utf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(units[k + 1]) - 0xDC00));
+            ++k;
+        } else if (is_high_surrogate(c) || is_low_surrogate(c)) {
+            append_utf8(out, replacement);
+        } else {
+            append_utf8(out, c);
+        }
+    }
+    return out;
+}
+
+std::string_view encoding_name(position_encoding encoding) {
+    switch (encoding) {
+        case position_encoding::utf8: return "utf-8";
+        case position_encoding::utf32: return "utf-32";
+        case position_encoding::utf16: break;
+    }
+    return "utf-16";
+}
+
+namespace {
+
+// Units of one character starting at units[k], in UTF-16 and in the encoding.
+std::pair<std::size_t, long long> character_at(text_view units, std::size_t k, position_encoding encoding) {
+    const char16_t c = units[k];
+    const bool pair = is_high_surrogate(c) && k + 1 < units.size() && is_low_surrogate(units[k + 1]);
+    if (encoding == position_encoding::utf16) return {pair ? 2 : 1, pair ? 2 : 1};
+    if (encoding == position_encoding::utf32) return {pair ? 2 : 1, 1};
+    if (pair) return {2, 4};
+    // A lone surrogate goes out as U+FFFD, three bytes.
+    return {1, c < 0x80 ? 1 : c < 0x800 ? 2 : 3};
+}
+
+}  // namespace
+
+long long encoded_length(text_view units, position_encoding encoding) {
+    if (encoding == position_encoding::utf16) return static_cast<long long>(units.size());
+    long long total = 0;
+    for (std::size_t k = 0; k < units.size();) {
+        const auto [step, size] = character_at(units, k, encoding);
+        k += step;
+        total += size;
+    }
+    return total;
+}
+
+std::size_t utf16_offset(text_view line, long long count, position_encoding encoding) {
+    std::size_t k = 0;
+    for (long long used = 0; k < line.size();) {
+        const auto [step, size] = character_at(line, k, encoding);
+        if (used + size > count) break;
+        used += size;
+        k += step;
+    }
+    return k;
+}
+
+}  // namespace zp::lsp
