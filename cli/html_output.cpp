@@ -125,14 +125,14 @@ struct site_builder {
     const keyword_list& keywords;
     const html_options& options;
     symbol_table symbols;
-    std::vector<std::string> page_names;      // per file
-    std::vector<std::string> symbol_targets;  // where a link to each symbol leads
-    std::vector<int> row_symbols;             // per model row: its symbol, or -1
-    call_graph graph;
-    std::vector<long long> calls_in, calls_out;  // per graph node
-    std::vector<std::vector<int>> callers, callees;  // per graph node: the other ends of its edges
-    html_site site;
-    text scratch;
+    std::vector<std::string> page_names = {};      // per file
+    std::vector<std::string> symbol_targets = {};  // where a link to each symbol leads
+    std::vector<int> row_symbols = {};             // per model row: its symbol, or -1
+    call_graph graph = {};
+    std::vector<long long> calls_in = {}, calls_out = {};          // per graph node
+    std::vector<std::vector<int>> callers = {}, callees = {};  // per graph node: the other ends of its edges
+    html_site site = {};
+    text scratch = {};
 
     line_origin origin(int line) const {
         if (line >= 1 && static_cast<std::size_t>(line) <= program.origins.size()) return program.origins[line - 1];
@@ -681,8 +681,7 @@ html_site html_output(const xref_model& model, const expanded_program& program, 
         named.files.push_back(u"program");
         return html_output(model, named, file_texts, keywords, options);
     }
-    site_builder b{model, program, file_texts, keywords, options, build_symbols(model, program.source),
-                   {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    site_builder b{model, program, file_texts, keywords, options, build_symbols(model, program.source)};
     b.name_pages();
     b.resolve();
     b.index_page();
