@@ -2,6 +2,8 @@
 
 #include "lsp/unicode_text.h"
 
+#include "text/utf8_code.h"
+
 namespace zp::lsp {
 
 namespace {
@@ -11,58 +13,16 @@ constexpr char32_t replacement = 0xFFFD;
 bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void append_utf16(text& out, char32_t c) {
-    if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 }  // namespace
 
 text utf16_from_utf8(std::string_view bytes) {
     text out;
     out.reserve(bytes.size());
     for (std::size_t k = 0; k < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[k]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-        bool valid = extra >= 0 && k + extra < bytes.size() + (extra == 0 ? 1 : 0);
-        for (int n = 1; valid && n <= extra; ++n) {
-            const auto next = static_cast<unsigned char>(bytes[k + n]);
-            if ((next >> 6) != 0x2) valid = false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (valid && (c < smallest[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
-        if (!valid) {
-            out.push_back(static_cast<char16_t>(replacement));
-            ++k;
-            continue;
-        }
-        append_utf16(out, c);
-        k += static_cast<std::size_t>(extra) + 1;
+        char32_t c = 0;
+        const std::size_t length = utf8_sequence(bytes.substr(k), c);
+        append_utf16(out, length == 0 ? replacement : c);
+        k += length == 0 ? 1 : length;
     }
     return out;
 }
