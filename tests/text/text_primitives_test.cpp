@@ -164,3 +164,29 @@ TEST(TextPrimitives, AnsiIsWindows1252AndRoundTripsEveryByte) {
 
 }  // namespace
 }  // namespace zp
+
+namespace zp {
+namespace {
+
+// The case mapping is the platform's (ICU on Linux, CharLowerW on Windows);
+// this table runs in both builds, so the two give the same names the same keys.
+TEST(TextPrimitives, CaseMappingTheSameOnEveryPlatform) {
+    const struct {
+        char16_t upper, lower;
+    } table[] = {
+        {u'A', u'a'}, {u'Z', u'z'}, {u'a', u'a'}, {u'_', u'_'}, {u'@', u'@'}, {u'[', u'['},
+        {u'\u00C0', u'\u00E0'}, {u'\u00C9', u'\u00E9'}, {u'\u00D6', u'\u00F6'}, {u'\u00DE', u'\u00FE'},
+        {u'\u00D7', u'\u00D7'}, {u'\u00DF', u'\u00DF'}, {u'\u00FF', u'\u00FF'},
+        {u'\u0100', u'\u0101'}, {u'\u0141', u'\u0142'}, {u'\u0178', u'\u00FF'},
+        {u'\u0391', u'\u03B1'}, {u'\u03A9', u'\u03C9'}, {u'\u0410', u'\u0430'}, {u'\u042F', u'\u044F'},
+        {u'\u0401', u'\u0451'}, {u'\u0531', u'\u0561'}, {u'\u1E00', u'\u1E01'}, {u'\uFF21', u'\uFF41'},
+        {u'\u4E00', u'\u4E00'}, {char16_t(0xD801), char16_t(0xD801)}, {char16_t(0xDC00), char16_t(0xDC00)},
+    };
+    for (const auto& entry : table) {
+        const char16_t upper[] = {entry.upper, 0};
+        EXPECT_EQ(lower(upper), text(1, entry.lower)) << "U+" << std::hex << static_cast<int>(entry.upper);
+    }
+}
+
+}  // namespace
+}  // namespace zp
