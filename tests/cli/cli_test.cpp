@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "command_runner.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,40 +15,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct run_result {
-    int exit_code;
-    std::string out, err;
-};
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
+using namespace command_runner;
 
 void write_file(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct cli : ::testing::Test {
-    fs::path folder;
-
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("zp-cli-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
+struct cli : command_test {
     run_result run(const std::string& arguments, const std::string& input_redirect = "< /dev/null") {
-        fs::path out = folder / "stdout", err = folder / "stderr";
-        std::string command = std::string("'") + CLI_PROGRAM + "' " + arguments + " " + input_redirect + " > '" +
-                              out.string() + "' 2> '" + err.string() + "'";
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
+        return shell(std::string("'") + CLI_PROGRAM + "' " + arguments, input_redirect);
     }
     fs::path source(const std::string& name, const std::string& bytes) {
         fs::path path = folder / name;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "command_runner.h"
+
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -15,44 +17,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace command_runner;
 using nlohmann::json;
 
-struct run_result {
-    int exit_code;
-    std::string out, err;
-};
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-struct formats : ::testing::Test {
-    fs::path folder;
-
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("zp-formats-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    // Runs a program with its arguments (a shell command line) in folder
-    // `in`, stdout and stderr caught; at most 60 s.
-    run_result shell(const std::string& command, const fs::path& in = "/") {
-        const fs::path out = folder / ".stdout", err = folder / ".stderr";
-        const std::string line = "cd " + quoted(in) + " && timeout 60 " + command + " < /dev/null > " + quoted(out) +
-                                 " 2> " + quoted(err);
-        const int status = std::system(line.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
-    }
-    run_result cli(const std::string& arguments) { return shell(std::string("'") + CLI_PROGRAM + "' " + arguments); }
+struct formats : command_test {
+    // Runs a program with its arguments (a shell command line) in folder `in`.
+    run_result shell_in(const std::string& command, const fs::path& in = "/") { return shell(command, "< /dev/null", in); }
+    run_result cli(const std::string& arguments) { return shell_in(std::string("'") + CLI_PROGRAM + "' " + arguments); }
 
     fs::path write(const std::string& name, const std::string& bytes) {
         const fs::path path = folder / name;
@@ -65,7 +36,7 @@ struct formats : ::testing::Test {
     std::string vim_jump(const fs::path& tags, const std::string& name) {
         const fs::path where = folder / ".vim-position";
         fs::remove(where);
-        const run_result vim = shell("vim -es -N -u NONE -i NONE -n -c 'set tags=" + tags.string() + "' -c 'tag " +
+        const run_result vim = shell_in("vim -es -N -u NONE -i NONE -n -c 'set tags=" + tags.string() + "' -c 'tag " +
                                      name + "' -c \"call writefile([expand('%:p') . ':' . line('.')], '" +
                                      where.string() + "')\" -c 'qa!'");
         EXPECT_EQ(vim.exit_code, 0) << vim.err;
@@ -116,7 +87,7 @@ TEST_F(formats, TagsTakeReadtagsAndVimToTheirLines) {
     const fs::path tags = folder / "tags";
     // Named relative to the current folder, the file is named relative to the tags file's folder.
     const run_result written =
-        shell(std::string("'") + CLI_PROGRAM + "' --format tags -o ../tags prog.bas", folder / "src");
+        shell_in(std::string("'") + CLI_PROGRAM + "' --format tags -o ../tags prog.bas", folder / "src");
     ASSERT_EQ(written.exit_code, 0) << written.err;
 
     const struct {
@@ -126,14 +97,14 @@ TEST_F(formats, TagsTakeReadtagsAndVimToTheirLines) {
     } cases[] = {{"AddItem", "4", "s"}, {"Avg", "11", "f"}, {"total", "1", "v"}, {"MAXV", "2", "v"},
                  {"tmp", "5", "l"},     {"v", "4", "l"},    {"loop1", "19", "L"}};
     for (const auto& c : cases) {
-        const run_result found = shell("readtags -t " + quoted(tags) + " -e " + c.name);
+        const run_result found = shell_in("readtags -t " + quoted(tags) + " -e " + c.name);
         EXPECT_EQ(found.exit_code, 0) << found.err;
         EXPECT_EQ(found.out.rfind(std::string(c.name) + "\tsrc/prog.bas\t" + c.line + ";\"\tkind:" + c.kind, 0), 0u)
             << found.out;
         EXPECT_EQ(vim_jump(tags, c.name), source.string() + ":" + c.line) << c.name;
     }
-    EXPECT_EQ(shell("readtags -t " + quoted(tags) + " start").out, "") << "start is a keyword, no label";
-    const run_result listed = shell("readtags -t " + quoted(tags) + " -l");
+    EXPECT_EQ(shell_in("readtags -t " + quoted(tags) + " start").out, "") << "start is a keyword, no label";
+    const run_result listed = shell_in("readtags -t " + quoted(tags) + " -l");
     EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 8) << listed.out;
 }
 
