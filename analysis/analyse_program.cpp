@@ -193,29 +193,34 @@ void finish_model(xref_model& model, variable_table& table, text_view procedure_
     if (options.progress) options.progress(100);
 }
 
-xref_model analyse_program(text_view source, const keyword_list& keywords, const analysis_options& options) {
+namespace {
+
+// One analysis around its passes, which `passes(model, table, procedure_names)` runs.
+template <class Passes>
+xref_model analyse_with(const analysis_options& options, Passes passes) {
     xref_model model;
     variable_table table;
     table.record_words = options.positions;
     if (options.progress) options.progress(0);
     text procedure_names;
-    run_passes(source, keywords, options, model, table, procedure_names);
+    passes(model, table, procedure_names);
     finish_model(model, table, procedure_names, options);
     return model;
 }
 
+}  // namespace
+
+xref_model analyse_program(text_view source, const keyword_list& keywords, const analysis_options& options) {
+    return analyse_with(options, [&](xref_model& model, variable_table& table, text& procedure_names) {
+        run_passes(source, keywords, options, model, table, procedure_names);
+    });
+}
+
 xref_model analyse_owned_source(text&& source, const keyword_list& keywords, const analysis_options& options) {
-    xref_model model;
-    variable_table table;
-    table.record_words = options.positions;
-    if (options.progress) options.progress(0);
-    text procedure_names;
-    {
+    return analyse_with(options, [&](xref_model& model, variable_table& table, text& procedure_names) {
         const text owned = std::move(source);
         run_passes(owned, keywords, options, model, table, procedure_names);
-    }  // the source goes before the rows are made
-    finish_model(model, table, procedure_names, options);
-    return model;
+    });  // the source goes with the passes, before the rows are made
 }
 
 }  // namespace zp
