@@ -113,6 +113,7 @@ void append_entry(variable_table& table, text_view key, type_marker marker, int 
     note_scope_name(table, scope_id, key, row);
     table_row entry;
     set_row_key(table, entry, key);
+    entry.first_cell = static_cast<std::uint32_t>(table.reference_cells.size());
     table.reference_cells.push_back(reference_cell{static_cast<std::uint32_t>(row), line_number});
     entry.first_line = entry.last_line = line_number;
     entry.reference_count = 1;

@@ -26,6 +26,7 @@ struct table_row {
     // Column 4: the row's cells in variable_table::reference_cells, in the
     // order recorded, the first and the last of them kept here too.
     int first_line = 0, last_line = 0;
+    std::uint32_t first_cell = 0;  // where its cells begin in variable_table::reference_cells
     std::uint32_t reference_count = 0;
     std::uint32_t references_length = 0;  // characters of column 4 as text
     // From 1, the row's list in variable_table::sorted_references once a
@@ -137,7 +138,7 @@ text row_scope_name(text_view key);
 bool is_procedure_name(const variable_table& table, std::uint32_t word_id);
 
 // Calls visit(line) for each line reference of a row (numbered from 1), in
-// the order recorded. It reads every cell: for a few rows, not for all.
+// the order recorded. It reads the cells from the row's first to its last.
 template <class Visit>
 void for_each_reference(const variable_table& table, std::uint32_t row, Visit visit) {
     const table_row& entry = table.rows[row - 1];
@@ -145,9 +146,13 @@ void for_each_reference(const variable_table& table, std::uint32_t row, Visit vi
         visit(entry.first_line);
         return;
     }
-    table.reference_cells.for_each([&](const reference_cell& cell) {
-        if (cell.row == row) visit(cell.line);
-    });
+    std::uint32_t left = entry.reference_count;
+    for (std::size_t k = entry.first_cell; left > 0 && k < table.reference_cells.size(); ++k) {
+        const reference_cell& cell = table.reference_cells[k];
+        if (cell.row != row) continue;
+        visit(cell.line);
+        --left;
+    }
 }
 // Keeps only the first line reference of a row.
 void keep_first_reference(table_row& row);
