@@ -1,4 +1,7 @@
 // The table from which the command picks the format that -f names.
+//
+// cli/ is the command, a front end on formats/ and files/: its options, the
+// table below and, for now, the HTML site and the DOT call graph.
 #pragma once
 
 #include <string>

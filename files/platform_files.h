@@ -1,7 +1,13 @@
-// The file and system services each platform supplies to the shell core
+// The file and system services each platform supplies to the core
 // (platform/posix/ on Linux, platform/win32/ on Windows). The rules built on them
 // (reading rule, report bytes, settings layout) live in the core and are the
 // same everywhere.
+//
+// files/ sits on text/ and analysis/: reading sources and their #INCLUDE
+// files, writing reports, replacing files whole, lossless file names and the
+// messages about them, for the command, the language server and the desktops
+// alike. It has no window and calls no platform API: the services below are
+// what platform/posix/ or platform/win32/ implement.
 #pragma once
 
 #include <cstdint>

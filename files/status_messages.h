@@ -1,5 +1,6 @@
-// The one-line texts the desktop status line shows (the report view never
-// carries them).
+// The one-line texts about reading, writing and analysing a program: the
+// desktop status line shows them (the report view never carries them), and
+// the command writes those about files on standard error.
 #pragma once
 
 #include <chrono>

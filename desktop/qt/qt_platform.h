@@ -1,5 +1,7 @@
 // The shell core's platform on Qt: instance lock and hand-over over a local
 // socket, the main window, dialogs, status line and the event loop.
+//
+// desktop/qt/ is the top floor on Linux: everything Qt, on shell/.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,9 @@
 // The Win32 desktop layer: binds the shell core's platform interface to the
 // mutex, WM_COPYDATA hand-over, the main window and its controls, the OLE
 // drop targets, the common file dialogs and the message loop.
+//
+// desktop/win32/ is the top floor on Windows: everything of the Win32 window
+// system, on shell/ (and platform/win32/ for its text helpers).
 #pragma once
 
 #include <windows.h>
