@@ -176,7 +176,10 @@ TEST_F(cli, AFullFileSystemKeepsTheOldReport) {
         GTEST_SKIP() << "cannot mount a tmpfs here";
     struct unmount_guard {
         fs::path point;
-        ~unmount_guard() { std::system(("umount -l '" + point.string() + "'").c_str()); }
+        ~unmount_guard() {
+            // Nothing is left to do when the lazy unmount fails: the test folder goes anyway.
+            [[maybe_unused]] const int status = std::system(("umount -l '" + point.string() + "'").c_str());
+        }
     } unmount{full};
     write_file(full / "report.txt", "old report\r\n");
     ASSERT_EQ(std::system(("dd if=/dev/zero of='" + (full / "filler").string() + "' bs=4k 2>/dev/null; true").c_str()), 0);
