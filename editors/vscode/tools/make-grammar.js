@@ -1,16 +1,13 @@
 // Writes the TextMate grammar of the zarnetplus language:
-//   node tools/make-grammar.js KEYWORDS OUTPUT
-// KEYWORDS is the list zp_print_keywords prints (one word a line), so the
-// grammar colours as keywords exactly the words the analysis leaves out.
-// The other rules follow the line scanner: a word is a run of letters,
-// digits and `_ . # @ $ & % !`; a string runs to its closing quote or the
-// line's end; an apostrophe outside a string starts a comment.
+//   node tools/make-grammar.js KEYWORDS WORD_CHARACTERS OUTPUT
+// KEYWORDS and WORD_CHARACTERS are what zp_print_keywords prints: the
+// keywords one a line, and the characters a word is made of. So the grammar
+// colours as keywords exactly the words the analysis leaves out. The other
+// rules follow the line scanner too: a string runs to its closing quote or
+// the line's end; an apostrophe outside a string starts a comment.
 'use strict';
 const fs = require('fs');
 
-const wordCharacter = "[A-Za-z0-9_.#@$&%!]";
-const wordStart = `(?<!${wordCharacter})`;
-const wordEnd = `(?!${wordCharacter})`;
 const blockWords = 'sub|function|cfunction|csub|definefont';
 
 function alternatives(words) {
@@ -20,7 +17,10 @@ function alternatives(words) {
   return escaped.join('|');
 }
 
-function grammar(keywords) {
+function grammar(keywords, wordCharacters) {
+  const wordCharacter = `[${wordCharacters.replace(/[\\\]\[^-]/g, '\\$&')}]`;
+  const wordStart = `(?<!${wordCharacter})`;
+  const wordEnd = `(?!${wordCharacter})`;
   const systemNames = keywords.filter((word) => word.startsWith('mm.'));
   const others = keywords.filter((word) => !word.startsWith('mm.'));
   return {
@@ -68,7 +68,7 @@ function grammar(keywords) {
         },
       },
       'include-line': {
-        match: '(?i)^\\s*(#include)(?![A-Za-z0-9_.#@$&%!])',
+        match: `(?i)^\\s*(#include)${wordEnd}`,
         captures: { 1: { name: 'keyword.control.directive.include.zarnetplus' } },
       },
       line: {
@@ -113,17 +113,18 @@ function grammar(keywords) {
 }
 
 function main(argv) {
-  if (argv.length !== 2) {
-    process.stderr.write('usage: node make-grammar.js KEYWORDS OUTPUT\n');
+  if (argv.length !== 3) {
+    process.stderr.write('usage: node make-grammar.js KEYWORDS WORD_CHARACTERS OUTPUT\n');
     return 2;
   }
-  const [keywordFile, output] = argv;
+  const [keywordFile, wordCharacterFile, output] = argv;
   const keywords = fs.readFileSync(keywordFile, 'utf8').split('\n').filter((word) => word !== '');
-  if (keywords.length === 0) {
-    process.stderr.write(`make-grammar.js: ${keywordFile} holds no keywords\n`);
+  const wordCharacters = fs.readFileSync(wordCharacterFile, 'utf8').trim();
+  if (keywords.length === 0 || wordCharacters === '') {
+    process.stderr.write(`make-grammar.js: ${keywords.length === 0 ? keywordFile : wordCharacterFile} is empty\n`);
     return 1;
   }
-  fs.writeFileSync(output, `${JSON.stringify(grammar(keywords), null, 2)}\n`);
+  fs.writeFileSync(output, `${JSON.stringify(grammar(keywords, wordCharacters), null, 2)}\n`);
   return 0;
 }
 
