@@ -1,7 +1,8 @@
 // The extension's bundled client against a recording server, in a stand-in
 // for VS Code: the settings reach the server under their names, at start
 // and on a change; the restart command and a new serverPath start a new
-// server; a server that cannot start is told in an error message.
+// server; a server that cannot start is told in an error message, and the
+// next right serverPath starts one.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -90,5 +91,9 @@ test('the extension', async (t) => {
     vscode.fake.changeSettings({ 'zarnetplus.serverPath': missing });
     await vscode.commands.executeCommand('zarnetplus.restartServer');
     assert.ok(vscode.fake.errors.some((message) => message.includes(missing) && message.includes('zarnetplus.serverPath')), vscode.fake.errors.join('\n'));
+    // Set right again, the server starts.
+    const before = new Set(messages().map((m) => m.pid));
+    vscode.fake.changeSettings({ 'zarnetplus.serverPath': serverProgram('zarnetplus-lsp') });
+    await waitFor('an initialize after the failed start', (all) => all.find((m) => m.method === 'initialize' && !before.has(m.pid)));
   });
 });

@@ -6,7 +6,6 @@ const { LanguageClient } = require('vscode-languageclient/node');
 const { section, serverKeys, serverSettings, serverSettingsOf } = require('./settings');
 
 let client;
-// Restarts run one after the other, so that two quick ones never leave two servers.
 let lifecycle = Promise.resolve();
 
 function newClient() {
@@ -51,28 +50,32 @@ async function start() {
 async function stop() {
   const running = client;
   client = undefined;
-  if (running) await running.dispose().catch(() => undefined);
+  try {
+    if (running) await running.dispose();
+  } catch {
+    // A server that never started, or that died, has nothing left to end.
+  }
 }
 
-function restart() {
-  lifecycle = lifecycle.then(stop).then(start);
+// Runs the steps of starting and stopping one after the other, so that two
+// quick restarts never leave two servers, and a failed step never stops the next.
+function queue(...steps) {
+  for (const step of steps) lifecycle = lifecycle.then(step, step);
   return lifecycle;
 }
 
 function activate(context) {
   context.subscriptions.push(
-    vscode.commands.registerCommand('zarnetplus.restartServer', restart),
+    vscode.commands.registerCommand('zarnetplus.restartServer', () => queue(stop, start)),
     vscode.workspace.onDidChangeConfiguration((event) => {
-      if (event.affectsConfiguration(`${section}.serverPath`)) restart();
+      if (event.affectsConfiguration(`${section}.serverPath`)) queue(stop, start);
     }),
   );
-  lifecycle = start();
-  return lifecycle;
+  return queue(start);
 }
 
 function deactivate() {
-  lifecycle = lifecycle.then(stop);
-  return lifecycle;
+  return queue(stop);
 }
 
 module.exports = { activate, deactivate };
