@@ -3,6 +3,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('fs');
 const path = require('path');
 
 const extensionSource = path.resolve(__dirname, '..', '..', 'editors', 'vscode');
@@ -17,6 +18,20 @@ test('the server settings', async (t) => {
       .sort();
     assert.deepStrictEqual([...serverKeys].sort(), declared);
     assert.deepStrictEqual(declared, ['diagnostics', 'includeRoots', 'keywords']);
+  });
+
+  await t.test('offer the severities and keys of the server, as its guide lists them', () => {
+    const guide = fs.readFileSync(path.join(__dirname, '..', '..', 'docs', 'language-server.md'), 'utf8');
+    const table = guide.slice(guide.indexOf('## Diagnostics and their severities'));
+    const rows = [...table.matchAll(/^\| `(\w+)` \|.*\| `(\w+)` \|$/gm)].map(([, key, severity]) => [key, severity]);
+    const offered = manifest.contributes.configuration.properties['zarnetplus.diagnostics'].properties;
+    assert.deepStrictEqual(Object.keys(offered).sort(), rows.map(([key]) => key).sort());
+    for (const [key, severity] of rows) {
+      assert.ok(offered[key].enum.includes(severity), `${key}: ${severity}`);
+      assert.ok(offered[key].description.endsWith(`(default: ${severity}).`), `${key}: ${offered[key].description}`);
+    }
+    const severities = [...table.matchAll(/`"(\w+)"`/g)].map(([, name]) => name);
+    for (const key of Object.keys(offered)) assert.deepStrictEqual(offered[key].enum, severities);
   });
 
   await t.test('are taken from a lookup or from the whole section, without serverPath', () => {
