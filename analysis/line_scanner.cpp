@@ -167,18 +167,7 @@ std::uint32_t scan_inputs::global_id(variable_table& table) {
     return global_label_id;
 }
 
-int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
-              int column_offset) {
-    return scan_line(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
-}
-
-int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
-              int column_offset, bool procedure_start) {
-    line_scan scan(table, inputs, line, scope, line_number, column_offset, procedure_start);
-    // The words of the line first, then their ids, then the words in order:
-    // the lookups of a whole line are asked for at once, so the memory
-    // behind them arrives together rather than one word after another.
-    std::vector<gathered_word>& words = inputs.words;
+void gather_words(text_view line, std::vector<gathered_word>& words) {
     words.clear();
     std::size_t word_start = 0, word_length = 0;
     std::uint32_t word_hash = lowered_hash_start;
@@ -207,6 +196,29 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
         }
         statements.separator(line[p]);
     }
+}
+
+statement_role word_role(text_view line, std::size_t start) {
+    std::vector<gathered_word> words;
+    gather_words(text(line) + u' ', words);
+    for (const gathered_word& word : words)
+        if (word.start == start) return word.role;
+    return statement_role::ordinary;
+}
+
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset) {
+    return scan_line(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
+}
+
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset, bool procedure_start) {
+    line_scan scan(table, inputs, line, scope, line_number, column_offset, procedure_start);
+    // The words of the line first, then their ids, then the words in order:
+    // the lookups of a whole line are asked for at once, so the memory
+    // behind them arrives together rather than one word after another.
+    std::vector<gathered_word>& words = inputs.words;
+    gather_words(line, words);
     for (const gathered_word& w : words) prefetch_interned(table, w.hash);
     std::vector<std::uint32_t>& ids = inputs.word_ids;
     ids.resize(words.size());

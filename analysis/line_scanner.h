@@ -51,6 +51,12 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
 int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
               int column_offset, bool procedure_start);
 
+// The words of `line` (a source line followed by one space) in order, up to
+// a comment mark; nothing inside a string literal is a word.
+void gather_words(text_view line, std::vector<gathered_word>& words);
+// The role of the word that begins at offset `start` (0-based) of a source line.
+statement_role word_role(text_view line, std::size_t start);
+
 // The identifier characters and the type-suffix characters "$&%!#": the
 // characters a word is made of; every other character ends a word.
 bool is_word_character(char16_t c);
