@@ -238,7 +238,7 @@ bool is_number_literal(text_view spaced_word) {
     const text_view u = trimmed_view(spaced_word);
     // No name begins with a digit, or with a full stop and a digit.
     if (!u.empty() && (is_digit(u[0]) || (u[0] == u'.' && u.size() > 1 && is_digit(u[1])))) return true;
-    if (reads_as_nonzero(u) || u == u"0") return true;
+    if (reads_as_nonzero(u)) return true;
     if (u.substr(0, 2) == u"&h" || u.substr(0, 2) == u"&b" || u.substr(0, 2) == u"&o") return true;
     if (u.substr(0, 1) == u"#") {
         text_view rest = u.substr(1);

@@ -88,7 +88,7 @@ TEST_F(cli, WritesAReportFileAsSaveDoes) {
 }
 
 TEST_F(cli, SourcesAreWindows1252AndZeroBytesAreLeftOut) {
-    fs::path file = source("accents.bas", std::string("Sub Ca\0f\xe9\nEnd Sub\n", 20) + std::string(1000, '\0'));
+    fs::path file = source("accents.bas", std::string("Sub Ca\0f\xe9\nEnd Sub\n", 18) + std::string(1000, '\0'));
     run_result printed = run("'" + file.string() + "'");
     EXPECT_EQ(printed.exit_code, 0);
     EXPECT_NE(printed.out.find("\nCaf\xc3\xa9  "), std::string::npos) << printed.out;
