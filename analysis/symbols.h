@@ -85,9 +85,4 @@ std::vector<std::uint32_t> visible_symbols(const symbol_table& table, symbol_sco
 std::vector<procedure_call> outgoing_calls(const symbol_table& table, int caller);
 std::vector<procedure_call> incoming_calls(const symbol_table& table, int callee);
 
-// True when `name` is counted by the scanner as one whole name: a letter or
-// underscore, then word characters, at most one type suffix ($ % & ! #) at
-// the end, and neither a keyword nor a number.
-bool is_valid_name(text_view name, const keyword_list& keywords);
-
 }  // namespace zp

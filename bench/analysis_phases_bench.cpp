@@ -14,6 +14,7 @@
 #include "analysis/analysis_steps.h"
 #include "analysis/report_table.h"
 #include "analysis/report_text.h"
+#include "analysis/dialect.h"
 #include "analysis/source_lines.h"
 #include "bench/program_generator.h"
 #include "files/source_file.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "analysis/dialect.h"
 #include "analysis/source_lines.h"
 #include "analysis/symbols.h"
 #include "cli/dot_output.h"

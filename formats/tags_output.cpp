@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "analysis/source_lines.h"
 #include "formats/output_formats.h"
 #include "files/native_name.h"
 
@@ -62,33 +63,15 @@ std::string tags_path(text_view file, text_view output_path) {
     return (relative.empty() ? absolute : relative).generic_string();
 }
 
-// The line of a label row on which the name starts its line followed by a
-// colon (letter case aside); the row's first line when none does.
-int label_line(const xref_model& model, const xref_row& row, text_view source,
-               const std::vector<std::size_t>& line_starts) {
-    const text_view name = row_name(model, row);
+// The line of a label row that defines the label; the row's first line when
+// none does.
+int label_line(const xref_model& model, const xref_row& row, const std::vector<text_view>& source) {
+    const text name = lower(row_name(model, row));
     const std::span<const int> lines = row_lines(model, row);
-    for (int line : lines) {
-        if (line < 1 || std::size_t(line) >= line_starts.size()) continue;
-        const std::size_t start = line_starts[std::size_t(line) - 1];
-        text_view text = source.substr(start, line_starts[std::size_t(line)] - start);
-        while (!text.empty() && (text.front() == u' ' || text.front() == u'\r')) text.remove_prefix(1);
-        if (text.size() <= name.size() || text[name.size()] != u':') continue;
-        bool same = true;
-        for (std::size_t k = 0; k < name.size(); ++k)
-            same = same && lower_character(text[k]) == lower_character(name[k]);
-        if (same) return line;
-    }
+    for (int line : lines)
+        if (line >= 1 && std::size_t(line) <= source.size() && lower(label_of_line(source[std::size_t(line) - 1])) == name)
+            return line;
     return lines.empty() ? 0 : lines.front();
-}
-
-// Where every line of the source starts, and one past the last line's end.
-std::vector<std::size_t> line_starts_of(text_view source) {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t k = source.find(u'\n'); k != text_view::npos; k = source.find(u'\n', k + 1))
-        starts.push_back(k + 1);
-    if (starts.back() < source.size()) starts.push_back(source.size() + 1);
-    return starts;
 }
 
 class tag_list {
@@ -150,7 +133,8 @@ void write_tags_format(const analysed_program& program, text_view output_path, c
     std::unordered_map<int, procedure_kind> kind_at_header;
     for (const procedure_entry& procedure : model.procedures)
         kind_at_header.emplace(procedure.header_line, procedure.kind);
-    const std::vector<std::size_t> line_starts = line_starts_of(program.source);
+    text storage;
+    const std::vector<text_view> lines_of_source = source_lines(program.source, storage);
 
     tag_list tags(program, output_path);
     for (const procedure_entry& procedure : model.procedures)
@@ -169,7 +153,7 @@ void write_tags_format(const analysed_program& program, text_view output_path, c
             procedure = header != kind_at_header.end() ? kind_of(header->second) : sub_kind;
             tags.add(scope, lines.front(), procedure);
         } else if (row.marker == shown_marker::label) {
-            tags.add(name, label_line(model, row, program.source, line_starts), label_kind,
+            tags.add(name, label_line(model, row, lines_of_source), label_kind,
                      in_procedure ? &procedure : nullptr, scope);
         } else if (row.scope == scope_kind::global) {
             tags.add(name, lines.front(), variable_kind);

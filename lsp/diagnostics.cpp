@@ -1,8 +1,6 @@
-// Diagnostics of a program, worked out from its symbols.
+// The analysis's diagnostics of a program as protocol messages.
 
 #include "lsp/diagnostics.h"
-
-#include <unordered_map>
 
 #include "lsp/protocol.h"
 
@@ -10,59 +8,25 @@ namespace zp::lsp {
 
 namespace {
 
-struct setting {
-    const char* name;
-    int diagnostic_severities::*member;
-};
-
-const setting settings[] = {{"undeclared", &diagnostic_severities::undeclared},
-                            {"unusedLocal", &diagnostic_severities::unused_local},
-                            {"duplicateProcedure", &diagnostic_severities::duplicate_procedure},
-                            {"notAProcedure", &diagnostic_severities::not_a_procedure},
-                            {"missingInclude", &diagnostic_severities::missing_include}};
-
-int severity_named(const std::string& name, int otherwise) {
-    if (name == "error") return 1;
-    if (name == "warning") return 2;
-    if (name == "information") return 3;
-    if (name == "hint") return 4;
-    if (name == "off") return 0;
-    return otherwise;
-}
-
-bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-// True when the word begins a statement (the line's start or after a colon)
-// and is not assigned to or a label: a statement that calls it.
-bool is_statement_call(text_view line, const word_position& word) {
-    // No name begins with a number sign: this is a directive's word, as in an #INCLUDE line left as it was.
-    if (line[word.column - 1] == u'#') return false;
-    std::size_t before = static_cast<std::size_t>(word.column - 1);
-    while (before > 0 && is_blank(line[before - 1])) --before;
-    if (before > 0 && line[before - 1] != u':') return false;
-    std::size_t after = std::min(line.size(), static_cast<std::size_t>(word.column - 1 + word.length));
-    while (after < line.size() && is_blank(line[after])) ++after;
-    if (after < line.size() && line[after] == u'(') {
-        int depth = 0;
-        for (; after < line.size(); ++after) {
-            if (line[after] == u'(') ++depth;
-            if (line[after] == u')' && --depth == 0) break;
-        }
-        ++after;
-        while (after < line.size() && is_blank(line[after])) ++after;
-    }
-    return after >= line.size() || (line[after] != u'=' && line[after] != u':');
+std::optional<diagnostic_severity> severity_named(const std::string& name) {
+    if (name == "error") return diagnostic_severity::error;
+    if (name == "warning") return diagnostic_severity::warning;
+    if (name == "information") return diagnostic_severity::note;
+    if (name == "hint") return diagnostic_severity::hint;
+    if (name == "off") return diagnostic_severity::off;
+    return std::nullopt;
 }
 
 }  // namespace
 
 diagnostic_severities severities_from(const nlohmann::json& options) {
-    diagnostic_severities out;
+    diagnostic_severities out = default_severities();
     if (!options.is_object() || !options.contains("diagnostics") || !options["diagnostics"].is_object()) return out;
-    const nlohmann::json& given = options["diagnostics"];
-    for (const setting& s : settings) {
-        const auto found = given.find(s.name);
-        if (found != given.end() && found->is_string()) out.*s.member = severity_named(found->get<std::string>(), out.*s.member);
+    for (const auto& [name, value] : options["diagnostics"].items()) {
+        const std::optional<diagnostic_code> code = diagnostic_code_named(name);
+        if (!code || !value.is_string()) continue;
+        if (const std::optional<diagnostic_severity> severity = severity_named(value.get<std::string>()))
+            out[static_cast<std::size_t>(*code)] = *severity;
     }
     return out;
 }
@@ -70,56 +34,17 @@ diagnostic_severities severities_from(const nlohmann::json& options) {
 std::vector<nlohmann::json> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
                                                 position_encoding encoding) {
     std::vector<nlohmann::json> out(program.file_uris.size(), nlohmann::json::array());
-    const xref_model& model = program.model;
-    auto add = [&](int severity, const char* code, const file_range& where, const std::string& message, nlohmann::json related = nullptr) {
-        if (severity == 0) return;
-        nlohmann::json d = {{"range", json_of(where.range)}, {"severity", severity}, {"source", "zarnetplus"}, {"code", code},
-                            {"message", message}};
-        if (!related.is_null()) d["relatedInformation"] = std::move(related);
-        out[where.file].push_back(std::move(d));
-    };
-    auto name_of = [&](const symbol& s) { return utf8_from_utf16(symbol_name(model, s)); };
-    auto procedure_of = [&](symbol_scope scope) { return utf8_from_utf16(procedure_name(model, model.procedures[scope.procedure])); };
-
-    std::unordered_map<text, std::uint32_t> first_definition;
-    for (std::uint32_t k = 0; k < program.symbols.symbols.size(); ++k) {
-        const symbol& s = program.symbols.symbols[k];
-        switch (s.kind) {
-            case symbol_kind::undeclared:
-                if (s.scope.kind == scope_kind::procedure)
-                    for (const word_position& p : s.occurrences)
-                        add(severities.undeclared, "undeclared", range_of(program, p, encoding),
-                            name_of(s) + " is used in " + procedure_of(s.scope) + " without a declaration");
-                break;
-            case symbol_kind::local:
-                if (s.scope.kind == scope_kind::procedure && s.occurrences.size() == 1 && s.declaration.line != 0)
-                    add(severities.unused_local, "unusedLocal", range_of(program, s.declaration, encoding),
-                        name_of(s) + " is declared in " + procedure_of(s.scope) + " but never used");
-                break;
-            case symbol_kind::procedure: {
-                if (s.name_length == 0 || s.declaration.line == 0) break;
-                const auto [first, inserted] = first_definition.try_emplace(lower(symbol_name(model, s)), k);
-                if (inserted) break;
-                const symbol& earlier = program.symbols.symbols[first->second];
-                const file_range at = range_of(program, earlier.declaration, encoding);
-                add(severities.duplicate_procedure, "duplicateProcedure", range_of(program, s.declaration, encoding),
-                    name_of(s) + " is defined a second time; calls go to the first definition",
-                    nlohmann::json::array({{{"location", location(program, at)}, {"message", "first definition"}}}));
-                break;
-            }
-            default: break;
-        }
-        if (s.kind != symbol_kind::procedure && s.kind != symbol_kind::label)
-            for (const word_position& p : s.occurrences)
-                if (p.line <= static_cast<int>(program.lines.size()) && is_statement_call(program.lines[p.line - 1], p))
-                    add(severities.not_a_procedure, "notAProcedure", range_of(program, p, encoding),
-                        name_of(s) + " is called like a procedure, but no procedure of that name is defined");
-    }
-    for (const include_problem& problem : program.program.problems) {
-        const int line = expanded_line(program, problem.file, problem.line);
-        const long long end = line ? encoded_length(program.lines[line - 1], encoding) : 0;
-        add(severities.missing_include, "missingInclude", {problem.file, {{problem.line - 1, 0}, {problem.line - 1, end}}},
-            utf8_from_utf16(include_problem_message(program.program, problem)));
+    for (const diagnostic& d : zp::program_diagnostics(program.model, program.symbols, program.lines, &program.program, severities)) {
+        const file_range where = range_of(program, d.at, encoding);
+        nlohmann::json message = {{"range", json_of(where.range)},
+                                  {"severity", static_cast<int>(d.severity)},
+                                  {"source", "zarnetplus"},
+                                  {"code", std::string(diagnostic_code_name(d.code))},
+                                  {"message", utf8_from_utf16(d.message)}};
+        if (d.related.line != 0)
+            message["relatedInformation"] = nlohmann::json::array(
+                {{{"location", location(program, range_of(program, d.related, encoding))}, {"message", utf8_from_utf16(d.related_message)}}});
+        out[where.file].push_back(std::move(message));
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "analysis/diagnostics.h"
 #include "lsp/features.h"
 #include "lsp/request_place.h"
 
@@ -153,20 +154,14 @@ json rename(server& state, const json& params) {
     const request_place place = place_of(state, params, false);
     const program_snapshot& program = *place.program;
     const symbol& s = symbol_or_fail(place, symbol_under(place));
+    const auto renamed = static_cast<std::uint32_t>(&s - program.symbols.symbols.data());
     const text new_name = text_of(params.at("newName"));
-    if (!is_valid_name(new_name, state.keywords) || lower(new_name) == u"global")
-        throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is not a valid name");
-    const text wanted = lower(new_name);
-    const bool seen_everywhere = s.kind == symbol_kind::procedure || s.kind == symbol_kind::global;
-    if (wanted != lower(symbol_name(program.model, s))) {
-        for (const symbol& other : program.symbols.symbols) {
-            if (&other == &s || lower(symbol_name(program.model, other)) != wanted) continue;
-            const bool other_everywhere = other.kind == symbol_kind::procedure || other.kind == symbol_kind::global;
-            if (seen_everywhere || other_everywhere || other.scope == s.scope)
-                throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is already the name of a " +
-                                                                    kind_words(program, other));
-        }
-    }
+    if (const std::optional<rename_conflict> conflict =
+            find_rename_conflict(program.model, program.symbols, renamed, new_name, state.keywords))
+        throw request_error(error_code::request_failed,
+                            utf8_from_utf16(new_name) + (conflict->invalid_name ? " is not a valid name"
+                                                                                : " is already the name of a " +
+                                                                                      kind_words(program, program.symbols.symbols[conflict->other])));
     std::map<std::string, json> edits;
     for (const word_position& p : s.occurrences) {
         const file_range r = range_of(program, p, state.encoding);

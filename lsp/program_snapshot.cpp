@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "analysis/dialect.h"
 #include "analysis/source_lines.h"
 #include "lsp/uri.h"
 #include "files/include_files.h"

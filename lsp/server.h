@@ -61,7 +61,7 @@ struct server {
     event_queue events;
     bool initialized = false, shut_down = false, exited = false;
     position_encoding encoding = position_encoding::utf16;
-    diagnostic_severities severities;
+    diagnostic_severities severities = default_severities();
     std::map<std::string, open_document> documents;
     long long next_revision = 1;
     // For each analysed document: the files whose diagnostics it published last.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/dialect.h"
 #include "analysis/source_lines.h"
 #include "analysis_fixture.h"
 
