@@ -193,7 +193,11 @@ void append_line_reference(text& out, const expanded_program& program, int line)
 }
 
 text include_problem_message(const expanded_program& program, const include_problem& problem) {
-    text out = program.files[std::size_t(problem.file)] + u":" + decimal_text(problem.line) + u": ";
+    return program.files[std::size_t(problem.file)] + u":" + decimal_text(problem.line) + u": " + include_problem_reason(problem);
+}
+
+text include_problem_reason(const include_problem& problem) {
+    text out;
     switch (problem.kind) {
     case include_problem_kind::unreadable:
         out += u"could not include " + problem.path + u": " + problem.reason;

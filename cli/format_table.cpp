@@ -8,8 +8,9 @@ namespace {
 
 constexpr output_format formats[] = {
     {"report", write_report_format, false, false},
-    {"json", write_json_format, true, false},
+    {"json", write_json_format, true, true},
     {"tags", write_tags_format, false, true},
+    {"check", write_check_format, true, true},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // zarnetplus-cli: writes the cross-reference of one program, as the report
-// the desktop program shows, as JSON or as a tags file, to standard output or
-// to a file; or the program's hyperlinked HTML site into a folder, or its
-// call graph in DOT.
+// the desktop program shows, as JSON or as a tags file, or its diagnostics as
+// compilers print them, to standard output or to a file; or the program's
+// hyperlinked HTML site into a folder, or its call graph in DOT.
 
 #ifdef __linux__
 #include <malloc.h>
@@ -32,6 +32,7 @@ namespace {
 
 const char usage_head[] =
     "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes] [-o OUT] [-j N] FILE\n"
+    "       zarnetplus-cli --format check [--severity CODE=LEVEL]... [--follow-includes] FILE\n"
     "       zarnetplus-cli --format html [--follow-includes] [--force] -o FOLDER FILE\n"
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
@@ -54,6 +55,24 @@ const char usage_options[] =
     "                   whole table; one page per source file with every name\n"
     "                   linked to its declaration; the pages need no server\n"
     "  --format dot     the call graph in Graphviz's DOT language\n"
+    "  --format check   the program's diagnostics, one line each in source order,\n"
+    "                   as compilers print them:\n"
+    "                   FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]\n"
+    "                   (the column counted in characters); nothing for a clean\n"
+    "                   program. CODE and its default severity:\n"
+    "                     undeclared          warning  a name used in a procedure\n"
+    "                                                  that nothing declares\n"
+    "                     unusedLocal         warning  a name declared in a\n"
+    "                                                  procedure and never used\n"
+    "                     duplicateProcedure  error    a procedure defined again\n"
+    "                     notAProcedure       warning  a statement that calls a\n"
+    "                                                  name that is no procedure\n"
+    "                     missingInclude      error    an #INCLUDE file that could\n"
+    "                                                  not be read (with\n"
+    "                                                  --follow-includes)\n"
+    "  --severity CODE=LEVEL\n"
+    "             with --format check or json: report CODE as LEVEL, one of\n"
+    "             error, warning, note or off (left out); may be repeated\n"
     "  --force    with --format html: write the site into a folder that holds\n"
     "             other files too; they are left alone, and a file of the name\n"
     "             of a page that this command did not write is never replaced\n"
@@ -81,7 +100,8 @@ const char usage_options[] =
     "written (or, for a site, the folder holds other files), 2 on a usage\n"
     "error, 3 when the output was written but some\n"
     "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
-    "standard error with the including file and line).\n";
+    "standard error with the including file and line), 4 when --format check\n"
+    "printed an error or a warning; 1, 2 and 3 take precedence over 4.\n";
 
 // The two formats that draw on the call graph and, for the site, on every
 // file's own text; they stand beside the table of output formats.
@@ -93,6 +113,7 @@ struct command_options {
     int threads = 0;
     const zp::output_format* format = nullptr;
     graph_format graph = graph_format::none;
+    zp::diagnostic_severities severities = zp::default_severities();
 };
 
 int usage_error(const std::string& message) {
@@ -109,6 +130,22 @@ int fail(zp::text_view message) {
 }
 
 zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
+
+// CODE=LEVEL of --severity into the severities; false when it names no code or level.
+bool set_severity(std::string_view setting, zp::diagnostic_severities& severities) {
+    const std::size_t equals = setting.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::optional<zp::diagnostic_code> code = zp::diagnostic_code_named(setting.substr(0, equals));
+    const std::string_view level = setting.substr(equals + 1);
+    if (!code) return false;
+    for (zp::diagnostic_severity severity : {zp::diagnostic_severity::error, zp::diagnostic_severity::warning,
+                                             zp::diagnostic_severity::note, zp::diagnostic_severity::off})
+        if (level == zp::severity_name(severity)) {
+            severities[static_cast<std::size_t>(*code)] = severity;
+            return true;
+        }
+    return false;
+}
 
 // The options, or the exit status when the command ends here (help, version, usage error).
 std::optional<int> parse_options(int argc, char** argv, command_options& options) {
@@ -143,6 +180,15 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             format_name = argv[k];
         } else if (argument.starts_with("--format=")) {
             format_name = argument.substr(9);
+        } else if (argument == "--severity" || argument.starts_with("--severity=")) {
+            if (argument == "--severity" && ++k >= argc) return usage_error("--severity needs CODE=LEVEL");
+            const std::string_view setting = argument == "--severity" ? std::string_view(argv[k]) : argument.substr(11);
+            if (!set_severity(setting, options.severities)) {
+                std::string codes;
+                for (const zp::diagnostic_rule& rule : zp::diagnostic_rules) (codes += codes.empty() ? "" : "|") += rule.name;
+                return usage_error("--severity needs CODE=LEVEL with CODE one of " + codes +
+                                   " and LEVEL one of error|warning|note|off, not '" + std::string(setting) + "'");
+            }
         } else if (argument == "--follow-includes") {
             options.follow_includes = true;
         } else if (argument == "--force") {
@@ -183,8 +229,9 @@ int write_output(const command_options& options, const zp::analysed_program& pro
         ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
     } out;
     zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
+    bool findings = false;
     if (failure.empty()) {
-        options.format->write(program, output_name, [&](std::string_view piece) {
+        findings = options.format->write(program, output_name, [&](std::string_view piece) {
             if (failure.empty())
                 failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
         });
@@ -192,7 +239,8 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     }
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
-    return program.includes && !program.includes->problems.empty() ? 3 : 0;
+    if (program.includes && !program.includes->problems.empty()) return 3;
+    return findings ? 4 : 0;
 }
 
 // The site, or the DOT text, of the program. The site shows each file as
@@ -282,7 +330,8 @@ int run(int argc, char** argv) {
 
     const zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
                                        includes ? &*includes : nullptr,
-                                       keep_source ? zp::text_view(source) : zp::text_view(), options.threads};
+                                       keep_source ? zp::text_view(source) : zp::text_view(), options.threads,
+                                       options.severities};
     return write_output(options, program);
 }
 

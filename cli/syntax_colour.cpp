@@ -2,7 +2,7 @@
 
 #include "cli/syntax_colour.h"
 
-#include "analysis/line_scanner.h"
+#include "analysis/dialect.h"
 
 namespace zp {
 

@@ -125,21 +125,50 @@ void write_problems(json_stream& json, const analysed_program& program) {
             separator = ",\n";
         }
     }
+    json.raw("],\n");
+}
+
+// A place of the model as "file", "line", "column" and "length" members.
+void write_place(json_stream& json, const analysed_program& program, const word_position& at) {
+    const line_origin place = place_of_line(program, at.line);
+    json.raw("\"file\":").number(place.file).raw(",\"line\":").number(place.line);
+    json.raw(",\"column\":").number(at.column).raw(",\"length\":").number(at.length);
+}
+
+void write_diagnostics(json_stream& json, const analysed_program& program) {
+    json.raw("\"diagnostics\":[");
+    const char* separator = "\n";
+    for (const diagnostic& d : diagnostics_of(program)) {
+        json.raw(separator).raw("{\"code\":\"").raw(diagnostic_code_name(d.code));
+        json.raw("\",\"severity\":\"").raw(severity_name(d.severity)).raw("\",");
+        write_place(json, program, d.at);
+        json.raw(",\"message\":").string(d.message);
+        if (d.related.line != 0) {
+            json.raw(",\"related\":{");
+            write_place(json, program, d.related);
+            json.raw(",\"message\":").string(d.related_message).raw("}");
+        }
+        json.raw("}");
+        json.piece_done();
+        separator = ",\n";
+    }
     json.raw("]");
 }
 
 }  // namespace
 
-void write_json_format(const analysed_program& program, text_view, const byte_sink& out) {
+bool write_json_format(const analysed_program& program, text_view, const byte_sink& out) {
     json_stream json(out);
-    json.raw("{\"format\":\"zarnetplus-xref\",\"version\":1,\n\"files\":[");
+    json.raw("{\"format\":\"zarnetplus-xref\",\"version\":2,\n\"files\":[");
     for (std::size_t k = 0; k < program.files.size(); ++k) (k ? json.raw(",") : json).string(program.files[k]);
     json.raw("],\n\"line_count\":").number(program.model.line_count).raw(",\n");
     write_census(json, program.model.census);
     write_procedures(json, program);
     write_names(json, program);
     write_problems(json, program);
+    write_diagnostics(json, program);
     json.raw("}\n");
+    return false;
 }
 
 }  // namespace zp

@@ -1,4 +1,4 @@
-// The output formats: the report, JSON and tags. Each one is a function that
+// The output formats: the report, JSON, tags and the check list. Each one is a function that
 // writes the cross-reference of an analysed program, from its model, as
 // bytes. They take the model and present it, and know nothing of the command
 // that picks one (cli/format_table.h) or of windows; files are named through
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/diagnostics.h"
 #include "analysis/program_includes.h"
 #include "analysis/xref_model.h"
 
@@ -27,6 +28,8 @@ struct analysed_program {
     // The analysed text, for a format that reads it (`reads_source`); else empty.
     text_view source = {};
     int threads = 0;  // for a format that works on several: 0 for one per core
+    // The severity of each diagnostic code, for the formats that list diagnostics.
+    diagnostic_severities severities = default_severities();
 };
 
 // Where line `line` of the model stands: file index and the line in that file.
@@ -36,14 +39,22 @@ inline line_origin place_of_line(const analysed_program& program, int line) {
 
 using byte_sink = std::function<void(std::string_view bytes)>;
 
+// The diagnostics of the analysed program, from its source (`reads_source`).
+std::vector<diagnostic> diagnostics_of(const analysed_program& program);
+
 // The report, as the desktop program shows it: on standard output in UTF-8
 // with LF line ends; into a file in the ANSI code page with CR LF, as the
 // desktop program saves it. A program of several files lists them first and
 // names its line references "N" (main file) or "F:N" (F-th included file).
-void write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// Each writer gives true when it listed an error or a warning.
+bool write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // The JSON document (docs/json-format.md).
-void write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+bool write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // A tags file in the extended ctags format, sorted.
-void write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+bool write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// One line per diagnostic, in source order, as compilers print them:
+// "FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]", line and column counted from
+// 1, the column in characters; nothing for a clean program.
+bool write_check_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 
 }  // namespace zp

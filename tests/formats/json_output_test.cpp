@@ -114,7 +114,7 @@ void expect_json_rebuilds_report(const analysed_program& program, const std::str
     json document;
     ASSERT_NO_THROW(document = json::parse(document_text)) << what;
     EXPECT_EQ(document["format"], "zarnetplus-xref");
-    EXPECT_EQ(document["version"], 1);
+    EXPECT_EQ(document["version"], 2);
     EXPECT_EQ(document["line_count"], program.model.line_count) << what;
     const census_counts& census = program.model.census;
     EXPECT_EQ(document["census"], (json{{"functions", census.functions}, {"cfunctions", census.cfunctions},
