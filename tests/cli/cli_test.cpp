@@ -271,6 +271,32 @@ TEST_F(cli, KeywordFilesTakeNewerCommandsOutOfTheNames) {
     EXPECT_NE(elsewhere.out.find("\"keyword_files\":[]"), std::string::npos);
 }
 
+TEST_F(cli, TheSiteColoursTheKeywordFilesWordsAsKeywords) {
+    const std::string program = quoted(source("main.bas", "x = 1\nINC x\n"));
+    write_file(folder / ".zarnetplus-keywords", "inc\n");
+    ASSERT_EQ(run("--format html -o " + quoted(folder / "site") + " " + program).exit_code, 0);
+    EXPECT_EQ(read_file(folder / "site" / "index.html").find(">INC<"), std::string::npos);
+    EXPECT_EQ(read_file(folder / "site" / "symbols.html").find(">INC<"), std::string::npos);
+    EXPECT_NE(read_file(folder / "site" / "source-main.bas.html").find("<span class=\"k\">INC</span>"), std::string::npos);
+}
+
+TEST_F(cli, TheShippedKeywordFileKnowsTheCommandsOfNewerVersions) {
+    const std::string words =
+        "INC MODE FRAMEBUFFER MATH SORT CAT MAP CALL CHOICE FIELD$ FORMAT$ BOUND KEYDOWN CONTROLLER CLASSIC WII "
+        "MM.INFO MM.INFO$ MM.CMDLINE$";
+    const std::string program = quoted(source("newer.bas", "x = 1\n" + words + "\n"));
+    run_result plain = run(program);
+    EXPECT_NE(plain.out.find("FRAMEBUFFER"), std::string::npos);
+    run_result newer = run("--keywords '" NEWER_VERSIONS_KEYWORDS "' " + program);
+    EXPECT_EQ(newer.exit_code, 0) << newer.err;
+    EXPECT_EQ(newer.err, "");
+    std::istringstream rows(newer.out.substr(newer.out.find("Referred To in line:")));
+    std::string header, row, only;
+    std::getline(rows, header);
+    while (std::getline(rows, row)) only += row + "\n";
+    EXPECT_EQ(only, "!      \\ x  ***    1\n");
+}
+
 TEST_F(cli, KeywordFileErrorsAndWarnings) {
     const std::string program = quoted(source("main.bas", "INC x\n"));
     run_result missing = run("--keywords " + quoted(folder / "absent") + " --keywords " + quoted(folder / "x") + " " +
