@@ -19,7 +19,7 @@ bool is_separator(char16_t c) { return c == u'/'; }
 constexpr char16_t separator = u'/';
 #endif
 
-bool is_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool is_word_separator(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // The length of the root of an absolute path: "/" ("\" on Windows), "X:\",
 // or "\\server\share\"; 0 for a relative path.
@@ -55,6 +55,7 @@ std::vector<text> folders_upward(text_view folder) {
         start = end + 1;
     }
     text path(folder.substr(0, root));
+    if (!path.empty() && !is_separator(path.back()) && path.back() != u':') path += separator;  // "\\server\share"
     std::vector<text> upward{path};
     for (text_view component : components) {
         path += component;
@@ -80,13 +81,13 @@ keyword_file_words keyword_file_words_of(text_view content) {
     for (std::size_t p = 0; p < content.size();) {
         const char16_t c = content[p];
         if (c == u'\n' || (c == u'\r' && (p + 1 == content.size() || content[p + 1] != u'\n'))) ++line;
-        if (is_blank(c)) {
+        if (is_word_separator(c)) {
             ++p;
         } else if (c == u'\'') {
             while (p < content.size() && content[p] != u'\n' && content[p] != u'\r') ++p;
         } else {
             std::size_t end = p;
-            while (end < content.size() && !is_blank(content[end]) && content[end] != u'\'') ++end;
+            while (end < content.size() && !is_word_separator(content[end]) && content[end] != u'\'') ++end;
             const text_view word = content.substr(p, end - p);
             if (word == u"*") out.lone_star_lines.push_back(line);
             else out.words.emplace_back(word);

@@ -13,6 +13,7 @@ namespace zp {
 
 inline constexpr char16_t keyword_file_name[] = u".zarnetplus-keywords";
 inline constexpr std::size_t keyword_file_byte_limit = std::size_t(1) << 20;
+inline constexpr char16_t keyword_file_too_large_reason[] = u"larger than the 1 MB a keyword file may have";
 
 // The words of a keyword file's text: separated by blanks, tabs or line ends
 // (LF, CR LF, CR), a "'" starting a comment to the line's end. Lone "*" words

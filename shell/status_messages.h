@@ -31,7 +31,6 @@ text lone_star_message(text_view name, int line);
 // "keywords of NAME" (names joined by ", "), for the status line of an
 // analysis that used keyword files.
 text keyword_files_used_message(const std::vector<text>& names);
-inline constexpr char16_t keyword_file_too_large_reason[] = u"larger than the 1 MB a keyword file may have";
 
 // "Out of memory while analysing NAME" when the analysis ran out of memory.
 text out_of_memory_message(text_view name);

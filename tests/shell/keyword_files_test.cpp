@@ -7,7 +7,6 @@
 
 #include "shell/keyword_files.h"
 #include "shell/platform_files.h"
-#include "shell/status_messages.h"
 #include "shell_fixture.h"
 
 namespace zp {
