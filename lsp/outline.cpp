@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <set>
 
+#include "files/keyword_files.h"
 #include "lsp/features.h"
-#include "shell/keyword_files.h"
 #include "lsp/request_place.h"
 #include "lsp/uri.h"
 

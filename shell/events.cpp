@@ -11,11 +11,11 @@
 #include "analysis/report_text.h"
 #include "analysis/xref_model.h"
 #include "shell/file_actions.h"
-#include "shell/keyword_files.h"
+#include "files/keyword_files.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
-#include "shell/source_file.h"
-#include "shell/status_messages.h"
+#include "files/source_file.h"
+#include "files/status_messages.h"
 
 namespace zp {
 

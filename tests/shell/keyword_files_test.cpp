@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "shell/keyword_files.h"
-#include "shell/platform_files.h"
+#include "files/keyword_files.h"
+#include "files/platform_files.h"
 #include "shell_fixture.h"
 
 namespace zp {
