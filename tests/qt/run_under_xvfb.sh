@@ -6,18 +6,10 @@
 set -euo pipefail
 command -v Xvfb >/dev/null || { echo "run_under_xvfb.sh: Xvfb is not installed" >&2; exit 77; }
 
+. "$(dirname "$0")/../private_display.sh"
 display_file=$(mktemp)
 xvfb_pid=
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  rm -f "$display_file"
-}
-trap cleanup EXIT
+trap 'stop_private_display; rm -f "$display_file"' EXIT
 trap 'exit 130' INT TERM
-
-. "$(dirname "$0")/../private_display.sh"
 start_private_display "$display_file" run_under_xvfb.sh
 QT_QPA_PLATFORM=xcb "$@"

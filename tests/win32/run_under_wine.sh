@@ -12,6 +12,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+. "$(dirname "$0")/../private_display.sh"
 xvfb_pid=
 keeper_pid=
 cleanup() {
@@ -22,16 +23,12 @@ cleanup() {
     wait "$keeper_pid" 2>/dev/null || true
   fi
   rm -f "$build_dir/wine-keeper.fifo"
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_private_display
   rm -f "$build_dir/xvfb.display"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-. "$(dirname "$0")/../private_display.sh"
 start_private_display "$build_dir/xvfb.display" run_under_wine.sh
 
 rm -rf "$WINEPREFIX"
