@@ -130,7 +130,7 @@ text read_keyword_file(text_view name, text& content) {
     const text failure = read_small_regular_file(name, keyword_file_byte_limit, bytes);
     if (failure == over_size_limit_reason) return keyword_file_too_large_reason;
     if (!failure.empty()) return failure;
-    source_piece_reader reader;
+    source_reader reader;
     reader.feed(bytes);
     content = reader.result();
     return text();
