@@ -28,6 +28,8 @@ struct analysed_program {
     // The analysed text, for a format that reads it (`reads_source`); else empty.
     text_view source = {};
     int threads = 0;  // for a format that works on several: 0 for one per core
+    // The keyword files whose words joined the built-in list.
+    std::vector<text> keyword_files = {};
     // The severity of each diagnostic code, for the formats that list diagnostics.
     diagnostic_severities severities = default_severities();
 };

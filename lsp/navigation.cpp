@@ -157,7 +157,7 @@ json rename(server& state, const json& params) {
     const auto renamed = static_cast<std::uint32_t>(&s - program.symbols.symbols.data());
     const text new_name = text_of(params.at("newName"));
     if (const std::optional<rename_conflict> conflict =
-            find_rename_conflict(program.model, program.symbols, renamed, new_name, state.keywords))
+            find_rename_conflict(program.model, program.symbols, renamed, new_name, program.keywords))
         throw request_error(error_code::request_failed,
                             utf8_from_utf16(new_name) + (conflict->invalid_name ? " is not a valid name"
                                                                                 : " is already the name of a " +
@@ -184,7 +184,7 @@ json completion(server& state, const json& params) {
         const int kind = s.kind == symbol_kind::procedure ? 3 : s.kind == symbol_kind::label ? 18 : 6;
         items.push_back({{"label", name_of(program, s)}, {"kind", kind}, {"detail", kind_words(program, s)}});
     }
-    for (const text& keyword : state.keywords.entries)
+    for (const text& keyword : program.keywords.entries)
         if (offered.insert(keyword).second) items.push_back({{"label", utf8_from_utf16(keyword)}, {"kind", 14}});
     return {{"isIncomplete", false}, {"items", std::move(items)}};
 }
