@@ -2,6 +2,7 @@
 
 #include "analysis/dialect.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -181,6 +182,31 @@ std::uint8_t classify_line(text_view line) {
     return static_cast<std::uint8_t>((is_procedure_start(line) ? procedure_start_line : 0) |
                                      (is_block_end(line) ? block_end_line : 0) |
                                      (is_declaration(line) ? declaration_line : 0));
+}
+
+bool add_keyword(keyword_list& keywords, text_view word) {
+    if (word.empty() || word == u"*") return false;
+    text lowered = lower(word);
+    if (lowered.back() != u'*') {
+        keywords.entries.insert(std::move(lowered));
+        return true;
+    }
+    lowered.pop_back();
+    if (std::find(keywords.prefixes.begin(), keywords.prefixes.end(), lowered) == keywords.prefixes.end())
+        keywords.prefixes.push_back(std::move(lowered));
+    return true;
+}
+
+bool is_keyword(const keyword_list& keywords, text_view candidate) { return is_lowered_keyword(keywords, lower(candidate)); }
+
+bool is_lowered_keyword(const keyword_list& keywords, const text& lowered) {
+    // A candidate without spaces matches exactly when it is one whole entry; an
+    // empty one or one with spaces takes the literal search.
+    if (!lowered.empty() && lowered.find(u' ') == text::npos)
+        return keywords.entries.count(lowered) > 0 ||
+               std::any_of(keywords.prefixes.begin(), keywords.prefixes.end(),
+                           [&](const text& prefix) { return lowered.starts_with(prefix); });
+    return find(keywords.spaced, u" " + lowered + u" ") > 0;
 }
 
 bool is_number_literal(text_view spaced_word) {

@@ -102,6 +102,20 @@ bool is_include_line(text_view line);
 enum line_class : std::uint8_t { procedure_start_line = 1, block_end_line = 2, declaration_line = 4, include_line = 8 };
 std::uint8_t classify_line(text_view line);
 
+// ---- Keywords -----------------------------------------------------------------
+
+// The built-in list comes from text/keyword_list.h; keyword files (read by
+// files/) add the commands of newer versions of the dialect.
+// Adds one word, lower-cased, to the list. A word ending in "*" adds the
+// pattern of every word that begins with the text before the "*"; a lone "*"
+// would make every word a keyword and is not added (false).
+bool add_keyword(keyword_list& keywords, text_view word);
+// True when the spaced, lower-cased candidate occurs in the list, or a word
+// without spaces begins with an added pattern.
+bool is_keyword(const keyword_list& keywords, text_view candidate);
+// The same test for a candidate that is already lower-cased.
+bool is_lowered_keyword(const keyword_list& keywords, const text& lowered);
+
 // ---- Words --------------------------------------------------------------------
 
 // True for the spaced, lower-cased form of a word that reads as a number:
