@@ -11,17 +11,7 @@
 
 namespace zp {
 
-text_view symbol_kind_name(symbol_kind kind) {
-    switch (kind) {
-        case symbol_kind::procedure: return u"procedure";
-        case symbol_kind::label: return u"label";
-        case symbol_kind::global: return u"global";
-        case symbol_kind::local: return u"local";
-        case symbol_kind::parameter: return u"parameter";
-        case symbol_kind::undeclared: return u"undeclared";
-    }
-    return u"";
-}
+text_view symbol_kind_name(symbol_kind kind) { return symbol_kinds[static_cast<std::size_t>(kind)].name; }
 
 text_view symbol_name(const xref_model& model, const symbol& s) {
     return text_view(model.characters).substr(s.name_start, s.name_length);

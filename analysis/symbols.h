@@ -18,6 +18,18 @@ namespace zp {
 
 enum class symbol_kind : std::uint8_t { procedure, label, global, local, parameter, undeclared };
 
+// The kinds of symbol with their names, which the site also takes for CSS
+// classes; a procedure's own kind (sub, function, ...) is in the dialect's
+// procedure_kinds, with its description.
+struct symbol_kind_entry {
+    symbol_kind kind;
+    text_view name;
+};
+inline constexpr symbol_kind_entry symbol_kinds[] = {
+    {symbol_kind::procedure, u"procedure"}, {symbol_kind::label, u"label"},         {symbol_kind::global, u"global"},
+    {symbol_kind::local, u"local"},         {symbol_kind::parameter, u"parameter"}, {symbol_kind::undeclared, u"undeclared"},
+};
+
 // "procedure", "label", "global", "local", "parameter" and "undeclared".
 text_view symbol_kind_name(symbol_kind kind);
 

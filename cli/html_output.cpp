@@ -100,17 +100,8 @@ std::string page_stem(text_view path) {
     return stem.empty() ? "program" : stem;
 }
 
-const char* kind_class(symbol_kind kind) {
-    switch (kind) {
-        case symbol_kind::procedure: return "procedure";
-        case symbol_kind::label: return "label";
-        case symbol_kind::global: return "global";
-        case symbol_kind::local: return "local";
-        case symbol_kind::parameter: return "parameter";
-        case symbol_kind::undeclared: return "undeclared";
-    }
-    return "undeclared";
-}
+// The CSS class of a symbol's kind: the kind's name.
+std::string kind_class(symbol_kind kind) { return utf8_bytes(symbol_kind_name(kind)); }
 
 // A counted word as it stands in one file.
 struct file_occurrence {

@@ -15,27 +15,24 @@ namespace {
 
 // Kind letters, with the names and descriptions of the !_TAG_KIND_DESCRIPTION
 // lines; the name also keys the scope field of the names inside a procedure.
+// A procedure's kind is named and described by the dialect table.
 struct tag_kind {
     char letter;
-    const char* name;
-    const char* description;
+    std::string name;
+    std::string description;
 };
-constexpr tag_kind sub_kind{'s', "sub", "subroutines"}, function_kind{'f', "function", "functions"},
-    cfunction_kind{'c', "cfunction", "cfunctions"}, csub_kind{'C', "csub", "csubs"},
-    font_kind{'d', "definefont", "fonts"}, label_kind{'L', "label", "labels"},
-    variable_kind{'v', "variable", "global variables"},
-    local_kind{'l', "local", "locals and parameters declared in a procedure"};
+
+// The letter of each procedure kind, in the order of the dialect's procedure_kinds.
+constexpr char procedure_letters[] = {'s', 'f', 'c', 'C', 'd'};
+static_assert(std::size(procedure_letters) == std::size(procedure_kinds));
 
 tag_kind kind_of(procedure_kind kind) {
-    switch (kind) {
-    case procedure_kind::sub: return sub_kind;
-    case procedure_kind::function: return function_kind;
-    case procedure_kind::cfunction: return cfunction_kind;
-    case procedure_kind::csub: return csub_kind;
-    case procedure_kind::definefont: return font_kind;
-    }
-    return sub_kind;
+    const procedure_kind_entry& entry = kind_entry(kind);
+    return {procedure_letters[static_cast<std::size_t>(kind)], utf8_bytes(entry.word), utf8_bytes(entry.description)};
 }
+
+const tag_kind label_kind{'L', "label", "labels"}, variable_kind{'v', "variable", "global variables"},
+    local_kind{'l', "local", "locals and parameters declared in a procedure"};
 
 // A name or path a tags line can carry: not empty, no tab or line break in it.
 bool fits_a_tag(text_view name) { return !name.empty() && name.find_first_of(u"\t\r\n") == text_view::npos; }
@@ -115,8 +112,10 @@ std::vector<std::string> header_lines() {
         "!_TAG_PROGRAM_NAME\tzarnetplus-cli\t//",
         "!_TAG_PROGRAM_VERSION\t" ZP_VERSION "\t//",
     };
-    for (const tag_kind& kind : {sub_kind, function_kind, cfunction_kind, csub_kind, font_kind, label_kind,
-                                 variable_kind, local_kind})
+    std::vector<tag_kind> kinds;
+    for (const procedure_kind_entry& entry : procedure_kinds) kinds.push_back(kind_of(entry.kind));
+    kinds.insert(kinds.end(), {label_kind, variable_kind, local_kind});
+    for (const tag_kind& kind : kinds)
         lines.push_back(std::string("!_TAG_KIND_DESCRIPTION!BASIC\t") + kind.letter + "," + kind.name + "\t/" +
                         kind.description + "/");
     return lines;
@@ -135,9 +134,10 @@ bool write_tags_format(const analysed_program& program, text_view output_path, c
     tag_list tags(program, output_path);
     for (const procedure_entry& procedure : model.procedures)
         if (procedure.kind == procedure_kind::definefont)
-            tags.add(procedure_name(model, procedure), procedure.header_line, font_kind);
+            tags.add(procedure_name(model, procedure), procedure.header_line, kind_of(procedure_kind::definefont));
     // A procedure's own row comes first among its scope's rows; its header
     // line tells the kind that the scope field of the later rows names.
+    const tag_kind sub_kind = kind_of(procedure_kind::sub);
     tag_kind procedure = sub_kind;
     for (const xref_row& row : model.rows) {
         const std::span<const int> lines = row_lines(model, row);
