@@ -8,14 +8,14 @@ namespace zp {
 
 namespace {
 
-const char* shape_of(graph_node_kind kind) {
-    switch (kind) {
-        case graph_node_kind::main_program: return "shape=doubleoctagon";
-        case graph_node_kind::sub: return "shape=box";
-        case graph_node_kind::function: return "shape=ellipse";
-        case graph_node_kind::cfunction: return "shape=box3d, style=filled, fillcolor=\"#e8e0f8\"";
-        case graph_node_kind::csub: return "shape=component, style=filled, fillcolor=\"#e0f0f8\"";
-        case graph_node_kind::definefont: return "shape=note, style=filled, fillcolor=\"#f8f0d8\"";
+const char* shape_of(std::optional<procedure_kind> kind) {
+    if (!kind) return "shape=doubleoctagon";
+    switch (*kind) {
+        case procedure_kind::sub: return "shape=box";
+        case procedure_kind::function: return "shape=ellipse";
+        case procedure_kind::cfunction: return "shape=box3d, style=filled, fillcolor=\"#e8e0f8\"";
+        case procedure_kind::csub: return "shape=component, style=filled, fillcolor=\"#e0f0f8\"";
+        case procedure_kind::definefont: return "shape=note, style=filled, fillcolor=\"#f8f0d8\"";
     }
     return "shape=box";
 }

@@ -3,18 +3,17 @@
 // and callee with the number of calls, and the DOT text that draws it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "text/text.h"
+#include "analysis/dialect.h"
 
 namespace zp {
 
-enum class graph_node_kind : unsigned char { main_program, sub, function, cfunction, csub, definefont };
-
 struct graph_node {
     text_view name;
-    graph_node_kind kind;
+    std::optional<procedure_kind> kind;  // none for the main program level
     std::string link;  // URL of the node's target, UTF-8; empty for none
 };
 

@@ -81,10 +81,10 @@ TEST(SyntaxColour, StringsCommentsKeywordsNumbersAndNames) {
 
 TEST(CallGraph, DotQuotesNamesAndShapesKinds) {
     call_graph graph;
-    graph.nodes = {{u"Main", graph_node_kind::sub, "a.html#L1"},
-                   {u"we\"ird\\N", graph_node_kind::function, {}},
-                   {u"cf", graph_node_kind::cfunction, {}},
-                   {u"#8", graph_node_kind::definefont, {}}};
+    graph.nodes = {{u"Main", procedure_kind::sub, "a.html#L1"},
+                   {u"we\"ird\\N", procedure_kind::function, {}},
+                   {u"cf", procedure_kind::cfunction, {}},
+                   {u"#8", procedure_kind::definefont, {}}};
     graph.edges = {{0, 1, 3}, {1, 0, 1}};
     const std::string dot = dot_text(graph);
     EXPECT_NE(dot.find("n0 [label=\"Main\", shape=box, URL=\"a.html#L1\""), std::string::npos) << dot;
@@ -114,9 +114,9 @@ TEST(CallGraph, ProceduresCallsRecursionAndTheMainProgram) {
     const xref_model model = analyse_program(source, keywords());
     const call_graph graph = procedure_call_graph(model, build_symbols(model, source));
     ASSERT_EQ(graph.nodes.size(), 5u);
-    EXPECT_EQ(graph.nodes[2].kind, graph_node_kind::csub);
-    EXPECT_EQ(graph.nodes[3].kind, graph_node_kind::definefont);
-    EXPECT_EQ(graph.nodes[4].kind, graph_node_kind::main_program);
+    EXPECT_EQ(graph.nodes[2].kind, procedure_kind::csub);
+    EXPECT_EQ(graph.nodes[3].kind, procedure_kind::definefont);
+    EXPECT_EQ(graph.nodes[4].kind, std::nullopt);
     std::set<std::tuple<int, int, int>> edges;
     for (const graph_edge& e : graph.edges) edges.insert({e.from, e.to, e.calls});
     EXPECT_EQ(edges, (std::set<std::tuple<int, int, int>>{{0, 1, 1}, {1, 0, 2}, {1, 1, 1}, {4, 0, 1}}));
