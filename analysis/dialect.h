@@ -94,6 +94,8 @@ bool begins_statement(text_view line, std::size_t start);
 // The label that line defines: the word its text begins with after leading
 // spaces, when a colon follows that word right away; empty otherwise.
 text_view label_of_line(text_view line);
+// The word of the directive that names a file to include, lower-cased.
+inline constexpr text_view include_directive = u"#include";
 // True for a line that names a file: its trimmed text begins with "#include",
 // in any letter case, followed by a blank, a tab, a double quote or nothing.
 bool is_include_line(text_view line);
