@@ -123,7 +123,7 @@ void main_pass(const classified_lines& source, variable_table& table, scan_input
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (progress && i % progress_step == 0) progress(static_cast<int>(10 + 85 * i / lines.size()));
         const text_view trimmed = trimmed_view(lines[i]);
-        if (trimmed.empty() || trimmed[0] == u'\'') continue;
+        if (trimmed.empty() || trimmed[0] == comment_mark) continue;
         const int line_number = static_cast<int>(i + 1);
         if (code_block || font_block) skip = true;
         census.count_header(trimmed, line_number);

@@ -144,6 +144,8 @@ void statement_tracker::separator(char16_t c) {
     }
 }
 
+std::size_t closing_quote(text_view line, std::size_t open) { return line.find(string_quote, open + 1); }
+
 bool begins_statement(text_view line, std::size_t start) {
     std::size_t before = std::min(start, line.size());
     while (before > 0 && is_blank(line[before - 1])) --before;

@@ -86,6 +86,15 @@ struct statement_tracker {
     void separator(char16_t c);
 };
 
+// ---- Strings and comments ---------------------------------------------------
+
+// A string literal runs from a double quote to the next one (or the line's
+// end); a comment from an apostrophe outside strings to the line's end.
+inline constexpr char16_t string_quote = u'"';
+inline constexpr char16_t comment_mark = u'\'';
+// The closing quote of the string literal opened at `open`; npos when the line ends first.
+std::size_t closing_quote(text_view line, std::size_t open);
+
 // ---- Statements, labels, directives -----------------------------------------
 
 // True when the word at offset `start` of `line` begins a statement: only

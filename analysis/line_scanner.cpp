@@ -114,12 +114,12 @@ void gather_words(text_view line, std::vector<gathered_word>& words) {
     statement_tracker statements;
     for (std::size_t p = 0; p < line.size(); ++p) {
         const char16_t c = line[p];
-        if (c == u'"') {
+        if (c == string_quote) {
             // Nothing in a string literal is read; its closing quote ends a
             // word gathered before the opening one, like any separator.
-            p = line.find(u'"', p + 1);
+            p = closing_quote(line, p);
             if (p == text_view::npos) break;
-        } else if (c == u'\'') {
+        } else if (c == comment_mark) {
             break;
         } else if (is_word_character(c)) {
             if (word_length == 0) word_start = p;
