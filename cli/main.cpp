@@ -24,6 +24,7 @@
 #endif
 #include "cli/format_table.h"
 #include "files/include_files.h"
+#include "files/keyword_files.h"
 #include "files/native_name.h"
 #include "files/platform_files.h"
 #include "files/report_file.h"
@@ -71,6 +72,17 @@ const char usage_options[] =
     "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
     "             then lists the files read and writes line references as N for\n"
     "             FILE and F:N for the F-th file listed\n"
+    "  --keywords KEYFILE\n"
+    "             add the words of KEYFILE to the keywords (repeatable): the\n"
+    "             commands of newer versions of the dialect, which then are no\n"
+    "             names. Words are separated by blanks or line ends, letter case\n"
+    "             is ignored, ' starts a comment, and a word ending in * stands\n"
+    "             for every word it begins (mm.*). Besides, the nearest file\n"
+    "             .zarnetplus-keywords in FILE's folder or above it (up to a\n"
+    "             folder holding .git, the home folder or the root; for standard\n"
+    "             input, from the current folder) is used\n"
+    "  --no-keyword-files\n"
+    "             use no .zarnetplus-keywords file found beside FILE\n"
     "  -o OUT, --output OUT\n"
     "             write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
@@ -91,7 +103,7 @@ const char usage_options[] =
     "A FILE that looks binary (many control bytes) is still analysed;\n"
     "a note on standard error says so.\n"
     "\n"
-    "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
+    "Exit status: 0 on success, 1 when FILE or a KEYFILE cannot be read or OUT cannot be\n"
     "written (or, for a site, the folder holds other files), 2 on a usage\n"
     "error, 3 when the output was written but some\n"
     "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
@@ -105,6 +117,7 @@ struct command_options {
     std::string input, output;
     bool have_output = false, follow_includes = false, force = false;
     int threads = 0;
+    zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
     graph_format graph = graph_format::none;
 };
@@ -141,11 +154,21 @@ int thread_count_error() { return usage_error("-j needs a number of threads from
 // stay unambiguous, and values may be attached ("-oOUT", "-j4",
 // "--output=OUT").
 std::optional<int> parse_options(int argc, char** argv, command_options& options) {
-    enum long_only { format_option = 256, follow_includes_option, force_option, help_option, version_option };
+    enum long_only {
+        format_option = 256,
+        follow_includes_option,
+        force_option,
+        keywords_option,
+        no_keyword_files_option,
+        help_option,
+        version_option
+    };
     static const option long_options[] = {
         {"format", required_argument, nullptr, format_option},
         {"follow-includes", no_argument, nullptr, follow_includes_option},
         {"force", no_argument, nullptr, force_option},
+        {"keywords", required_argument, nullptr, keywords_option},
+        {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
         {"output", required_argument, nullptr, 'o'},
         {"help", no_argument, nullptr, help_option},
         {"version", no_argument, nullptr, version_option},
@@ -185,6 +208,13 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case format_option:
                 format_name = optarg;
                 break;
+            case keywords_option:
+                if (optarg[0] == '\0') return usage_error("--keywords needs a file name");
+                options.keywords.named.push_back(file_name_text(optarg));
+                break;
+            case no_keyword_files_option:
+                options.keywords.discover = false;
+                break;
             case follow_includes_option:
                 options.follow_includes = true;
                 break;
@@ -195,6 +225,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 if (optopt == 'o') return usage_error("-o needs a file name");
                 if (optopt == 'j') return thread_count_error();
                 if (optopt == format_option) return usage_error("--format needs one of " + every_format_name());
+                if (optopt == keywords_option) return usage_error("--keywords needs a file name");
                 return usage_error("option '" + given + "' needs a value");
             default:
                 if (optopt != 0 && optopt < 256) return usage_error("unknown option '-" + std::string(1, char(optopt)) + "'");
@@ -245,7 +276,8 @@ int write_output(const command_options& options, const zp::analysed_program& pro
 
 // The site, or the DOT text, of the program. The site shows each file as
 // read, its #INCLUDE lines too, so the reader keeps every file's text.
-int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source) {
+int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source,
+                       const zp::keyword_list& keywords) {
     zp::expanded_program program;
     std::vector<zp::text> file_texts;
     if (options.follow_includes) {
@@ -266,7 +298,6 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
     const int status = program.problems.empty() ? 0 : 3;
     zp::analysis_options analysis;
     analysis.threads = options.threads;
-    const zp::keyword_list keywords = zp::build_keyword_list();
     const zp::xref_model model = zp::analyse_program(program.source, keywords, analysis);
 
     if (options.graph == graph_format::html) {
@@ -308,7 +339,12 @@ int run(int argc, char** argv) {
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
     if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(shown_name, loaded.failure));
     if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
-    if (options.graph != graph_format::none) return write_graph_format(options, input_name, std::move(loaded.source));
+    const zp::program_keywords keywords = zp::keywords_for_program(options.input == "-" ? zp::text() : input_name,
+                                                                   options.keywords, zp::build_keyword_list());
+    for (const zp::text& warning : keywords.warnings) warn(warning);
+    if (!keywords.failure.empty()) return fail(keywords.failure);
+    if (options.graph != graph_format::none)
+        return write_graph_format(options, input_name, std::move(loaded.source), keywords.keywords);
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {
@@ -324,13 +360,15 @@ int run(int argc, char** argv) {
     analysis.threads = options.threads;
     // A format that does not read the source lets the analysis free it early.
     const bool keep_source = options.format->reads_source;
-    const zp::keyword_list keywords = zp::build_keyword_list();
-    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords, analysis)
-                                             : zp::analyse_owned_source(std::move(source), keywords, analysis);
+    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords.keywords, analysis)
+                                             : zp::analyse_owned_source(std::move(source), keywords.keywords, analysis);
 
-    const zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
+    const zp::analysed_program program{model,
+                                       includes ? includes->files : std::vector<zp::text>{input_name},
                                        includes ? &*includes : nullptr,
-                                       keep_source ? zp::text_view(source) : zp::text_view(), options.threads};
+                                       keep_source ? zp::text_view(source) : zp::text_view(),
+                                       options.threads,
+                                       keywords.files};
     return write_output(options, program);
 }
 

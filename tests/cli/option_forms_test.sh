@@ -67,6 +67,9 @@ expect 0 file:written.txt --output written.txt prog.bas
 expect 0 file:written.txt --output=written.txt prog.bas
 expect 0 file:written.txt --out=written.txt prog.bas
 expect 0 file:written.txt prog.bas -o written.txt
+expect 1 "err:missing.txt" --keywords missing.txt prog.bas
+expect 1 "err:missing.txt" --keyw=missing.txt prog.bas
+expect 0 report --no-keyword prog.bas
 expect 2 "err:unknown or ambiguous option '--fo'" --fo json prog.bas
 expect 2 "err:unknown or ambiguous option '--nonsense'" --nonsense prog.bas
 expect 2 "err:unknown option '-x'" -x prog.bas
