@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/program_generator.h"
-#include "cli/html_output.h"
+#include "site/html_output.h"
 
 namespace {
 

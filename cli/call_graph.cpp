@@ -2,7 +2,7 @@
 
 #include "cli/call_graph.h"
 
-#include "cli/html_text.h"
+#include "site/html_text.h"
 
 namespace zp {
 

@@ -18,7 +18,7 @@
 
 #include "cli/dot_output.h"
 #ifndef _WIN32
-#include "cli/html_output.h"
+#include "site/html_output.h"
 #endif
 #include "cli/output_formats.h"
 #include "shell/include_files.h"

@@ -15,11 +15,11 @@
 #include "analysis/program_includes.h"
 #include "analysis/symbols.h"
 #include "cli/dot_output.h"
-#include "cli/graphviz.h"
-#include "cli/html_output.h"
-#include "cli/html_text.h"
-#include "cli/site_folder.h"
-#include "cli/syntax_colour.h"
+#include "site/graphviz.h"
+#include "site/html_output.h"
+#include "site/html_text.h"
+#include "site/site_folder.h"
+#include "site/syntax_colour.h"
 
 namespace zp {
 namespace {

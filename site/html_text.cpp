@@ -1,6 +1,6 @@
 // Escaping and UTF-8 encoding of texts for web pages.
 
-#include "cli/html_text.h"
+#include "site/html_text.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 // Checking, writing and tidying the site folder.
 
-#include "cli/site_folder.h"
+#include "site/site_folder.h"
 
 #include <unistd.h>
 

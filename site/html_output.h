@@ -12,7 +12,7 @@
 
 #include "analysis/program_includes.h"
 #include "analysis/xref_model.h"
-#include "cli/site_folder.h"
+#include "site/site_folder.h"
 
 namespace zp {
 

@@ -2,7 +2,7 @@
 // every name and source character escaped on the way, in time linear in the
 // program (the only sorting is of each file's counted words and of the calls).
 
-#include "cli/html_output.h"
+#include "site/html_output.h"
 
 #include <algorithm>
 #include <string_view>
@@ -11,9 +11,9 @@
 #include "analysis/source_lines.h"
 #include "analysis/symbols.h"
 #include "cli/dot_output.h"
-#include "cli/graphviz.h"
-#include "cli/html_text.h"
-#include "cli/syntax_colour.h"
+#include "site/graphviz.h"
+#include "site/html_text.h"
+#include "site/syntax_colour.h"
 
 namespace zp {
 
