@@ -16,6 +16,7 @@ const char* shape_of(graph_node_kind kind) {
         case graph_node_kind::cfunction: return "shape=box3d, style=filled, fillcolor=\"#e8e0f8\"";
         case graph_node_kind::csub: return "shape=component, style=filled, fillcolor=\"#e0f0f8\"";
         case graph_node_kind::definefont: return "shape=note, style=filled, fillcolor=\"#f8f0d8\"";
+        case graph_node_kind::file: return "shape=tab, style=filled, fillcolor=\"#eef3fa\"";
     }
     return "shape=box";
 }
@@ -58,6 +59,26 @@ std::string dot_text(const call_graph& graph) {
             append_quoted(out, label);
         }
         out += "];\n";
+    }
+    for (std::size_t g = 0; g < graph.groups.size(); ++g) {
+        out += "  subgraph cluster_";
+        append_number(out, static_cast<long long>(g));
+        out += " {\n    label=";
+        append_quoted(out, graph.groups[g].label);
+        out += ";\n    style=rounded;\n    color=\"#9aa7b8\";\n";
+        if (!graph.groups[g].link.empty()) {
+            out += "    URL=";
+            append_quoted(out, graph.groups[g].link);
+            out += ";\n";
+        }
+        out += "   ";
+        for (std::size_t k = 0; k < graph.nodes.size(); ++k) {
+            if (graph.nodes[k].group != static_cast<int>(g)) continue;
+            out += " n";
+            append_number(out, static_cast<long long>(k));
+            out += ';';
+        }
+        out += "\n  }\n";
     }
     for (const graph_edge& edge : graph.edges) {
         out += "  n";
