@@ -224,9 +224,14 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
 #ifdef _WIN32
         return usage_error("--format html is not built for Windows; --format dot gives the call graph");
 #else
-        const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
+        // Each page is written as soon as it is made.
+        zp::site_folder_writer folder;
+        std::string failure = zp::open_site_folder(folder, options.output, options.force);
+        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
+        const zp::html_result site = zp::html_output(model, program, file_texts, keywords, {},
+                                                     [&](zp::site_file&& page) { return zp::write_site_page(folder, page); });
         for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
-        const std::string failure = zp::write_site_folder(options.output, site.files, options.force);
+        failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
         if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
         return status;
 #endif

@@ -151,6 +151,14 @@ void graph_section(site_context& site, std::string& out) {
     const std::vector<std::size_t> per_file = procedures_per_file(site);
     std::vector<int> files;
     const call_graph graph = file_graph(site, per_file, files);
+    if (graph.nodes.size() < 2) {
+        out += "<p>The program has ";
+        append_count(out, site.model.procedures.size());
+        out += " procedures, more than one drawing here can show.</p>\n";
+        file_graph_links(site, out, per_file);
+        out += "</section>\n";
+        return;
+    }
     out += "<p>The program has ";
     append_count(out, site.model.procedures.size());
     out += " procedures: the graph below shows which file's procedures call which file's; a click on a file "
