@@ -18,7 +18,7 @@ th,td{border:1px solid #ddd;padding:.15em .6em;text-align:left;vertical-align:to
 th{background:#f0f0f0}
 td.n{text-align:right}
 .refs{max-width:60em}
-pre.src{font-family:"DejaVu Sans Mono",monospace;font-size:13px;line-height:1.35;margin:0}
+pre.src{font-family:"DejaVu Sans Mono",monospace;font-size:13px;line-height:1.35;margin:0;overflow-x:auto}
 pre.src>span{display:block;white-space:pre;min-height:1.35em}
 pre.src>span:target,tr:target{background:#fff3b0}
 [id]{scroll-margin-top:2.5em}
@@ -39,7 +39,8 @@ dl.defs dt{font-weight:bold}dl.defs dd{margin:0}
 .graph{height:70vh;min-height:18em;border:1px solid #ddd;margin:.3em 0 1.5em;overflow:hidden;touch-action:none;cursor:grab}
 .graph svg{display:block;width:100%;height:100%}
 section.calls{border-top:1px solid #ddd;padding-top:.3em}
-@media (max-width:40em){body{margin:0 .5em 1em}nav{margin:0 -.5em 1em;padding:.4em .5em}}
+main:focus{outline:none}
+@media (max-width:40em){body{margin:0 .5em 1em}nav{margin:0 -.5em 1em;padding:.4em .5em}table{display:block;overflow-x:auto}}
 )";
 
 const char site_script[] = R"((function () {
@@ -148,6 +149,14 @@ const char site_script[] = R"((function () {
     loadNext();
   }
 
+  // The skip link moves the focus too, so that the next key goes to the filter.
+  Array.prototype.forEach.call(document.querySelectorAll('a.skip'), function (skip) {
+    skip.addEventListener('click', function () {
+      var target = document.getElementById(skip.getAttribute('href').slice(1));
+      if (target) target.focus();
+    });
+  });
+
   // Each drawn graph fits its box at first; the wheel or the buttons zoom
   // around a point, a drag pans, Fit shows all again.
   Array.prototype.forEach.call(document.querySelectorAll('.graph'), function (frame) {
@@ -230,7 +239,7 @@ void begin_page(std::string& out, std::string_view escaped_title, bool with_filt
     out += with_filter ? "<a class=\"skip\" href=\"#filter\">Skip to the filter</a>\n"
                        : "<a class=\"skip\" href=\"#main\">Skip to the content</a>\n";
     out += "<nav><a href=\"index.html\">Index</a><a href=\"symbols.html\">Names</a>"
-           "<a href=\"calls.html\">Calls</a></nav>\n<main id=\"main\">\n";
+           "<a href=\"calls.html\">Calls</a></nav>\n<main id=\"main\" tabindex=\"-1\">\n";
 }
 
 void end_page(std::string& out) { out += "</main>\n<script src=\"site.js\"></script>\n</body>\n</html>\n"; }

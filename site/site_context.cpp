@@ -176,29 +176,32 @@ void build_graph(site_context& site) {
 
 void collect_definitions(site_context& site) {
     site.definitions.assign(site.program.files.size(), {});
-    auto add = [&](int line, file_definition::kind_type kind, std::uint32_t index) {
-        const line_origin o = site.origin(line);
+    auto add = [&](word_position at, file_definition::kind_type kind, std::uint32_t index) {
+        const line_origin o = site.origin(at.line);
         if (o.file >= 0 && static_cast<std::size_t>(o.file) < site.definitions.size())
-            site.definitions[o.file].push_back({o.line, kind, index});
+            site.definitions[o.file].push_back({o.line, at.column, kind, index});
     };
     for (std::uint32_t k = 0; k < site.model.procedures.size(); ++k) {
         const procedure_entry& p = site.model.procedures[k];
-        add(p.header_line, p.kind == procedure_kind::definefont ? file_definition::font : file_definition::procedure, k);
+        add({p.header_line, 0, 0}, p.kind == procedure_kind::definefont ? file_definition::font : file_definition::procedure, k);
     }
     for (std::uint32_t k = 0; k < site.symbols.symbols.size(); ++k) {
         const symbol& s = site.symbols.symbols[k];
         if (s.declaration.line <= 0) continue;
-        if (s.kind == symbol_kind::global) add(s.declaration.line, file_definition::global, k);
-        else if (s.kind == symbol_kind::label) add(s.declaration.line, file_definition::label, k);
+        if (s.kind == symbol_kind::global) add(s.declaration, file_definition::global, k);
+        else if (s.kind == symbol_kind::label) add(s.declaration, file_definition::label, k);
     }
     for (std::vector<file_definition>& list : site.definitions) {
         std::stable_sort(list.begin(), list.end(), [](const file_definition& a, const file_definition& b) {
-            return a.line < b.line;
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
         });
-        // A file included twice defines its names once, as its first inclusion did.
+        // A file included twice defines its procedures once, as its first inclusion did.
         list.erase(std::unique(list.begin(), list.end(),
-                               [](const file_definition& a, const file_definition& b) {
-                                   return a.line == b.line && a.kind == b.kind;
+                               [&](const file_definition& a, const file_definition& b) {
+                                   return a.line == b.line && a.kind == b.kind &&
+                                          (a.kind == file_definition::procedure || a.kind == file_definition::font) &&
+                                          procedure_name(site.model, site.model.procedures[a.index]) ==
+                                              procedure_name(site.model, site.model.procedures[b.index]);
                                }),
                    list.end());
     }

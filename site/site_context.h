@@ -28,7 +28,7 @@ struct source_parts {
 
 // A definition shown at the top of the source page that holds it.
 struct file_definition {
-    int line;  // in its file
+    int line, column;  // in its file; procedures' column is 0
     enum kind_type : unsigned char { procedure, font, global, label } kind;
     std::uint32_t index;  // a procedure or font: its index in the model; a global or label: its symbol
 };

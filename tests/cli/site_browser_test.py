@@ -19,7 +19,9 @@ from urllib.parse import unquote, urlparse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 CLI, FIXTURE, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -83,6 +85,8 @@ class Site(unittest.TestCase):
     def test_pages_and_their_files(self):
         self.assertEqual(self.pages(), ["calls.html", "index.html", "source-display.inc.html",
                                         "source-main.bas.html", "source-sensors.inc.html", "symbols.html"])
+        self.assertEqual(sorted(n for n in os.listdir(SITE) if not n.endswith(".html")),
+                         [".zarnetplus-site", "search-1.js", "site.css", "site.js"])
 
     def test_every_page_passes_tidy(self):
         for page in self.pages():
@@ -162,24 +166,129 @@ class Site(unittest.TestCase):
             node.querySelector('a').dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));""")
         WebDriverWait(self.driver, 10).until(lambda d: d.current_url.endswith("source-main.bas.html#L21"))
 
-    def test_the_filter_box_filters_the_names(self):
-        self.open("index.html")
-        rows = "#xref tbody tr"
-        total = len(self.driver.find_elements(By.CSS_SELECTOR, rows))
+    def type_filter(self, text):
         box = self.driver.find_element(By.ID, "filter")
-        box.send_keys("SHOW")
-        shown = [r for r in self.driver.find_elements(By.CSS_SELECTOR, rows) if r.is_displayed()]
-        self.assertTrue(0 < len(shown) < total)
-        for row in shown:
-            self.assertIn("show", row.get_attribute("data-name"))
-        procedures = [r.find_elements(By.TAG_NAME, "td")[1].text
-                      for r in self.driver.find_elements(By.CSS_SELECTOR, "#procedures tbody tr") if r.is_displayed()]
-        self.assertEqual(sorted(procedures), ["ShowTitle", "ShowValue"])
-        box.clear()
-        box.send_keys("x")
-        box.send_keys("\b")
-        self.assertEqual(len([r for r in self.driver.find_elements(By.CSS_SELECTOR, rows) if r.is_displayed()]),
-                         total)
+        box.send_keys(text)
+        WebDriverWait(self.driver, 10).until(lambda d: d.find_element(By.ID, "filter-count").text.endswith("shown"))
+        return box
+
+    def result_rows(self):
+        return [r for r in self.driver.find_elements(By.CSS_SELECTOR, "#results tbody tr") if r.is_displayed()]
+
+    def test_the_filter_shows_its_first_result_in_view(self):
+        self.open("index.html")
+        self.type_filter("SHOW")
+        rows = self.result_rows()
+        names = [r.find_elements(By.TAG_NAME, "td")[0].text for r in rows]
+        self.assertEqual(sorted(names), ["ShowTitle", "ShowValue"])
+        self.assertEqual(self.driver.find_element(By.ID, "filter-count").text, "2 shown")
+        top, bottom, height = self.driver.execute_script(
+            "const r = document.querySelector('#results tbody tr').getBoundingClientRect();"
+            "return [r.top, r.bottom, window.innerHeight];")
+        self.assertTrue(0 <= top and bottom <= height, (top, bottom, height))
+        # The tables make way for the results, and come back when the filter is emptied.
+        self.assertFalse(self.driver.find_element(By.ID, "xref").is_displayed())
+        box = self.driver.find_element(By.ID, "filter")
+        box.send_keys("\b" * 4)
+        WebDriverWait(self.driver, 10).until(lambda d: d.find_element(By.ID, "xref").is_displayed())
+        self.assertFalse(self.driver.find_element(By.ID, "results").is_displayed())
+        # Names of every kind are found, each with its declaration.
+        self.type_filter("n")
+        cells = {r.find_elements(By.TAG_NAME, "td")[0].text: [c.text for c in r.find_elements(By.TAG_NAME, "td")]
+                 for r in self.result_rows()}
+        self.assertEqual(cells["channel"][1:4], ["parameter", "ReadTemp", "lib/sensors.inc:2"])
+        self.assertEqual(cells["Even"][1:4], ["function", "Global", "main.bas:26"])
+
+    def test_back_and_links_restore_the_filter(self):
+        self.open("index.html")
+        self.type_filter("read")
+        self.assertTrue(self.driver.current_url.endswith("index.html#filter=read"), self.driver.current_url)
+        link = next(r.find_element(By.TAG_NAME, "a") for r in self.result_rows()
+                    if r.find_element(By.TAG_NAME, "a").text == "ReadTemp")
+        link.click()
+        WebDriverWait(self.driver, 10).until(lambda d: "source-sensors.inc.html#L2" in d.current_url)
+        self.driver.back()
+        WebDriverWait(self.driver, 10).until(lambda d: d.current_url.endswith("index.html#filter=read"))
+        WebDriverWait(self.driver, 10).until(lambda d: d.find_element(By.ID, "filter-count").text.endswith("shown"))
+        self.assertEqual(self.driver.find_element(By.ID, "filter").get_attribute("value"), "read")
+        self.assertIn("ReadTemp", [r.find_element(By.TAG_NAME, "a").text for r in self.result_rows()])
+        # A link with the fragment opens the names page filtered.
+        self.open("symbols.html", "#filter=" + "caption%24")
+        WebDriverWait(self.driver, 10).until(lambda d: d.find_element(By.ID, "filter-count").text == "1 shown")
+        self.assertEqual(self.driver.find_element(By.ID, "filter").get_attribute("value"), "caption$")
+
+    def test_the_skip_link_comes_first_and_narrow_windows_fit(self):
+        self.open("index.html")
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "meta[name=viewport]")), 1)
+        body = self.driver.find_element(By.TAG_NAME, "body")
+        body.send_keys(Keys.TAB)
+        skip = self.driver.switch_to.active_element
+        self.assertEqual(skip.text, "Skip to the filter")
+        skip.send_keys(Keys.ENTER)
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "filter")
+        self.driver.switch_to.active_element.send_keys("odd")
+        WebDriverWait(self.driver, 10).until(lambda d: d.find_element(By.ID, "filter-count").text == "1 shown")
+        try:
+            self.driver.set_window_size(420, 900)
+            for page in ("index.html", "symbols.html", "source-main.bas.html"):
+                self.open(page)
+                wide, inner = self.driver.execute_script(
+                    "return [document.documentElement.scrollWidth, window.innerWidth];")
+                self.assertLessEqual(wide, inner, page)
+        finally:
+            self.driver.set_window_size(1280, 1100)
+
+    def test_pan_and_zoom_change_the_view_box(self):
+        self.open("index.html")
+        view = lambda: [float(v) for v in self.driver.execute_script(
+            "return document.querySelector('#graph svg').getAttribute('viewBox');").split()]
+        full = view()
+        frame = self.driver.find_element(By.CSS_SELECTOR, "#graph .graph")
+        # The whole drawing fits the box at first.
+        fits = self.driver.execute_script("""
+            const f = arguments[0].getBoundingClientRect(), g = arguments[0].querySelector('svg > g').getBoundingClientRect();
+            return [g.left >= f.left - 1, g.right <= f.right + 1, g.top >= f.top - 1, g.bottom <= f.bottom + 1];""", frame)
+        self.assertEqual(fits, [True] * 4)
+        self.driver.execute_script("""
+            const r = arguments[0].getBoundingClientRect();
+            arguments[0].dispatchEvent(new WheelEvent('wheel', {deltaY: -100, clientX: r.left + r.width / 2,
+                                                                clientY: r.top + r.height / 2, bubbles: true, cancelable: true}));""",
+                                   frame)
+        zoomed = view()
+        self.assertLess(zoomed[2], full[2])
+        self.assertLess(zoomed[3], full[3])
+        ActionChains(self.driver).move_to_element(frame).click_and_hold().move_by_offset(-120, -60).release().perform()
+        panned = view()
+        self.assertEqual(panned[2:], zoomed[2:])
+        self.assertGreater(panned[0], zoomed[0])
+        self.assertGreater(panned[1], zoomed[1])
+        self.driver.find_element(By.CSS_SELECTOR, ".graph-tools button[data-zoom=out]").click()
+        self.assertGreater(view()[2], panned[2])
+        self.driver.find_element(By.CSS_SELECTOR, ".graph-tools button[data-zoom=fit]").click()
+        self.assertEqual(view(), full)
+        # One cluster per file.
+        clusters = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#graph svg g.cluster text'), t => t.textContent);")
+        self.assertEqual(sorted(clusters), ["lib/display.inc", "lib/sensors.inc", "main.bas"])
+
+    def test_names_have_tooltips_and_pages_list_their_definitions(self):
+        self.open("source-main.bas.html")
+        title = lambda css: self.driver.find_element(By.CSS_SELECTOR, css).get_attribute("title")
+        self.assertEqual(title("#L9 a.procedure"), "function, declared at lib/sensors.inc:2")
+        self.assertEqual(title("#L9 a.undeclared"), "undeclared in the main program")
+        self.assertEqual(title("#L11 a.global"), "global, declared at main.bas:4")
+        self.assertEqual(title("#L17 a.local"), "local in Prepare, declared at main.bas:16")
+        definitions = self.driver.execute_script("""
+            return Array.from(document.querySelectorAll('dl.defs dt'), dt =>
+                [dt.textContent, Array.from(dt.nextElementSibling.querySelectorAll('a'), a => a.textContent)]);""")
+        self.assertEqual(definitions, [["Procedures", ["Prepare", "Heater", "Even", "Odd"]],
+                                       ["Globals", ["target", "readings", "TITLE$"]]])
+        self.open("source-display.inc.html")
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "dl.defs dt:nth-of-type(2)").text, "Fonts")
+        # The titles and file lists name the files from the main file's folder.
+        self.open("index.html")
+        self.assertEqual(self.driver.title, "Cross-reference of main.bas")
+        self.assertNotIn(FIXTURE, self.driver.page_source)
 
     def test_screenshot_of_the_index_shows_the_graph(self):
         self.open("index.html")
@@ -251,9 +360,13 @@ class Command(unittest.TestCase):
         out = os.path.join(self.folder, "site")
         result = run_cli("--format", "html", "-o", out, path)
         self.assertEqual(result.returncode, 0, result.stderr)
-        pages = {name: open(os.path.join(out, name), encoding="utf-8").read()
-                 for name in os.listdir(out) if name.endswith(".html")}
+        pages = {}
+        for name in os.listdir(out):
+            with open(os.path.join(out, name), encoding="utf-8") as f:
+                pages[name] = f.read() if name.endswith(".html") else ""
         for name, text in pages.items():
+            if not name.endswith(".html"):
+                continue
             checked = subprocess.run(["tidy", "-errors", "-q", os.path.join(out, name)],
                                      capture_output=True, text=True, timeout=60)
             self.assertEqual([l for l in checked.stderr.splitlines() if " - Error:" in l], [], name)
