@@ -301,6 +301,115 @@ class Site(unittest.TestCase):
         self.assertGreater(os.path.getsize(SCREENSHOT), 10000)
 
 
+def links_resolve(test, folder):
+    """Every href of every page of the folder leads to a page and an id there."""
+    pages = {}
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            pages[name] = f.read() if name.endswith(".html") else ""
+    ids = {name: set(re.findall(r' id="([^"]*)"', text)) for name, text in pages.items()}
+    checked = 0
+    for name, text in pages.items():
+        for href in re.findall(r' (?:xlink:)?href="([^"]*)"', text):
+            target, _, fragment = href.partition("#")
+            target = target or name
+            test.assertIn(target, ids, name + ": " + href)
+            if fragment:
+                test.assertIn(fragment, ids[target], name + ": " + href)
+            checked += 1
+    return pages, checked
+
+
+def big_program(folder):
+    """main.bas: 2,500 globals and 5,000 more lines; a.inc, b.inc, c.inc: 40 subs each, calling round the files."""
+    files = {"main.bas": ['#Include "a.inc"', '#Include "b.inc"', '#Include "c.inc"']}
+    files["main.bas"] += ["Dim g%d" % k for k in range(2500)]
+    files["main.bas"] += ["g%d = g%d + 1 ' %s" % (k % 2500, k % 7, "-" * 30) for k in range(5000)]
+    files["main.bas"] += ["A0"]
+    for own, other in (("a", "b"), ("b", "c"), ("c", "a")):
+        lines = []
+        for k in range(40):
+            lines += ["Sub %s%d" % (own.upper(), k), "  %s%d" % (other.upper(), (k + (own == "c")) % 40), "End Sub"]
+        files[own + ".inc"] = lines
+    for name, lines in files.items():
+        with open(os.path.join(folder, name), "w") as f:
+            f.write("\n".join(lines) + "\n")
+    return os.path.join(folder, "main.bas")
+
+
+class BigSite(unittest.TestCase):
+    """A program of 120 procedures in four files, with more names than a page holds."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="zp-big-", dir=WORK)
+        cls.site = os.path.join(cls.folder, "site")
+        result = run_cli("--format", "html", "--follow-includes", "-o", cls.site, big_program(cls.folder))
+        assert result.returncode == 0, result.stderr
+        cls.profile = tempfile.mkdtemp(prefix="zp-chromium-", dir=WORK)
+        cls.driver = start_browser(cls.profile)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def open(self, page, fragment=""):
+        self.driver.get("file://" + os.path.join(self.site, page) + fragment)
+
+    def test_the_index_draws_the_files_and_each_file_its_procedures(self):
+        self.open("index.html")
+        nodes = self.driver.execute_script("""
+            return Array.from(document.querySelectorAll('#graph svg g.node'), g =>
+                [g.querySelector('text').textContent,
+                 g.querySelector('a').getAttributeNS('http://www.w3.org/1999/xlink', 'href')]);""")
+        self.assertEqual(sorted(nodes), [["a.inc", "graph-a.inc.html"], ["b.inc", "graph-b.inc.html"],
+                                         ["c.inc", "graph-c.inc.html"], ["main.bas", "graph-main.bas.html"]])
+        self.driver.execute_script("""
+            const node = Array.from(document.querySelectorAll('#graph svg g.node'))
+                .find(g => g.querySelector('text').textContent === 'b.inc');
+            node.querySelector('a').dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));""")
+        WebDriverWait(self.driver, 10).until(lambda d: d.current_url.endswith("graph-b.inc.html"))
+        drawn = self.driver.execute_script("""
+            return [Array.from(document.querySelectorAll('.graph svg g.node text'), t => t.textContent),
+                    Array.from(document.querySelectorAll('.graph svg g.cluster text'), t => t.textContent)];""")
+        names, clusters = drawn
+        self.assertEqual(len([n for n in names if n.startswith("B")]), 40)
+        self.assertIn("A7", names)  # a caller in another file
+        self.assertEqual(sorted(clusters), ["a.inc", "b.inc", "c.inc"])
+
+    def test_the_filter_finds_names_on_every_page(self):
+        self.open("index.html")
+        box = self.driver.find_element(By.ID, "filter")
+        box.send_keys("g999")
+        count = self.driver.find_element(By.ID, "filter-count")
+        WebDriverWait(self.driver, 10).until(lambda d: count.text.endswith("shown"))
+        self.assertEqual(count.text, "1 shown")
+        row = self.driver.find_element(By.CSS_SELECTOR, "#results tbody tr")
+        self.assertEqual(row.find_elements(By.TAG_NAME, "td")[3].text, "main.bas:1003")
+        row.find_element(By.LINK_TEXT, "references").click()
+        WebDriverWait(self.driver, 10).until(lambda d: "symbols-2.html#S" in d.current_url)
+        target = self.driver.find_element(By.ID, urlparse(self.driver.current_url).fragment)
+        self.assertTrue(target.text.startswith("g999 global"), target.text)
+
+    def test_every_page_keeps_to_the_limits_and_its_links_resolve(self):
+        names = os.listdir(self.site)
+        for name in ("symbols-2.html", "globals-2.html", "xref-2.html", "source-main.bas-2.html"):
+            self.assertIn(name, names)
+        for name in names:
+            self.assertLess(os.path.getsize(os.path.join(self.site, name)), 5_000_000, name)
+        pages, checked = links_resolve(self, self.site)
+        for name, text in pages.items():
+            self.assertLessEqual(text.count("<tr id=\"S"), 2000, name)
+            self.assertLessEqual(text.count("<span id=\"L"), 5000, name)
+        self.assertGreater(checked, 20000)
+        for page in ("index.html", "symbols-2.html", "xref-2.html", "source-main.bas-2.html", "graph-a.inc.html"):
+            result = subprocess.run(["tidy", "-errors", "-q", os.path.join(self.site, page)],
+                                    capture_output=True, text=True, timeout=60)
+            self.assertEqual([l for l in result.stderr.splitlines() if " - Error:" in l], [], page)
+
+
 class Command(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="zp-site-", dir=WORK)
@@ -360,10 +469,7 @@ class Command(unittest.TestCase):
         out = os.path.join(self.folder, "site")
         result = run_cli("--format", "html", "-o", out, path)
         self.assertEqual(result.returncode, 0, result.stderr)
-        pages = {}
-        for name in os.listdir(out):
-            with open(os.path.join(out, name), encoding="utf-8") as f:
-                pages[name] = f.read() if name.endswith(".html") else ""
+        pages, _ = links_resolve(self, out)
         for name, text in pages.items():
             if not name.endswith(".html"):
                 continue
@@ -371,14 +477,6 @@ class Command(unittest.TestCase):
                                      capture_output=True, text=True, timeout=60)
             self.assertEqual([l for l in checked.stderr.splitlines() if " - Error:" in l], [], name)
             self.assertNotIn("<script>alert", text)
-        ids = {name: set(re.findall(r' id="([^"]*)"', text)) for name, text in pages.items()}
-        for name, text in pages.items():
-            for href in re.findall(r' (?:xlink:)?href="([^"]*)"', text):
-                target, _, fragment = href.partition("#")
-                target = target or name
-                self.assertIn(target, ids, name + ": " + href)
-                if fragment:
-                    self.assertIn(fragment, ids[target], name + ": " + href)
         self.assertIn(long_name, pages["index.html"])
 
     def test_dot_output_and_usage_errors(self):
