@@ -256,10 +256,7 @@ void site_context::emit(std::string name, std::string bytes) {
     failure = sink(site_file{std::move(name), std::move(bytes)});
 }
 
-line_origin site_context::origin(int line) const {
-    if (line >= 1 && static_cast<std::size_t>(line) <= program.origins.size()) return program.origins[line - 1];
-    return {0, line};
-}
+line_origin site_context::origin(int line) const { return origin_of_line(program, line); }
 
 void site_context::file_line_href(std::string& out, int file, int line) const {
     const source_parts& parts = sources[file >= 0 && static_cast<std::size_t>(file) < sources.size() ? file : 0];
