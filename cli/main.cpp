@@ -16,10 +16,6 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/dot_output.h"
-#ifndef _WIN32
-#include "site/html_output.h"
-#endif
 #include "cli/format_table.h"
 #include "files/include_files.h"
 #include "files/native_name.h"
@@ -27,6 +23,10 @@
 #include "files/report_file.h"
 #include "files/source_file.h"
 #include "files/status_messages.h"
+#include "formats/dot_output.h"
+#ifndef _WIN32
+#include "site/html_output.h"
+#endif
 
 namespace {
 
@@ -49,10 +49,12 @@ const char usage_options[] =
     "                   other ctags-aware editors: procedures, fonts, labels,\n"
     "                   global variables and declared locals\n"
     "  --format html    a browsable site in the folder given by -o: index.html\n"
-    "                   with the summary, the call graph (drawn by Graphviz's dot\n"
-    "                   when it is installed), the procedures, the globals and the\n"
-    "                   whole table; one page per source file with every name\n"
-    "                   linked to its declaration; the pages need no server\n"
+    "                   with a filter of every name, the summary, the procedures,\n"
+    "                   the globals, the whole table and the call graph (drawn by\n"
+    "                   Graphviz's dot when it is installed); pages per source\n"
+    "                   file with every name linked to its declaration; long\n"
+    "                   tables and files continue on further pages; the pages\n"
+    "                   need no server\n"
     "  --format dot     the call graph in Graphviz's DOT language\n"
     "  --force    with --format html: write the site into a folder that holds\n"
     "             other files too; they are left alone, and a file of the name\n"

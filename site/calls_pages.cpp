@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "site/html_text.h"
+#include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "site/graphviz.h"
-#include "site/html_text.h"
+#include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
 

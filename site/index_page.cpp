@@ -2,7 +2,7 @@
 // summary, the procedures, the globals and the cross-reference table (the
 // first rows of each; the rest on pages of their own), and the call graph.
 
-#include "site/html_text.h"
+#include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
 

@@ -1,6 +1,6 @@
 // The names pages: one row per symbol, in the order the symbols were found.
 
-#include "site/html_text.h"
+#include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
 

@@ -3,7 +3,7 @@
 
 #include "site/page_frame.h"
 
-#include "site/html_text.h"
+#include "formats/visible_text.h"
 #include "site/site_context.h"
 
 namespace zp {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "site/html_text.h"
+#include "formats/visible_text.h"
 #include "site/site_pages.h"
 
 namespace zp {

@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "analysis/source_lines.h"
-#include "cli/dot_output.h"
-#include "site/html_text.h"
+#include "formats/dot_output.h"
+#include "formats/visible_text.h"
 
 namespace zp {
 

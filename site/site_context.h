@@ -14,7 +14,7 @@
 
 #include "analysis/program_includes.h"
 #include "analysis/symbols.h"
-#include "cli/call_graph.h"
+#include "formats/call_graph.h"
 #include "site/html_output.h"
 
 namespace zp {

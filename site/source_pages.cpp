@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "analysis/source_lines.h"
-#include "site/html_text.h"
+#include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
 #include "site/syntax_colour.h"

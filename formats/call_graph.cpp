@@ -1,8 +1,8 @@
 // Writing the call graph in the DOT language.
 
-#include "cli/call_graph.h"
+#include "formats/call_graph.h"
 
-#include "site/html_text.h"
+#include "formats/visible_text.h"
 
 namespace zp {
 

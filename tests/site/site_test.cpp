@@ -14,10 +14,10 @@
 
 #include "analysis/program_includes.h"
 #include "analysis/symbols.h"
-#include "cli/dot_output.h"
+#include "formats/dot_output.h"
 #include "site/graphviz.h"
 #include "site/html_output.h"
-#include "site/html_text.h"
+#include "formats/visible_text.h"
 #include "site/site_folder.h"
 #include "site/site_context.h"
 #include "site/syntax_colour.h"
