@@ -10,8 +10,9 @@ namespace zp {
 
 namespace {
 
-// Each table's share of index.html; its continuation pages may hold more.
-constexpr std::size_t index_table_bytes = 1'200'000;
+// Each table's share of index.html, which is kept small so that it loads
+// at once; its continuation pages hold more.
+constexpr std::size_t index_table_bytes = 400'000;
 
 void line_links(const site_context& site, std::string& out, std::span<const int> lines) {
     const std::size_t listed = std::min(lines.size(), max_row_references);

@@ -29,7 +29,7 @@ a.local,a.parameter{color:#2b6e2b}a.undeclared{color:#555;border-bottom:1px dott
 a.def{text-decoration:underline}
 .filter{margin:1em 0}.filter input{width:20em;max-width:90%}
 #results table{margin-top:.5em}
-.filtering .paged{display:none}
+section.paged{content-visibility:auto;contain-intrinsic-size:auto 40em}
 .note{background:#f7f7e8;border:1px solid #e0e0b0;padding:.5em 1em}
 .pager{color:#555}
 .summary th,.summary td{text-align:center}
@@ -114,7 +114,6 @@ const char site_script[] = R"((function () {
     };
     var apply = function () {
       var wanted = box.value.trim().toLowerCase();
-      document.body.classList.toggle('filtering', wanted !== '');
       results.hidden = wanted === '';
       if (wanted === '') { count.textContent = ''; return; }
       if (!ready) { count.textContent = 'searching\u2026'; return; }

@@ -186,12 +186,14 @@ class Site(unittest.TestCase):
             "const r = document.querySelector('#results tbody tr').getBoundingClientRect();"
             "return [r.top, r.bottom, window.innerHeight];")
         self.assertTrue(0 <= top and bottom <= height, (top, bottom, height))
-        # The tables make way for the results, and come back when the filter is emptied.
-        self.assertFalse(self.driver.find_element(By.ID, "xref").is_displayed())
+        # The results stand above the tables, and go when the filter is emptied.
+        self.assertTrue(self.driver.execute_script(
+            "return document.getElementById('results').getBoundingClientRect().bottom <="
+            " document.getElementById('procedures').getBoundingClientRect().top;"))
         box = self.driver.find_element(By.ID, "filter")
         box.send_keys("\b" * 4)
-        WebDriverWait(self.driver, 10).until(lambda d: d.find_element(By.ID, "xref").is_displayed())
-        self.assertFalse(self.driver.find_element(By.ID, "results").is_displayed())
+        WebDriverWait(self.driver, 10).until(lambda d: not d.find_element(By.ID, "results").is_displayed())
+        self.assertEqual(self.driver.find_element(By.ID, "filter-count").text, "")
         # Names of every kind are found, each with its declaration.
         self.type_filter("n")
         cells = {r.find_elements(By.TAG_NAME, "td")[0].text: [c.text for c in r.find_elements(By.TAG_NAME, "td")]
