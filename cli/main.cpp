@@ -230,8 +230,12 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
         zp::site_folder_writer folder;
         std::string failure = zp::open_site_folder(folder, options.output, options.force);
         if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
-        const zp::html_result site = zp::html_output(model, program, file_texts, keywords, {},
-                                                     [&](zp::site_file&& page) { return zp::write_site_page(folder, page); });
+        zp::html_options site_options;
+        site_options.threads = options.threads;
+        const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
+                                                     [&](std::string_view name, std::string_view bytes) {
+                                                         return zp::write_site_page(folder, name, bytes);
+                                                     });
         for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
         failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
         if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));

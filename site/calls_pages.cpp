@@ -19,9 +19,10 @@ void small_node(const site_context& site, std::string& out, int node, int x, int
         out += n.link;
         out += "\">";
     }
-    out += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(width) +
-           "\" height=\"20\" rx=\"3\" fill=\"" + (centre ? "#fff3b0" : "#f4f4f4") + "\" stroke=\"#888\"/><text x=\"" +
-           std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 14) + "\" font-size=\"12\">";
+    out += "<rect ";
+    if (centre) out += "class=\"c\" ";
+    out += "x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(width) +
+           "\" height=\"20\"/><text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 14) + "\">";
     const text_view name = n.name;
     const std::size_t shown = 26;
     if (name.size() > shown) {
@@ -34,10 +35,10 @@ void small_node(const site_context& site, std::string& out, int node, int x, int
     if (!n.link.empty()) out += "</a>";
 }
 
+// The look of the boxes and arrows is in site.css (svg.mini), so that each drawing holds its geometry alone.
 void arrow(std::string& out, int x1, int y1, int x2, int y2) {
     out += "<line x1=\"" + std::to_string(x1) + "\" y1=\"" + std::to_string(y1) + "\" x2=\"" + std::to_string(x2) +
-           "\" y2=\"" + std::to_string(y2) + "\" stroke=\"#888\"/><circle cx=\"" + std::to_string(x2) + "\" cy=\"" +
-           std::to_string(y2) + "\" r=\"2.5\" fill=\"#888\"/>";
+           "\" y2=\"" + std::to_string(y2) + "\"/>";
 }
 
 // Callers on the left, the procedure in the middle, callees on the right.
@@ -51,9 +52,9 @@ void small_graph(const site_context& site, std::string& out, int node) {
         std::max<std::size_t>({1, left_shown + (left.size() > most), right_shown + (right.size() > most)});
     const int height = static_cast<int>(rows) * row + 8;
     const int total_width = 3 * width + 2 * gap + 4;
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(total_width) + "\" height=\"" +
-           std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(total_width) + " " + std::to_string(height) +
-           "\" font-family=\"DejaVu Sans, sans-serif\">";
+    out += "<svg class=\"mini\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(total_width) +
+           "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(total_width) + " " +
+           std::to_string(height) + "\">";
     const int centre_x = width + gap + 2, centre_y = (height - 20) / 2;
     auto column = [&](const std::vector<int>& nodes, std::size_t shown, int x, bool on_left) {
         for (std::size_t k = 0; k < shown; ++k) {
@@ -64,7 +65,7 @@ void small_graph(const site_context& site, std::string& out, int node) {
         }
         if (nodes.size() > shown) {
             out += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" +
-                   std::to_string(4 + static_cast<int>(shown) * row + 14) + "\" font-size=\"12\">and ";
+                   std::to_string(4 + static_cast<int>(shown) * row + 14) + "\">and ";
             append_number(out, static_cast<long long>(nodes.size() - shown));
             out += " more</text>";
         }
@@ -101,7 +102,7 @@ void node_list(const site_context& site, std::string& out, const char* heading, 
     out += "</p>\n";
 }
 
-void calls_section(site_context& site, std::string& out, int node) {
+void calls_section(const site_context& site, std::string& out, int node) {
     out += "<section class=\"calls\" id=\"P";
     append_number(out, node);
     out += "\">\n<h2><a href=\"";
@@ -123,23 +124,24 @@ void write_calls_pages(site_context& site) {
     const std::size_t total = site.model.procedures.size();
     const table_pages table{"calls.html", "main", "calls", total, "Procedures"};
     cut_into_pages(
-        total, max_page_bytes,
-        [&](std::string& out, std::size_t k, std::size_t page) {
-            site.call_pages[k] = static_cast<int>(page);
-            calls_section(site, out, static_cast<int>(k));
-        },
+        total, max_page_bytes, site.options.threads,
+        [&](std::string& out, std::size_t k) { calls_section(site, out, static_cast<int>(k)); },
         [&](std::size_t page, std::size_t first, std::size_t end, std::string& sections) {
-            std::string out;
-            out.reserve(sections.size() + 4096);
+            std::fill(site.call_pages.begin() + first, site.call_pages.begin() + end, static_cast<int>(page));
+            std::string& out = site.page_buffer;
+            out.clear();
             begin_page(out, page == 0 ? std::string("Callers and callees")
                                       : "Callers and callees, page " + std::to_string(page + 1), false);
-            out += "<h1>Callers and callees of each procedure</h1>\n";
+            out += "<h1>Callers and callees of each procedure</h1>\n"
+                   "<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs><marker id=\"arrow\" "
+                   "viewBox=\"0 0 8 8\" refX=\"8\" refY=\"4\" markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">"
+                   "<path d=\"M0 0L8 4L0 8z\"/></marker></defs></svg>\n";
             if (total == 0) out += "<p class=\"note\">The program defines no procedures.</p>\n";
             append_pager(out, table, page, first, end, end < total);
             out += sections;
             append_pager(out, table, page, first, end, end < total);
             end_page(out);
-            site.emit(table_page_name(table.first, table.stem, page), std::move(out));
+            site.emit(table_page_name(table.first, table.stem, page), out);
         });
 }
 

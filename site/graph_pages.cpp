@@ -186,7 +186,7 @@ void write_file_graph_pages(site_context& site) {
                "on the frame shows that file's graph). <a href=\"index.html#graph\">The graph of the files</a>.</p>\n";
         draw(site, graph, out, procedure_legend);
         end_page(out);
-        site.emit(site.graph_pages[f], std::move(out));
+        site.emit(site.graph_pages[f], out);
     }
 }
 

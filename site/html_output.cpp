@@ -32,10 +32,11 @@ html_result html_output(const xref_model& model, const expanded_program& program
 html_site html_output(const xref_model& model, const expanded_program& program, const std::vector<text>& file_texts,
                       const keyword_list& keywords, const html_options& options) {
     html_site site;
-    html_result result = html_output(model, program, file_texts, keywords, options, [&](site_file&& page) {
-        site.files.push_back(std::move(page));
-        return std::string();
-    });
+    html_result result =
+        html_output(model, program, file_texts, keywords, options, [&](std::string_view name, std::string_view bytes) {
+            site.files.push_back({std::string(name), std::string(bytes)});
+            return std::string();
+        });
     site.notes = std::move(result.notes);
     return site;
 }

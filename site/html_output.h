@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/program_includes.h"
@@ -29,10 +30,12 @@ inline constexpr std::size_t max_layered_graph_nodes = 200, max_layered_graph_ed
 
 struct html_options {
     const char* dot_program = "dot";  // empty: no drawing is tried
+    int threads = 0;                  // for the source pages; 0: one per core
 };
 
-// Takes each page as it is made; gives the reason it could not, or the empty string.
-using page_sink = std::function<std::string(site_file&& page)>;
+// Takes each page as it is made (the bytes are only valid during the call);
+// gives the reason it could not, or the empty string.
+using page_sink = std::function<std::string(std::string_view name, std::string_view bytes)>;
 
 struct html_result {
     std::vector<std::string> notes;  // what the user should know, such as a missing dot

@@ -132,14 +132,14 @@ void paged_table(site_context& site, std::string& index, const index_table& t, s
         out += "</section>\n";
     };
     cut_into_pages(
-        t.total, index_table_bytes, [&](std::string& out, std::size_t k, std::size_t) { t.row(out, k); },
+        t.total, index_table_bytes, site.options.threads, t.row,
         [&](std::size_t page, std::size_t first, std::size_t end, std::string& rows) {
             if (page == 0) {
                 table(index, page, first, end, rows);
                 return;
             }
-            std::string out;
-            out.reserve(rows.size() + 8192);
+            std::string& out = site.page_buffer;
+            out.clear();
             begin_page(out, std::string(t.heading) + " of " + std::string(program_name) + ", page " +
                                 std::to_string(page + 1), true);
             out += "<h1>";
@@ -150,7 +150,7 @@ void paged_table(site_context& site, std::string& index, const index_table& t, s
             filter_box(out);
             table(out, page, first, end, rows);
             end_page(out);
-            site.emit(table_page_name(pages.first, pages.stem, page), std::move(out));
+            site.emit(table_page_name(pages.first, pages.stem, page), out);
         });
 }
 
@@ -212,7 +212,7 @@ void write_index_page(site_context& site) {
                 program_name);
     graph_section(site, out);
     end_page(out);
-    site.emit("index.html", std::move(out));
+    site.emit("index.html", out);
 }
 
 }  // namespace zp

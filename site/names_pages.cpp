@@ -1,5 +1,7 @@
 // The names pages: one row per symbol, in the order the symbols were found.
 
+#include <algorithm>
+
 #include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
@@ -8,14 +10,21 @@ namespace zp {
 
 namespace {
 
-void names_row(site_context& site, std::string& out, std::uint32_t k) {
+// A row does not know its page: a name never declared links to its own row by its fragment.
+void names_row(const site_context& site, std::string& out, std::uint32_t k) {
     const symbol& s = site.symbols.symbols[k];
     out += "<tr id=\"S";
     append_number(out, k);
     out += "\"><td>";
     std::string shown;
     append_name(shown, symbol_name(site.model, s));
-    site.symbol_link(out, k, shown);
+    if (s.declaration.line > 0) {
+        site.symbol_link(out, k, shown);
+    } else {
+        std::string self = "#S";
+        append_number(self, k);
+        site.symbol_link_to(out, k, self, shown);
+    }
     out += "</td><td>";
     append_html_escaped(out, symbol_kind_name(s.kind));
     out += "</td><td>";
@@ -49,14 +58,12 @@ void write_names_pages(site_context& site) {
     const std::size_t total = site.symbols.symbols.size();
     const table_pages table{"symbols.html", "names", "symbols", total, "Names"};
     cut_into_pages(
-        total, max_page_bytes,
-        [&](std::string& out, std::size_t k, std::size_t page) {
-            site.symbol_pages[k] = static_cast<int>(page);
-            names_row(site, out, static_cast<std::uint32_t>(k));
-        },
+        total, max_page_bytes, site.options.threads,
+        [&](std::string& out, std::size_t k) { names_row(site, out, static_cast<std::uint32_t>(k)); },
         [&](std::size_t page, std::size_t first, std::size_t end, std::string& rows) {
-            std::string out;
-            out.reserve(rows.size() + 8192);
+            std::fill(site.symbol_pages.begin() + first, site.symbol_pages.begin() + end, static_cast<int>(page));
+            std::string& out = site.page_buffer;
+            out.clear();
             begin_page(out, page == 0 ? std::string("Names") : "Names, page " + std::to_string(page + 1), true);
             out += "<h1>Names and their references</h1>\n";
             filter_box(out);
@@ -69,7 +76,7 @@ void write_names_pages(site_context& site) {
             append_pager(out, table, page, first, end, end < total);
             out += "</section>\n";
             end_page(out);
-            site.emit(table_page_name(table.first, table.stem, page), std::move(out));
+            site.emit(table_page_name(table.first, table.stem, page), out);
         });
 }
 

@@ -3,6 +3,11 @@
 
 #include "site/page_frame.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "analysis/parallel_work.h"
+
 #include "formats/visible_text.h"
 #include "site/site_context.h"
 
@@ -39,6 +44,9 @@ dl.defs dt{font-weight:bold}dl.defs dd{margin:0}
 .graph{height:70vh;min-height:18em;border:1px solid #ddd;margin:.3em 0 1.5em;overflow:hidden;touch-action:none;cursor:grab}
 .graph svg{display:block;width:100%;height:100%}
 section.calls{border-top:1px solid #ddd;padding-top:.3em}
+svg.mini{font-family:"DejaVu Sans",sans-serif;font-size:12px}svg.mini rect{fill:#f4f4f4;stroke:#888;rx:3px}
+svg.mini rect.c{fill:#fff3b0}svg.mini line{stroke:#888;marker-end:url(#arrow)}svg.defs{position:absolute}
+svg.defs path{fill:#888}
 main:focus{outline:none}
 @media (max-width:40em){body{margin:0 .5em 1em}nav{margin:0 -.5em 1em;padding:.4em .5em}table{display:block;overflow-x:auto}}
 )";
@@ -292,17 +300,39 @@ void append_pager(std::string& out, const table_pages& table, std::size_t page, 
     out += "</p>\n";
 }
 
-void cut_into_pages(std::size_t total, std::size_t page_bytes,
-                    const std::function<void(std::string&, std::size_t, std::size_t)>& row,
+void cut_into_pages(std::size_t total, std::size_t first_page_bytes, int threads,
+                    const std::function<void(std::string&, std::size_t)>& row,
                     const std::function<void(std::size_t, std::size_t, std::size_t, std::string&)>& page) {
+    const int workers = thread_count(threads);
+    const std::size_t block = static_cast<std::size_t>(workers) * 2048;
+    std::vector<std::string> rendered(static_cast<std::size_t>(workers));
+    std::vector<std::vector<std::size_t>> ends(static_cast<std::size_t>(workers));  // each row's end in its string
     std::string rows;
     std::size_t number = 0, first = 0;
-    for (std::size_t k = 0; k < total; ++k) {
-        row(rows, k, number);
-        if (k + 1 - first == max_table_rows || rows.size() >= page_bytes || k + 1 == total) {
-            page(number++, first, k + 1, rows);
-            rows.clear();
-            first = k + 1;
+    for (std::size_t start = 0; start < total; start += block) {
+        const work_ranges ranges = split_work(std::min(block, total - start), workers, 256);
+        for_each_range(ranges, [&](std::size_t k, std::size_t b, std::size_t e) {
+            rendered[k].clear();
+            ends[k].clear();
+            for (std::size_t r = start + b; r < start + e; ++r) {
+                row(rendered[k], r);
+                ends[k].push_back(rendered[k].size());
+            }
+        });
+        std::size_t r = start;
+        for (std::size_t k = 0; k < ranges.count; ++k) {
+            std::size_t from = 0;
+            for (std::size_t to : ends[k]) {
+                rows.append(rendered[k], from, to - from);
+                from = to;
+                ++r;
+                if (r - first == max_table_rows || rows.size() >= (number == 0 ? first_page_bytes : max_page_bytes) ||
+                    r == total) {
+                    page(number++, first, r, rows);
+                    rows.clear();
+                    first = r;
+                }
+            }
         }
     }
     if (total == 0) page(0, 0, 0, rows);

@@ -40,13 +40,14 @@ struct table_pages {
 void append_pager(std::string& out, const table_pages& table, std::size_t page, std::size_t first_row,
                   std::size_t end_row, bool more);
 
-// Renders rows [0, total) with `row` and cuts them into pages of at most
-// max_table_rows rows, a page closed once it passes `page_bytes` (`row` is
-// told the page its row lands on); `page`
-// takes each page's number, its row range and its rows' HTML.
-void cut_into_pages(std::size_t total, std::size_t page_bytes,
-                    const std::function<void(std::string&, std::size_t row, std::size_t page)>& row,
-                    const std::function<void(std::size_t, std::size_t, std::size_t, std::string&)>& page);
+// Renders rows [0, total) with `row`, a few thousand at a time on `threads`
+// threads (so a row must not depend on the page it lands on), and cuts them
+// into pages of at most max_table_rows rows, a page closed once it passes
+// `first_page_bytes` (the first page) or max_page_bytes (the others); `page`
+// takes each page's number, its row range and its rows' HTML, in order.
+void cut_into_pages(std::size_t total, std::size_t first_page_bytes, int threads,
+                    const std::function<void(std::string&, std::size_t row)>& row,
+                    const std::function<void(std::size_t page, std::size_t first, std::size_t end, std::string& rows)>& page);
 
 // 12345 as "12,345".
 void append_count(std::string& out, std::size_t n);

@@ -120,7 +120,7 @@ void write_search_index(site_context& site) {
         out += "more:";
         out += k < symbols.size() ? "true" : "false";
         out += ",\nnames:[" + names + "],\ndata:[" + data + "]});\n";
-        site.emit("search-" + std::to_string(++part) + ".js", std::move(out));
+        site.emit("search-" + std::to_string(++part) + ".js", out);
     } while (k < symbols.size() && site.failure.empty());
 }
 

@@ -251,25 +251,26 @@ text relative_file_name(text_view file, text_view main) {
     return out;
 }
 
-void site_context::emit(std::string name, std::string bytes) {
+void site_context::emit(std::string_view name, std::string_view bytes) {
     if (!failure.empty()) return;
-    failure = sink(site_file{std::move(name), std::move(bytes)});
+    failure = sink(name, bytes);
 }
 
 line_origin site_context::origin(int line) const { return origin_of_line(program, line); }
 
-void site_context::file_line_href(std::string& out, int file, int line) const {
-    const source_parts& parts = sources[file >= 0 && static_cast<std::size_t>(file) < sources.size() ? file : 0];
+void site_context::file_line_href(std::string& out, int file, int line, link_origin from) const {
+    if (file < 0 || static_cast<std::size_t>(file) >= sources.size()) file = 0;
+    const source_parts& parts = sources[file];
     const auto after = std::upper_bound(parts.first_lines.begin(), parts.first_lines.end(), line);
     const std::size_t part = after == parts.first_lines.begin() ? 0 : after - parts.first_lines.begin() - 1;
-    out += parts.pages[part];
+    if (file != from.file || part != from.part) out += parts.pages[part];
     out += "#L";
     append_number(out, line);
 }
 
-void site_context::line_href(std::string& out, int line) const {
+void site_context::line_href(std::string& out, int line, link_origin from) const {
     const line_origin o = origin(line);
-    file_line_href(out, o.file, o.line);
+    file_line_href(out, o.file, o.line, from);
 }
 
 void site_context::file_line_reference(std::string& out, int file, int line) const {
@@ -305,23 +306,54 @@ void site_context::calls_href(std::string& out, int procedure) const {
     append_number(out, procedure);
 }
 
-void site_context::symbol_href(std::string& out, std::uint32_t s) const {
-    if (symbol_targets[s].empty()) references_href(out, s);
-    else out += symbol_targets[s];
+void site_context::symbol_href(std::string& out, std::uint32_t s, link_origin from) const {
+    const std::string_view target = symbol_targets[s];
+    if (target.empty()) {
+        references_href(out, s);
+        return;
+    }
+    if (from.file >= 0) {
+        const std::string& page = sources[from.file].pages[from.part];
+        if (target.size() > page.size() && target[page.size()] == '#' && target.starts_with(page)) {
+            out += target.substr(page.size());
+            return;
+        }
+    }
+    out += target;
 }
 
-void site_context::symbol_link(std::string& out, std::uint32_t s, std::string_view shown, bool declaration) const {
+namespace {
+
+void open_symbol_link(std::string& out, const site_context& site, std::uint32_t s, bool declaration) {
     out += "<a class=\"";
-    out += kind_class(symbols.symbols[s].kind);
+    out += kind_class(site.symbols.symbols[s].kind);
     if (declaration) out += " def";
     out += "\" href=\"";
-    if (declaration) references_href(out, s);
-    else symbol_href(out, s);
+}
+
+void close_symbol_link(std::string& out, const site_context& site, std::uint32_t s, std::string_view shown) {
     out += "\" title=\"";
-    out += symbol_titles[s];
+    out += site.symbol_titles[s];
     out += "\">";
     out += shown;
     out += "</a>";
+}
+
+}  // namespace
+
+void site_context::symbol_link(std::string& out, std::uint32_t s, std::string_view shown, bool declaration,
+                               link_origin from) const {
+    open_symbol_link(out, *this, s, declaration);
+    if (declaration) references_href(out, s);
+    else symbol_href(out, s, from);
+    close_symbol_link(out, *this, s, shown);
+}
+
+void site_context::symbol_link_to(std::string& out, std::uint32_t s, std::string_view href,
+                                  std::string_view shown) const {
+    open_symbol_link(out, *this, s, false);
+    out += href;
+    close_symbol_link(out, *this, s, shown);
 }
 
 void prepare_site(site_context& site) {

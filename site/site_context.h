@@ -33,6 +33,13 @@ struct file_definition {
     std::uint32_t index;  // a procedure or font: its index in the model; a global or label: its symbol
 };
 
+// The source part a link is written on, if any: a link to a line of the same
+// part is its fragment alone.
+struct link_origin {
+    int file = -1;
+    std::size_t part = 0;
+};
+
 struct site_context {
     const xref_model& model;
     const expanded_program& program;
@@ -63,21 +70,27 @@ struct site_context {
     std::vector<std::string> notes = {};
     std::string failure = {};  // the first page the sink could not take
 
+    // A page's bytes, kept from page to page so that its memory is reused.
+    std::string page_buffer = {};
+
     // Hands a page to the sink unless an earlier one failed.
-    void emit(std::string name, std::string bytes);
+    void emit(std::string_view name, std::string_view bytes);
 
     line_origin origin(int line) const;
     // The page and anchor of a line of the expanded program, or of a file's own line.
-    void line_href(std::string& out, int line) const;
-    void file_line_href(std::string& out, int file, int line) const;
+    void line_href(std::string& out, int line, link_origin from = {}) const;
+    void file_line_href(std::string& out, int file, int line, link_origin from = {}) const;
     // "12" in a program of one file, "sprites.inc:12" in one of several.
     void line_reference(std::string& out, int line) const;
     void file_line_reference(std::string& out, int file, int line) const;
     void line_link(std::string& out, int line) const;
     // A link to a symbol with its kind's class and its tooltip, around `shown` (escaped).
-    void symbol_link(std::string& out, std::uint32_t s, std::string_view shown, bool declaration = false) const;
+    void symbol_link(std::string& out, std::uint32_t s, std::string_view shown, bool declaration = false,
+                     link_origin from = {}) const;
+    // The same link to `href`.
+    void symbol_link_to(std::string& out, std::uint32_t s, std::string_view href, std::string_view shown) const;
     // Where a link to a symbol leads: its declaration, or its row of the names pages.
-    void symbol_href(std::string& out, std::uint32_t s) const;
+    void symbol_href(std::string& out, std::uint32_t s, link_origin from = {}) const;
     void references_href(std::string& out, std::uint32_t s) const;
     void calls_href(std::string& out, int procedure) const;
     bool several_files() const { return program.files.size() > 1; }

@@ -43,7 +43,7 @@ std::string system_reason(int error) { return std::strerror(error); }
 
 // Writes `bytes` to a temporary file beside `target` and renames it over
 // `target`.
-std::string replace_file(const fs::path& target, const std::string& bytes) {
+std::string replace_file(const fs::path& target, std::string_view bytes) {
     const fs::path temporary = target.parent_path() / (".zarnetplus-tmp-" + std::to_string(getpid()) + "-" +
                                                        target.filename().string());
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
@@ -106,17 +106,18 @@ std::string open_site_folder(site_folder_writer& writer, const std::string& fold
     return replace_file(folder / site_manifest_name, manifest_bytes(writer.earlier));
 }
 
-std::string write_site_page(site_folder_writer& writer, const site_file& page) {
-    if (writer.foreign.contains(page.name)) return foreign_file_message(writer, page.name);
+std::string write_site_page(site_folder_writer& writer, std::string_view view_name, std::string_view bytes) {
+    const std::string name(view_name);
+    if (writer.foreign.contains(name)) return foreign_file_message(writer, name);
     const fs::path folder(writer.folder);
-    if (!writer.earlier.contains(page.name) && !writer.written.contains(page.name)) {
+    if (!writer.earlier.contains(name) && !writer.written.contains(name)) {
         std::FILE* manifest = std::fopen((folder / site_manifest_name).c_str(), "ab");
-        const bool listed = manifest && std::fputs((page.name + "\n").c_str(), manifest) >= 0;
+        const bool listed = manifest && std::fputs((name + "\n").c_str(), manifest) >= 0;
         if (manifest && std::fclose(manifest) != 0) return "cannot write " + (folder / site_manifest_name).string();
         if (!listed) return "cannot write " + (folder / site_manifest_name).string() + ": " + system_reason(errno);
     }
-    writer.written.insert(page.name);
-    return replace_file(folder / page.name, page.bytes);
+    writer.written.insert(name);
+    return replace_file(folder / name, bytes);
 }
 
 std::string close_site_folder(site_folder_writer& writer) {
@@ -140,7 +141,7 @@ std::string write_site_folder(const std::string& folder, const std::vector<site_
     for (const site_file& file : files)
         if (writer.foreign.contains(file.name)) return foreign_file_message(writer, file.name);
     for (const site_file& file : files) {
-        failure = write_site_page(writer, file);
+        failure = write_site_page(writer, file.name, file.bytes);
         if (!failure.empty()) return failure;
     }
     return close_site_folder(writer);

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zp {
@@ -33,7 +34,7 @@ struct site_folder_writer {
 // Each gives the reason it could not, or the empty string. A page whose name
 // is someone else's file is refused, and that file kept.
 std::string open_site_folder(site_folder_writer& writer, const std::string& folder, bool force);
-std::string write_site_page(site_folder_writer& writer, const site_file& page);
+std::string write_site_page(site_folder_writer& writer, std::string_view name, std::string_view bytes);
 std::string close_site_folder(site_folder_writer& writer);
 
 // Writes the files into `folder` (made, with its parents, when missing),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "analysis/parallel_work.h"
 #include "analysis/source_lines.h"
 #include "formats/visible_text.h"
 #include "site/page_frame.h"
@@ -60,7 +61,7 @@ int included_file_of(const site_context& site, std::size_t file, text_view line)
 
 // The definitions between two lines of a file, grouped by kind.
 void definitions_list(const site_context& site, std::string& out, std::size_t file,
-                      std::span<const file_definition> definitions) {
+                      std::span<const file_definition> definitions, link_origin here) {
     if (definitions.empty()) return;
     static const char* const headings[] = {"Procedures", "Fonts", "Globals", "Labels"};
     out += "<section id=\"definitions\">\n<h2>Defined here</h2>\n<dl class=\"defs\">\n";
@@ -76,17 +77,17 @@ void definitions_list(const site_context& site, std::string& out, std::size_t fi
                 append_name(shown, procedure_name(site.model, p));
                 const int s = site.symbols.procedure_symbols.size() > d.index ? site.symbols.procedure_symbols[d.index] : -1;
                 if (s >= 0) {
-                    site.symbol_link(out, static_cast<std::uint32_t>(s), shown);
+                    site.symbol_link(out, static_cast<std::uint32_t>(s), shown, false, here);
                     continue;
                 }
                 out += "<a href=\"";
-                site.file_line_href(out, static_cast<int>(file), d.line);
+                site.file_line_href(out, static_cast<int>(file), d.line, here);
                 out += "\" title=\"font, declared at ";
                 site.file_line_reference(out, static_cast<int>(file), d.line);
                 out += "\">" + shown + "</a>";
             } else {
                 append_name(shown, symbol_name(site.model, site.symbols.symbols[d.index]));
-                site.symbol_link(out, d.index, shown);
+                site.symbol_link(out, d.index, shown, false, here);
             }
         }
         if (any) out += "</dd>\n";
@@ -120,8 +121,10 @@ void part_pager(const site_context& site, std::string& out, std::size_t file, st
     out += "</p>\n";
 }
 
-void source_line(site_context& site, std::string& out, std::size_t file, int number, text_view line, int digits,
-                 const std::vector<file_occurrence>& words, std::size_t& next, std::vector<line_token>& tokens) {
+void source_line(const site_context& site, std::string& out, link_origin here, int number, text_view line,
+                 int digits, const std::vector<file_occurrence>& words, std::size_t& next,
+                 std::vector<line_token>& tokens) {
+    const std::size_t file = static_cast<std::size_t>(here.file);
     out += "<span id=\"L";
     append_number(out, number);
     out += "\"><a class=\"ln\" href=\"#L";
@@ -144,7 +147,7 @@ void source_line(site_context& site, std::string& out, std::size_t file, int num
             const file_occurrence& w = words[next++];
             piece_html.clear();
             append_html_escaped(piece_html, piece);
-            site.symbol_link(out, w.symbol, piece_html, w.declaration);
+            site.symbol_link(out, w.symbol, piece_html, w.declaration, here);
             continue;
         }
         const char* css = nullptr;
@@ -176,37 +179,54 @@ void source_line(site_context& site, std::string& out, std::size_t file, int num
     out += "</span>";
 }
 
-void write_file_pages(site_context& site, std::size_t file, const std::vector<file_occurrence>& words) {
+// One part of a file, whole, into `out`.
+void part_page(const site_context& site, std::size_t file, std::size_t part, const std::vector<text_view>& lines,
+               const std::vector<file_occurrence>& words, std::string& out) {
+    const source_parts& parts = site.sources[file];
+    const std::vector<file_definition>& definitions = site.definitions[file];
+    const int line_count = static_cast<int>(lines.size());
+    const int digits = static_cast<int>(std::to_string(lines.size()).size());
+    const int first = parts.first_lines[part];
+    const int end = part + 1 < parts.first_lines.size() ? parts.first_lines[part + 1] : line_count + 1;
+    const link_origin here{static_cast<int>(file), part};
+    out.clear();
+    std::string title = site.file_names[file];
+    if (parts.pages.size() > 1) title += ", part " + std::to_string(part + 1);
+    begin_page(out, title, false);
+    out += "<h1>" + site.file_names[file] + "</h1>\n";
+    part_pager(site, out, file, part, line_count);
+    const auto from = std::lower_bound(definitions.begin(), definitions.end(), first,
+                                       [](const file_definition& d, int line) { return d.line < line; });
+    const auto to = std::lower_bound(from, definitions.end(), end,
+                                     [](const file_definition& d, int line) { return d.line < line; });
+    definitions_list(site, out, file, std::span<const file_definition>(from, to), here);
+    out += "<pre class=\"src\">";
+    std::vector<line_token> tokens;
+    std::size_t next = std::lower_bound(words.begin(), words.end(), first, [](const file_occurrence& w, int line) {
+                           return w.line < line;
+                       }) - words.begin();
+    for (int number = first; number < end; ++number)
+        source_line(site, out, here, number, lines[number - 1], digits, words, next, tokens);
+    out += "</pre>\n";
+    part_pager(site, out, file, part, line_count);
+    end_page(out);
+}
+
+// The parts are made a few at a time on the site's threads and handed on in
+// order, each thread's buffer kept from part to part.
+void write_file_pages(site_context& site, std::size_t file, const std::vector<file_occurrence>& words,
+                      std::vector<std::string>& made) {
     const text_view source = file < site.file_texts.size() ? text_view(site.file_texts[file]) : text_view();
     text storage;
     const std::vector<text_view> lines = source_lines(source, storage);
-    const int line_count = static_cast<int>(lines.size());
-    const int digits = static_cast<int>(std::to_string(lines.size()).size());
-    const source_parts& parts = site.sources[file];
-    const std::vector<file_definition>& definitions = site.definitions[file];
-    std::vector<line_token> tokens;
-    std::size_t next = 0;
-    for (std::size_t part = 0; part < parts.pages.size() && site.failure.empty(); ++part) {
-        const int first = parts.first_lines[part];
-        const int end = part + 1 < parts.first_lines.size() ? parts.first_lines[part + 1] : line_count + 1;
-        std::string out;
-        std::string title = site.file_names[file];
-        if (parts.pages.size() > 1) title += ", part " + std::to_string(part + 1);
-        begin_page(out, title, false);
-        out += "<h1>" + site.file_names[file] + "</h1>\n";
-        part_pager(site, out, file, part, line_count);
-        const auto from = std::lower_bound(definitions.begin(), definitions.end(), first,
-                                           [](const file_definition& d, int line) { return d.line < line; });
-        const auto to = std::lower_bound(from, definitions.end(), end,
-                                         [](const file_definition& d, int line) { return d.line < line; });
-        definitions_list(site, out, file, std::span<const file_definition>(from, to));
-        out += "<pre class=\"src\">";
-        for (int number = first; number < end; ++number)
-            source_line(site, out, file, number, lines[number - 1], digits, words, next, tokens);
-        out += "</pre>\n";
-        part_pager(site, out, file, part, line_count);
-        end_page(out);
-        site.emit(parts.pages[part], std::move(out));
+    const std::vector<std::string>& pages = site.sources[file].pages;
+    const std::size_t batch = made.size();
+    for (std::size_t start = 0; start < pages.size() && site.failure.empty(); start += batch) {
+        const std::size_t count = std::min(batch, pages.size() - start);
+        for_each_range(split_work(count, static_cast<int>(count), 1), [&](std::size_t, std::size_t b, std::size_t e) {
+            for (std::size_t k = b; k < e; ++k) part_page(site, file, start + k, lines, words, made[k]);
+        });
+        for (std::size_t k = 0; k < count; ++k) site.emit(pages[start + k], made[k]);
     }
 }
 
@@ -214,7 +234,8 @@ void write_file_pages(site_context& site, std::size_t file, const std::vector<fi
 
 void write_source_pages(site_context& site) {
     const std::vector<std::vector<file_occurrence>> words = occurrences_by_file(site);
-    for (std::size_t k = 0; k < site.program.files.size(); ++k) write_file_pages(site, k, words[k]);
+    std::vector<std::string> made(static_cast<std::size_t>(thread_count(site.options.threads)));
+    for (std::size_t k = 0; k < site.program.files.size(); ++k) write_file_pages(site, k, words[k], made);
 }
 
 }  // namespace zp

@@ -427,12 +427,12 @@ TEST(HtmlSite, NamesCarryTheirKindAndDeclarationAndPagesListTheirDefinitions) {
                               "title=\"local in Tell, declared at lib.inc:2\">k</a>",
                               "title=\"undeclared in Tell\">stray</a>"})
         EXPECT_NE(lib_page.find(title), std::string::npos) << title;
-    EXPECT_NE(main_page.find("<dt>Globals</dt><dd><a class=\"global\" href=\"source-main.bas.html#L2\""),
+    EXPECT_NE(main_page.find("<dt>Globals</dt><dd><a class=\"global\" href=\"#L2\""),
               std::string::npos);
     EXPECT_NE(main_page.find("<dt>Labels</dt><dd><a class=\"label\""), std::string::npos);
-    EXPECT_NE(lib_page.find("<dt>Procedures</dt><dd><a class=\"procedure\" href=\"source-lib.inc.html#L1\""),
+    EXPECT_NE(lib_page.find("<dt>Procedures</dt><dd><a class=\"procedure\" href=\"#L1\""),
               std::string::npos);
-    EXPECT_NE(lib_page.find("<dt>Fonts</dt><dd><a href=\"source-lib.inc.html#L5\" title=\"font, declared at "
+    EXPECT_NE(lib_page.find("<dt>Fonts</dt><dd><a href=\"#L5\" title=\"font, declared at "
                             "lib.inc:5\">#3</a></dd>"),
               std::string::npos);
     // Every page has a viewport and a skip link, the filter pages' to the filter.
@@ -506,14 +506,14 @@ TEST_F(SiteFolder, PagesWrittenOneByOneAreListedBeforeTheyAreWritten) {
     std::ofstream(folder / "mine.html") << "mine";
     site_folder_writer writer;
     ASSERT_EQ(open_site_folder(writer, folder.string(), true), "");
-    ASSERT_EQ(write_site_page(writer, {"index.html", "one"}), "");
+    ASSERT_EQ(write_site_page(writer, "index.html", "one"), "");
     // Interrupted here: the manifest already lists the page, so the next run replaces it.
     EXPECT_NE(read(folder / site_manifest_name).find("\nindex.html\n"), std::string::npos);
-    const std::string clash = write_site_page(writer, {"mine.html", "site"});
+    const std::string clash = write_site_page(writer, "mine.html", "site");
     EXPECT_NE(clash.find("mine.html was not written by zarnetplus-cli"), std::string::npos) << clash;
     EXPECT_EQ(read(folder / "mine.html"), "mine");
     ASSERT_EQ(open_site_folder(writer, folder.string(), true), "");
-    ASSERT_EQ(write_site_page(writer, {"index.html", "two"}), "");
+    ASSERT_EQ(write_site_page(writer, "index.html", "two"), "");
     ASSERT_EQ(close_site_folder(writer), "");
     EXPECT_EQ(read(folder / "index.html"), "two");
     EXPECT_EQ(listing(), (std::set<std::string>{"index.html", "mine.html", site_manifest_name}));
