@@ -64,10 +64,18 @@ return [ids, links];
 """
 
 
-class Site(unittest.TestCase):
+class BrowserCase(unittest.TestCase):
+    """A site made once for the class, and one browser that opens its pages."""
+
+    site = SITE
+
+    @classmethod
+    def make(cls):
+        make_site()
+
     @classmethod
     def setUpClass(cls):
-        make_site()
+        cls.make()
         cls.profile = tempfile.mkdtemp(prefix="zp-chromium-", dir=WORK)
         cls.driver = start_browser(cls.profile)
 
@@ -77,7 +85,10 @@ class Site(unittest.TestCase):
         shutil.rmtree(cls.profile, ignore_errors=True)
 
     def open(self, page, fragment=""):
-        self.driver.get("file://" + os.path.join(SITE, page) + fragment)
+        self.driver.get("file://" + os.path.join(self.site, page) + fragment)
+
+
+class Site(BrowserCase):
 
     def pages(self):
         return sorted(name for name in os.listdir(SITE) if name.endswith(".html"))
@@ -339,26 +350,20 @@ def big_program(folder):
     return os.path.join(folder, "main.bas")
 
 
-class BigSite(unittest.TestCase):
+class BigSite(BrowserCase):
     """A program of 120 procedures in four files, with more names than a page holds."""
 
     @classmethod
-    def setUpClass(cls):
+    def make(cls):
         cls.folder = tempfile.mkdtemp(prefix="zp-big-", dir=WORK)
         cls.site = os.path.join(cls.folder, "site")
         result = run_cli("--format", "html", "--follow-includes", "-o", cls.site, big_program(cls.folder))
         assert result.returncode == 0, result.stderr
-        cls.profile = tempfile.mkdtemp(prefix="zp-chromium-", dir=WORK)
-        cls.driver = start_browser(cls.profile)
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
-        shutil.rmtree(cls.profile, ignore_errors=True)
+        super().tearDownClass()
         shutil.rmtree(cls.folder, ignore_errors=True)
-
-    def open(self, page, fragment=""):
-        self.driver.get("file://" + os.path.join(self.site, page) + fragment)
 
     def test_the_index_draws_the_files_and_each_file_its_procedures(self):
         self.open("index.html")
