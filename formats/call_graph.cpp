@@ -40,7 +40,7 @@ std::string dot_text(const call_graph& graph) {
     // Nodes of the force-directed layout are moved apart until none overlap.
     std::string out = "digraph calls {\n  rankdir=LR;\n  mclimit=0.1;\n  nslimit=2;\n  nslimit1=2;\n  overlap=prism;\n";
     if (graph.edges.size() > 200) out += "  splines=line;\n";
-    out += "  node [fontname=\"DejaVu Sans\", fontsize=11];\n  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
+    out += "  graph [fontname=\"DejaVu Sans\", fontsize=11];\n  node [fontname=\"DejaVu Sans\", fontsize=11];\n  edge [fontname=\"DejaVu Sans\", fontsize=10];\n";
     std::string label;
     for (std::size_t k = 0; k < graph.nodes.size(); ++k) {
         const graph_node& node = graph.nodes[k];
