@@ -108,10 +108,10 @@ const char site_script[] = R"((function () {
       var names = pageOf('symbols', d[at + 4]) + '#S' + k;
       var where = page >= 0 ? index.pages[page] + '#L' + line : names;
       var kindName = index.kinds[kind], inScope = scope >= 0 ? scopeName(scope) : 'the main program';
-      var title = kind === 9 ? 'undeclared in ' + inScope
-          : (kind === 5 || kind === 7 ? kindName + ' in ' + inScope + ', ' : kind === 8 ? kindName + ' of ' + inScope + ', ' : kindName + ', ')
-            + (page >= 0 ? 'declared at ' + reference(page, line) : 'not declared');
-      if (kind !== 9 && page < 0) title = title.replace(/, not declared$/, '');
+      // As the pages' own tooltips: "local in Foo, declared at lib.inc:4", "undeclared in Foo".
+      var title = kind === 5 || kind === 7 || kind === 9 ? kindName + ' in ' + inScope
+          : kind === 8 ? kindName + ' of ' + inScope : kindName;
+      if (kind !== 9 && page >= 0) title += ', declared at ' + reference(page, line);
       var row = document.createElement('tr');
       cell(row, link(where, index.names[k] || '(no name)', index.classes[kind], title));
       cell(row, kindName);

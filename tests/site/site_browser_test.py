@@ -217,6 +217,10 @@ class Site(BrowserCase):
                  for r in self.result_rows()}
         self.assertEqual(cells["channel"][1:4], ["parameter", "ReadTemp", "lib/sensors.inc:2"])
         self.assertEqual(cells["Even"][1:4], ["function", "Global", "main.bas:26"])
+        titles = {a.text: a.get_attribute("title") for a in
+                  self.driver.find_elements(By.CSS_SELECTOR, "#results tbody tr td:first-child a")}
+        self.assertEqual(titles["channel"], "parameter of ReadTemp, declared at lib/sensors.inc:2")
+        self.assertEqual(titles["Even"], "function, declared at main.bas:26")
 
     def test_back_and_links_restore_the_filter(self):
         self.open("index.html")
