@@ -94,6 +94,7 @@ std::shared_ptr<const program_snapshot> moved_snapshot(const std::shared_ptr<con
                                                        std::vector<std::vector<recorded_edit>> edits) {
     auto copy = std::make_shared<program_snapshot>(*program);
     copy->edits_since = std::move(edits);
+    copy->whole_files = nullptr;  // made again, at the moved positions
     copy->based_on = program->based_on ? program->based_on : program;  // keeps the lines' text alive
     return copy;
 }

@@ -28,6 +28,8 @@ struct document_source {
 // Looks up an open document by path; nothing when the file is not open.
 using open_document_lookup = std::function<std::optional<document_source>(text_view path)>;
 
+struct whole_file_data;
+
 struct program_snapshot {
     std::string root_uri;
     expanded_program program;
@@ -43,6 +45,9 @@ struct program_snapshot {
     // (UTF-16 positions only); and the snapshot whose lines it views.
     std::vector<std::vector<recorded_edit>> edits_since;
     std::shared_ptr<const program_snapshot> based_on;
+    // The whole-file answers' data, made as requests first ask for it and
+    // kept with the analysis; touched on the server's thread only.
+    mutable std::shared_ptr<whole_file_data> whole_files;
 };
 
 // The snapshot with its positions moved across the edits made since, per file.

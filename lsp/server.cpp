@@ -52,6 +52,7 @@ std::string root_for(const server& state, const std::string& uri) {
 void schedule(server& state, const std::string& uri) {
     analysis_job job;
     for (const auto& [open_uri, document] : state.documents) {
+        if (document.oversized) continue;
         document_source source{open_uri, document.content.content, document.revision};
         if (open_uri == uri) job.root = source;
         const text path = path_of_uri(open_uri);
@@ -83,12 +84,31 @@ void clear_published(server& state, const std::string& root) {
 
 std::string text_document_uri(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
 
+std::string oversized_message(const server& state, const std::string& uri) {
+    return utf8_from_utf16(path_of_uri(uri).empty() ? utf16_from_utf8(uri) : path_of_uri(uri)) + " has more than " +
+           std::to_string(state.source_limit) + " characters, the source size limit; it is not analysed";
+}
+
+// Marks a document that has grown past the source limit, or shrunk below it:
+// one that passes it loses its analysis and diagnostics, and the client is told once.
+void check_size(server& state, const std::string& uri) {
+    open_document& document = state.documents.at(uri);
+    const bool oversized = document.content.content->size() > state.source_limit;
+    if (oversized == document.oversized) return;
+    document.oversized = oversized;
+    if (!oversized) return;
+    state.worker.forget(uri);
+    clear_published(state, uri);
+    state.send(notification("window/showMessage", {{"type", 1}, {"message", oversized_message(state, uri)}}));
+}
+
 void did_open(server& state, const json& params) {
     const json& item = params.at("textDocument");
     const std::string uri = item.at("uri").get<std::string>();
     open_document document{make_document_text(text_of(item.at("text"))), item.value("version", 0LL), state.next_revision++, {}, 0};
     document.edits_from = document.revision;
     state.documents.insert_or_assign(uri, std::move(document));
+    check_size(state, uri);
     schedule_readers(state, uri);
 }
 
@@ -123,6 +143,7 @@ void did_change(server& state, const json& params) {
     } else {
         document.edits.insert(document.edits.end(), edits.begin(), edits.end());
     }
+    check_size(state, uri);
     schedule_readers(state, uri);
 }
 
@@ -243,6 +264,8 @@ void handle_framing_problem(server& state, const std::string& problem) {
 
 void handle_analysed(server& state, const std::string& uri) {
     const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
+    // The stand-in for this analysis is not needed any more.
+    if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
     if (!program || !state.documents.count(uri)) return;
     // An analysis that the texts have moved past (an included file opened
     // while it ran) is made again.
@@ -309,13 +332,26 @@ std::shared_ptr<const program_snapshot> moved_to_current(const server& state, co
 }  // namespace
 
 std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri, bool moved_ok) {
-    if (!state.documents.count(uri)) throw request_error(error_code::invalid_params, "unknown document " + uri);
+    const auto found = state.documents.find(uri);
+    if (found == state.documents.end()) throw request_error(error_code::invalid_params, "unknown document " + uri);
+    if (found->second.oversized) throw request_error(error_code::request_failed, oversized_message(state, uri));
     const std::string root = root_for(state, uri);
     const auto current = [&](const program_snapshot& p) { return is_current(state, p); };
-    std::shared_ptr<const program_snapshot> program =
-        state.worker.wait_for(root, current, moved_ok ? std::min(state.brief_wait, state.analysis_wait) : state.analysis_wait);
-    if (moved_ok && program && !is_current(state, *program))
-        if (std::shared_ptr<const program_snapshot> moved = moved_to_current(state, program)) return moved;
+    // A brief wait that ran out on these texts is not spent again.
+    const auto spent = state.brief_wait_spent.find(root);
+    const bool brief_spent = spent != state.brief_wait_spent.end() && spent->second == state.next_revision;
+    const std::chrono::milliseconds brief = brief_spent ? std::chrono::milliseconds(0) : std::min(state.brief_wait, state.analysis_wait);
+    if (moved_ok && brief.count() > 0) ++state.brief_waits;
+    std::shared_ptr<const program_snapshot> program = state.worker.wait_for(root, current, moved_ok ? brief : state.analysis_wait);
+    if (moved_ok && program && !is_current(state, *program)) {
+        state.brief_wait_spent[root] = state.next_revision;
+        if (state.moved && state.moved_at == state.next_revision && state.moved->based_on == program) return state.moved;
+        if (std::shared_ptr<const program_snapshot> moved = moved_to_current(state, program)) {
+            state.moved = moved;
+            state.moved_at = state.next_revision;
+            return moved;
+        }
+    }
     if (moved_ok && (!program || !is_current(state, *program)))
         program = state.worker.wait_for(root, current, state.analysis_wait);
     if (!program || !is_current(state, *program)) {
