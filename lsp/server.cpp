@@ -26,6 +26,11 @@ std::optional<server_event> event_queue::pop(std::chrono::milliseconds limit) {
     return event;
 }
 
+void send_text(server& state, std::string message) {
+    if (state.send_serialized) state.send_serialized(std::move(message));
+    else state.send(json::parse(message));
+}
+
 server::server(std::function<void(const json&)> sender)
     : send(std::move(sender)),
       keywords(build_keyword_list()),
@@ -70,15 +75,20 @@ void schedule_readers(server& state, const std::string& uri) {
         if (root != uri && state.documents.count(root) && file_index(*program, uri) > 0) schedule(state, root);
 }
 
-void publish(server& state, const std::string& uri, json diagnostics) {
-    json params = {{"uri", uri}, {"diagnostics", std::move(diagnostics)}};
+// Publishes a file's diagnostics, given as the JSON text of their array.
+void publish(server& state, const std::string& uri, std::string_view diagnostics) {
+    std::string message = R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
+    message += json(uri).dump(-1, ' ', false, json::error_handler_t::replace);
     const auto found = state.documents.find(uri);
-    if (found != state.documents.end()) params["version"] = found->second.version;
-    state.send(notification("textDocument/publishDiagnostics", std::move(params)));
+    if (found != state.documents.end()) message += ",\"version\":" + std::to_string(found->second.version);
+    message += ",\"diagnostics\":";
+    message += diagnostics;
+    message += "}}";
+    send_text(state, std::move(message));
 }
 
 void clear_published(server& state, const std::string& root) {
-    for (const std::string& uri : state.published[root]) publish(state, uri, json::array());
+    for (const std::string& uri : state.published[root]) publish(state, uri, "[]");
     state.published.erase(root);
 }
 
@@ -276,15 +286,15 @@ void handle_analysed(server& state, const std::string& uri) {
         return;
     }
     state.stale_analyses.erase(uri);
-    std::vector<json> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
+    std::vector<std::string> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;
     for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
         const std::string& file = program->file_uris[k];
         if (root_for(state, file) != uri || !now.insert(file).second) continue;
-        publish(state, file, std::move(diagnostics[k]));
+        publish(state, file, diagnostics[k]);
     }
     for (const std::string& file : state.published[uri])
-        if (!now.count(file) && root_for(state, file) != file) publish(state, file, json::array());
+        if (!now.count(file) && root_for(state, file) != file) publish(state, file, "[]");
     state.published[uri] = std::move(now);
 }
 

@@ -56,6 +56,9 @@ struct server {
     explicit server(std::function<void(const json&)> send);
 
     std::function<void(const json&)> send;
+    // Sends a message written as JSON text already; when not set, the text
+    // goes to `send` as JSON.
+    std::function<void(std::string)> send_serialized;
     keyword_list keywords;
     event_queue events;
     bool initialized = false, shut_down = false, exited = false;
@@ -86,6 +89,7 @@ struct server {
     analysis_worker worker;  // last: it is stopped before the rest goes
 };
 
+void send_text(server& state, std::string message);
 // One message body from the client, answered through `send`.
 void handle_body(server& state, std::string_view body);
 void handle_message(server& state, const json& message);
