@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "bench/program_generator.h"
-#include "lsp/message_reader.h"
 #include "lsp/protocol.h"
 
 namespace {
@@ -78,26 +77,37 @@ public:
 
     void send_now(const json& message) { send(message).join(); }
 
-    // Reads messages until one whose body `wanted` accepts; exits when the server ends first.
+    // Reads messages until one whose body `wanted` accepts; exits when the
+    // server ends first. The server's own framing is read as it writes it
+    // (one Content-Length header), with no limit: the diagnostics of a dense
+    // program pass the 64 MB a client's message may have.
     template <typename Predicate>
     void wait_for(Predicate wanted) {
         for (;;) {
-            while (std::optional<zp::lsp::framed_message> m = zp::lsp::next_message(reader_))
-                if (m->problem.empty() && wanted(m->body)) return;
+            const std::size_t header_end = buffer_.find("\r\n\r\n");
+            if (header_end != std::string::npos) {
+                const std::size_t length = std::stoull(buffer_.substr(buffer_.find(':') + 1, header_end));
+                if (buffer_.size() >= header_end + 4 + length) {
+                    const bool found = wanted(std::string_view(buffer_).substr(header_end + 4, length));
+                    buffer_.erase(0, header_end + 4 + length);
+                    if (found) return;
+                    continue;
+                }
+            }
             char chunk[1 << 16];
             const ssize_t got = ::read(from_, chunk, sizeof chunk);
             if (got <= 0) {
                 std::fputs("lsp_process_bench: the server ended early\n", stderr);
                 std::exit(1);
             }
-            zp::lsp::feed(reader_, std::string_view(chunk, static_cast<std::size_t>(got)));
+            buffer_.append(chunk, static_cast<std::size_t>(got));
         }
     }
 
     // Shuts the server down; its peak memory in kilobytes.
     long finish() {
         send_now({{"jsonrpc", "2.0"}, {"id", 999999}, {"method", "shutdown"}});
-        wait_for([](const std::string& body) { return json::parse(body, nullptr, false).value("id", 0) == 999999; });
+        wait_for([](std::string_view body) { return json::parse(body, nullptr, false).value("id", 0) == 999999; });
         send_now({{"jsonrpc", "2.0"}, {"method", "exit"}});
         ::close(to_);
         int status = 0;
@@ -110,7 +120,7 @@ public:
 private:
     pid_t pid_ = -1;
     int to_ = -1, from_ = -1;
-    zp::lsp::message_reader reader_;
+    std::string buffer_;  // bytes read and not yet taken
 };
 
 struct command_run {
@@ -139,7 +149,7 @@ json notification(const std::string& method, json params) {
 
 void initialize(server_process& server) {
     server.send_now({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}});
-    server.wait_for([](const std::string& body) { return json::parse(body, nullptr, false).value("id", 0) == 1; });
+    server.wait_for([](std::string_view body) { return json::parse(body, nullptr, false).value("id", 0) == 1; });
     server.send_now(notification("initialized", json::object()));
 }
 
@@ -149,7 +159,7 @@ void initialize(server_process& server) {
 void diagnostics_of(server_process& server, const std::string& uri, long long version) {
     const std::string start = R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)" + json(uri).dump() +
                               ",\"version\":" + std::to_string(version) + ",";
-    server.wait_for([&](const std::string& body) { return body.starts_with(start); });
+    server.wait_for([&](std::string_view body) { return body.starts_with(start); });
 }
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
@@ -239,6 +249,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ::signal(SIGPIPE, SIG_IGN);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const long long lines = argc == 4 ? std::atoll(argv[3]) : 1'000'000;
     one_character_changes(argv[1], lines / 10);
     big_program(argv[1], argv[2], lines, false);

@@ -161,6 +161,8 @@ void did_close(server& state, const json& params) {
     const std::string uri = text_document_uri(params);
     if (!state.documents.erase(uri)) return;
     state.worker.forget(uri);
+    state.brief_wait_spent.erase(uri);
+    if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
     clear_published(state, uri);
     schedule_readers(state, uri);
 }
