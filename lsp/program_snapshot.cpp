@@ -34,7 +34,16 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
         snapshot->file_uris.push_back(found != read.end() ? found->second.first : uri_of_path(program.files[k]));
         snapshot->file_revisions.push_back(found != read.end() ? found->second.second : -1);
     }
-    snapshot->lines = source_lines(program.source, snapshot->storage);
+    // A document that includes nothing is its own expansion: the snapshot
+    // shares the document's text rather than keep a copy.
+    if (program.source.size() == root.content->size() && program.source == *root.content) {
+        snapshot->program.source = text();
+        snapshot->source = root.content;
+    } else {
+        snapshot->source = std::make_shared<const text>(std::move(snapshot->program.source));
+    }
+    const text_view source = *snapshot->source;
+    snapshot->lines = source_lines(source, snapshot->storage);
     snapshot->expanded_lines.resize(program.files.size());
     for (std::size_t k = 0; k < program.origins.size(); ++k) {
         const line_origin& origin = program.origins[k];
@@ -42,8 +51,8 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
         if (static_cast<int>(lines.size()) < origin.line) lines.resize(origin.line, 0);
         if (lines[origin.line - 1] == 0) lines[origin.line - 1] = static_cast<int>(k + 1);
     }
-    snapshot->model = analyse_program(program.source, keywords);
-    snapshot->symbols = build_symbols(snapshot->model, program.source);
+    snapshot->model = analyse_program(source, keywords);
+    snapshot->symbols = build_symbols(snapshot->model, source);
     return snapshot;
 }
 

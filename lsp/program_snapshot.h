@@ -35,8 +35,11 @@ struct program_snapshot {
     expanded_program program;
     std::vector<std::string> file_uris;       // for each file of the program
     std::vector<long long> file_revisions;    // the revision read, -1 for a file read from disk
+    // The expanded text (program.source is left empty): the root document's
+    // own text when it includes nothing.
+    std::shared_ptr<const text> source;
     text storage;
-    std::vector<text_view> lines;              // lines of program.source
+    std::vector<text_view> lines;              // lines of source
     std::vector<std::vector<int>> expanded_lines;  // per file: its line k (1-based) at index k - 1, 0 when not expanded
     xref_model model;
     symbol_table symbols;

@@ -242,7 +242,10 @@ void handle_message(server& state, const json& message) {
         state.send(error_response(has_id ? *id : json(nullptr), error_code::invalid_request, "a message without a method"));
         return;
     }
-    const json params = message.value("params", json::object());
+    // A reference, not a copy: the params of a didOpen hold the whole text.
+    static const json no_params = json::object();
+    const auto given = message.find("params");
+    const json& params = given != message.end() ? *given : no_params;
     const std::string name = method->get<std::string>();
     try {
         if (!has_id) {
@@ -261,8 +264,9 @@ void handle_message(server& state, const json& message) {
     }
 }
 
-void handle_body(server& state, std::string_view body) {
+void handle_body(server& state, std::string body) {
     json message = json::parse(body, nullptr, false);
+    body = std::string();  // a big message is held once, as JSON
     if (message.is_discarded()) {
         state.send(error_response(nullptr, error_code::parse_error, "the message is no JSON text"));
         return;
@@ -308,7 +312,7 @@ void run_events_until(server& state, const std::function<bool()>& done, std::chr
         const std::optional<server_event> event = state.events.pop(std::min(left, std::chrono::milliseconds(20)));
         if (!event) continue;
         switch (event->what) {
-            case server_event::kind::message: handle_body(state, event->data); break;
+            case server_event::kind::message: handle_body(state, std::move(event->data)); break;
             case server_event::kind::framing_problem: handle_framing_problem(state, event->data); break;
             case server_event::kind::analysed: handle_analysed(state, event->data); break;
             case server_event::kind::input_ended: state.exited = true; break;

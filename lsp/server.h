@@ -91,7 +91,7 @@ struct server {
 
 void send_text(server& state, std::string message);
 // One message body from the client, answered through `send`.
-void handle_body(server& state, std::string_view body);
+void handle_body(server& state, std::string body);
 void handle_message(server& state, const json& message);
 void handle_framing_problem(server& state, const std::string& problem);
 // Publishes the diagnostics of a finished analysis.
