@@ -3,9 +3,9 @@
 // figures are the time from didOpen to the first diagnostics of a
 // 1,000,000-line program (the ordinary and the dense kind) against
 // `zarnetplus-cli --format json` on the same file, the peak memory of the
-// two, the time from a full-text didChange of that program to its
-// diagnostics, and at 100,000 lines the time from a one-character change to
-// the diagnostics of the new version. Each is printed against its goal.
+// two, the time and peak memory of a full-text didChange of that program to
+// its diagnostics, and at 100,000 lines the time from a one-character change
+// to the diagnostics of the new version. Each is printed against its goal.
 //   lsp_process_bench LSP CLI [LINES]   (LINES: 1,000,000 when not given)
 
 #include <fcntl.h>
@@ -181,9 +181,12 @@ void big_program(const char* lsp, const char* cli, long long lines, bool dense) 
     std::sort(runs.begin(), runs.end(), [](const command_run& a, const command_run& b) { return a.seconds < b.seconds; });
     const command_run command = runs[1];
 
+    // The first server also takes a full-text change, which holds the
+    // analysis before while the new one is made; the peak of the others is
+    // that of opening the program.
     std::vector<double> opens;
     double full_change = 0;
-    long peak_kb = 0;
+    long peak_kb = 0, change_peak_kb = 0;
     const std::string uri = "file://" + std::string(name);
     for (int k = 0; k < 3; ++k) {
         server_process server(lsp);
@@ -202,14 +205,16 @@ void big_program(const char* lsp, const char* cli, long long lines, bool dense) 
             diagnostics_of(server, uri, 2);
             full_change = seconds_since(changed);
         }
-        peak_kb = std::max(peak_kb, server.finish());
+        const long peak = server.finish();
+        if (k == 0) change_peak_kb = peak;
+        else peak_kb = std::max(peak_kb, peak);
     }
     ::unlink(name);
     const double open = median(opens);
     std::printf("%s %lld-line program, %.1f MB\n", dense ? "dense" : "ordinary", lines, static_cast<double>(program.size()) / 1e6);
     std::printf("  --format json                %8.3f s   peak %7.1f MB\n", command.seconds, static_cast<double>(command.peak_kb) / 1024);
     std::printf("  didOpen to diagnostics       %8.3f s   peak %7.1f MB\n", open, static_cast<double>(peak_kb) / 1024);
-    std::printf("  full-text didChange to diagnostics %8.3f s\n", full_change);
+    std::printf("  full-text didChange to its diagnostics %6.3f s   peak %7.1f MB\n", full_change, static_cast<double>(change_peak_kb) / 1024);
     std::printf("  first diagnostics / command  %8.2f   goal <= 2   %s\n", open / command.seconds, verdict(open <= 2 * command.seconds));
     std::printf("  peak memory / command        %8.2f   goal <= 3   %s\n", static_cast<double>(peak_kb) / static_cast<double>(command.peak_kb),
                 verdict(peak_kb <= 3 * command.peak_kb));
