@@ -20,13 +20,13 @@
 #ifndef _WIN32
 #include "cli/html_output.h"
 #endif
-#include "cli/output_formats.h"
-#include "shell/include_files.h"
-#include "shell/native_name.h"
-#include "shell/platform_files.h"
-#include "shell/report_file.h"
-#include "shell/source_file.h"
-#include "shell/status_messages.h"
+#include "cli/format_table.h"
+#include "files/include_files.h"
+#include "files/native_name.h"
+#include "files/platform_files.h"
+#include "files/report_file.h"
+#include "files/source_file.h"
+#include "files/status_messages.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ const char usage_options[] =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "A FILE that looks binary (many zero or control bytes) is still analysed;\n"
+    "Zero bytes, the padding of files saved by the devices, are left out.\n"
+    "A FILE that looks binary (many control bytes) is still analysed;\n"
     "a note on standard error says so.\n"
     "\n"
     "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"

@@ -1,5 +1,11 @@
 // Text primitives: 1-based, never-failing operations on UTF-16 texts that the
 // analysis and the report are written in.
+//
+// text/ is the ground floor: the text primitives, code-point conversion, the
+// keyword list and the group pattern. It knows nothing of files, platforms or
+// windows; case mapping, the UTF-8 and ANSI converters and the regular
+// expressions come from the platform's text services (platform_text.h,
+// group_pattern_engine.h), which implement what is declared here.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +54,9 @@ std::string utf8_bytes(text_view t);
 // units or bytes; a limit of -1 means only the zero ends the text. UTF-16 is
 // read little-endian; an odd trailing byte is ignored.
 text text_from_bytes(std::string_view buffer, long long limit, text_encoding encoding);
+// Decodes all the bytes: a zero byte (a zero unit in UTF-16) gives a zero
+// character like any other. UTF-16 is read little-endian; an odd trailing byte is ignored.
+text decoded_text(std::string_view buffer, text_encoding encoding);
 // The ANSI code-page encoding of t, without a terminating zero; characters the
 // code page cannot represent become the code page's default character.
 std::string ansi_bytes(text_view t);

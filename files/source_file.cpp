@@ -1,0 +1,126 @@
+// Source files: opened, read whole, decoded by their byte-order mark or as
+// ANSI without their zero characters, closed.
+
+#include "files/source_file.h"
+
+#include "files/platform_files.h"
+
+namespace zp {
+
+bool is_control_byte(unsigned char byte) {
+    if (byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == 0x1A) return false;
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool looks_binary(std::uint64_t control_bytes, std::uint64_t all_bytes) {
+    return control_bytes > 0 && control_bytes * 32 >= all_bytes;
+}
+
+namespace {
+
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF", utf16le_mark = "\xFF\xFE", utf16be_mark = "\xFE\xFF";
+
+bool could_start_a_mark(std::string_view head) {
+    return utf8_mark.starts_with(head) || utf16le_mark.starts_with(head) || utf16be_mark.starts_with(head);
+}
+
+}  // namespace
+
+void source_reader::decide(bool at_end) {
+    if (!at_end && could_start_a_mark(head) && head.size() < utf8_mark.size()) return;
+    std::string_view rest = head;
+    if (rest.starts_with(utf8_mark)) encoding = source_encoding::utf8, rest.remove_prefix(3);
+    else if (rest.starts_with(utf16le_mark)) encoding = source_encoding::utf16le, rest.remove_prefix(2);
+    else if (rest.starts_with(utf16be_mark)) encoding = source_encoding::utf16be, rest.remove_prefix(2);
+    else encoding = source_encoding::ansi;
+    const std::string taken = std::string(rest);
+    head.clear();
+    feed(taken);
+}
+
+void source_reader::feed(std::string_view chunk) {
+    if (encoding == source_encoding::undecided) {
+        head.append(chunk);
+        decide(false);
+    } else if (encoding == source_encoding::utf16le || encoding == source_encoding::utf16be) {
+        feed_units(chunk);
+    } else {
+        feed_bytes(chunk);
+    }
+}
+
+void source_reader::feed_bytes(std::string_view chunk) {
+    while (!chunk.empty()) {
+        const std::size_t zero = chunk.find('\0');
+        const std::string_view run = chunk.substr(0, zero);
+        all_bytes += run.size();
+        for (char byte : run) control_bytes += is_control_byte(static_cast<unsigned char>(byte)) ? 1 : 0;
+        kept.append(run);
+        if (zero == std::string_view::npos) return;
+        if (!kept.empty() && static_cast<unsigned char>(kept.back()) >= 0x80) kept.push_back('\0');
+        const std::size_t next = chunk.find_first_not_of('\0', zero);
+        if (next == std::string_view::npos) return;
+        chunk.remove_prefix(next);
+    }
+}
+
+void source_reader::keep_unit(char first, char second) {
+    const char low = encoding == source_encoding::utf16le ? first : second;
+    const char high = encoding == source_encoding::utf16le ? second : first;
+    if (low == '\0' && high == '\0') return;
+    kept.push_back(low);
+    kept.push_back(high);
+}
+
+void source_reader::feed_units(std::string_view chunk) {
+    if (odd_byte_pending && !chunk.empty()) {
+        odd_byte_pending = false;
+        keep_unit(pending_byte, chunk.front());
+        chunk.remove_prefix(1);
+    }
+    std::size_t k = 0;
+    for (; k + 1 < chunk.size(); k += 2) keep_unit(chunk[k], chunk[k + 1]);
+    if (k < chunk.size()) {
+        odd_byte_pending = true;
+        pending_byte = chunk[k];
+    }
+}
+
+text source_reader::result() const {
+    if (encoding == source_encoding::undecided) {
+        source_reader decided = *this;
+        decided.decide(true);
+        return decided.result();
+    }
+    if (encoding == source_encoding::utf16le || encoding == source_encoding::utf16be)
+        return decoded_text(kept, text_encoding::utf16);
+    text out = decoded_text(kept, encoding == source_encoding::utf8 ? text_encoding::utf8 : text_encoding::ansi);
+    std::erase(out, u'\0');
+    return out;
+}
+
+namespace {
+
+loaded_source read_by_the_rule(text failure, const source_reader& reader) {
+    if (!failure.empty()) return loaded_source{text(), failure};
+    return loaded_source{reader.result(), text(), reader.looks_binary()};
+}
+
+}  // namespace
+
+loaded_source read_source_file(text_view name) {
+    if (name.empty()) return loaded_source{};
+    source_reader reader;
+    text failure = read_source_file_in_chunks(name, [&reader](std::string_view chunk) { reader.feed(chunk); });
+    return read_by_the_rule(std::move(failure), reader);
+}
+
+loaded_source read_standard_input() {
+    source_reader reader;
+    text failure = read_standard_input_in_chunks([&reader](std::string_view chunk) { reader.feed(chunk); });
+    return read_by_the_rule(std::move(failure), reader);
+}
+
+text load_source_file(text_view name) { return read_source_file(name).source; }
+
+}  // namespace zp

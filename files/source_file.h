@@ -1,0 +1,70 @@
+// Reading a source file: its bytes in the ANSI code page (or in UTF-8 or
+// UTF-16 when it starts with their byte-order mark), decoded whole, every
+// zero character dropped (the devices pad the programs they save with zero
+// bytes up to a block size).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/text.h"
+
+namespace zp {
+
+struct loaded_source {
+    text source;      // the text; empty when the file could not be read
+    text failure;     // the system's reason when it could not be read, else empty
+    bool looks_binary = false;  // by `looks_binary`, over all bytes read
+};
+
+// True when a file's bytes look like something other than a program text:
+// at least one byte in 32 is a control character other than tab, line feed,
+// form feed, carriage return and the end-of-file mark Ctrl-Z. Zero bytes are
+// not counted at all: they are the padding of files saved by the devices.
+// A file in UTF-16 (it starts with its byte-order mark) is taken for text.
+// Such a file is still read and analysed by the usual rules; only a note is added.
+bool looks_binary(std::uint64_t control_bytes, std::uint64_t all_bytes);
+// True for the bytes `looks_binary` counts.
+bool is_control_byte(unsigned char byte);
+
+enum class source_encoding { undecided, ansi, utf8, utf16le, utf16be };
+
+// The reading rule over a stream of bytes fed in chunks of any size. A file
+// that starts with EF BB BF is UTF-8, with FF FE UTF-16 little-endian, with
+// FE FF UTF-16 big-endian (the mark is dropped); any other file is ANSI. The
+// text is the decoded file without its zero characters (zero units in UTF-16).
+struct source_reader {
+    source_encoding encoding = source_encoding::undecided;
+    std::string head;  // the first bytes, until they tell the encoding
+    // The bytes after the mark, but for zero bytes that cannot change the
+    // decoding of the others: only a zero after a byte of 80 or more can end
+    // a character's sequence, and one such zero stands for a whole run.
+    // UTF-16: the units that are not zero, little-endian.
+    std::string kept;
+    std::uint64_t control_bytes = 0, all_bytes = 0;  // of ANSI and UTF-8 files, zero bytes left out
+    bool odd_byte_pending = false;  // UTF-16: the first byte of a unit that the next chunk completes
+    char pending_byte = 0;
+
+    void feed(std::string_view chunk);
+    text result() const;
+    bool looks_binary() const { return zp::looks_binary(control_bytes, all_bytes); }
+
+private:
+    void decide(bool at_end);
+    void feed_bytes(std::string_view chunk);
+    void feed_units(std::string_view chunk);
+    void keep_unit(char low, char high);
+};
+
+// The text of the named file (relative names against the current folder);
+// the empty text when it cannot be read. An empty name gives the empty text
+// without touching the file system.
+text load_source_file(text_view name);
+// The same, with the system's reason when the file could not be read (no
+// reason for an empty name).
+loaded_source read_source_file(text_view name);
+// Standard input read to its end by the same rule.
+loaded_source read_standard_input();
+
+}  // namespace zp
