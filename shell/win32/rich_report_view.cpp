@@ -77,10 +77,23 @@ void rich_report_view::append_line(text_view line) {
         start = end;
     }
     SendMessageW(control, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(control, nullptr, TRUE);
-    // The caret after the inserted text, in view.
-    SendMessageW(control, EM_SETSEL, beyond_the_end, beyond_the_end);
-    SendMessageW(control, EM_SCROLLCARET, 0, 0);
+    // The frame too: the scroll bars changed while drawing was held back.
+    RedrawWindow(control, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+}
+
+std::size_t rich_report_view::line_count() const {
+    if (!control) return 0;
+    const LRESULT counted = SendMessageW(control, EM_GETLINECOUNT, 0, 0);
+    return shown_lines.line_count(GetWindowTextLengthW(control) > 0, counted > 0 ? static_cast<std::size_t>(counted) : 0);
+}
+
+void rich_report_view::show_line_at_top(std::size_t line) {
+    if (!control) return;
+    const LRESULT start = SendMessageW(control, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (start < 0) return;
+    SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(start), start);
+    const LRESULT first = SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(control, EM_LINESCROLL, 0, static_cast<LPARAM>(line) - first);
 }
 
 text rich_report_view::whole_text() const {
