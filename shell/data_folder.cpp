@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "shell/platform_files.h"
+#include "files/platform_files.h"
 
 namespace zp {
 

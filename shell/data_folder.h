@@ -31,7 +31,7 @@ inline constexpr char16_t program_files_x86_guid[] = u"{7c5a40ef-a0fb-4bfc-874a-
 inline constexpr char16_t windows_folder_guid[] = u"{f38bf404-1d43-42f2-9305-67de0b28fc23}";
 
 // The services the folder rules need. The file services default to the
-// platform functions of shell/platform_files.h and the environment to the
+// platform functions of files/platform_files.h and the environment to the
 // process's; the known folders come from each desktop platform's own
 // service; tests give fakes.
 class folder_services {

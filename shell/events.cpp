@@ -13,12 +13,12 @@
 #include "shell/data_folder.h"
 #include "shell/file_actions.h"
 #include "shell/handover.h"
-#include "shell/platform_files.h"
+#include "files/platform_files.h"
 #include "shell/settings.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
-#include "shell/source_file.h"
-#include "shell/status_messages.h"
+#include "files/source_file.h"
+#include "files/status_messages.h"
 
 namespace zp {
 

@@ -6,11 +6,11 @@
 
 #include "shell/data_folder.h"
 #include "shell/file_dialog.h"
-#include "shell/platform_files.h"
-#include "shell/report_file.h"
+#include "files/platform_files.h"
+#include "files/report_file.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
-#include "shell/status_messages.h"
+#include "files/status_messages.h"
 
 namespace zp {
 
