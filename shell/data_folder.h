@@ -26,7 +26,7 @@ inline constexpr const char16_t* per_user_folder_name = linux_user_folder_name;
 // GUID texts of the known folders the shell asks for.
 inline constexpr char16_t local_app_data_guid[] = u"{f1b32785-6fba-4fcf-9d55-7b8e7f157091}";
 inline constexpr char16_t documents_guid[] = u"{fdd39ad0-238f-46af-adb4-6c85480369c7}";
-inline constexpr char16_t program_files_guid[] = u"{905e63b6-c1bf-494e-b2e9-a5b3ab1ca22e}";
+inline constexpr char16_t program_files_guid[] = u"{905e63b6-c1bf-494e-b29c-65b732d3d21a}";
 inline constexpr char16_t program_files_x86_guid[] = u"{7c5a40ef-a0fb-4bfc-874a-c0f2e0b9fa8e}";
 inline constexpr char16_t windows_folder_guid[] = u"{f38bf404-1d43-42f2-9305-67de0b28fc23}";
 

@@ -12,7 +12,6 @@
 #include "analysis/xref_model.h"
 #include "shell/data_folder.h"
 #include "shell/file_actions.h"
-#include "shell/handover.h"
 #include "files/platform_files.h"
 #include "shell/settings.h"
 #include "shell/shell_platform.h"
@@ -88,7 +87,7 @@ void start_analysis(shell_state& state, shell_platform& platform, text_view name
 void analyse_file(shell_state& state, shell_platform& platform, text_view name) {
     if (!name.empty()) {
         state.shown_sources.emplace_back(name);
-        state.last_source_folder = program_folder(absolute_handover_name(name, current_folder()));
+        state.last_source_folder = loaded_file_folder(name, current_folder());
     }
     start_analysis(state, platform, name,
                    [name = text(name), keywords = state.keywords](const progress_reporter& progress) {

@@ -14,6 +14,16 @@
 
 namespace zp {
 
+text loaded_file_folder(text_view name, text_view current_folder, char16_t separator) {
+    const bool absolute = separator == u'\\'
+                              ? !name.empty() && (name[0] == u'\\' || name[0] == u'/' || (name.size() >= 2 && name[1] == u':'))
+                              : !name.empty() && name[0] == u'/';
+    text folder = program_folder(absolute ? text(name) : text(current_folder) + text(name));
+    // The dialogs split their start path at the backslash alone.
+    if (separator == u'\\') std::replace(folder.begin(), folder.end(), u'/', u'\\');
+    return folder;
+}
+
 text dialog_folder(const shell_state& state, const shell_platform& platform) {
     if (!state.per_user_data_folder) return state.data_folder;
     return state.last_source_folder.empty() ? home_folder(platform) : state.last_source_folder;

@@ -2,6 +2,7 @@
 // report view, reading the source and writing the report.
 #pragma once
 
+#include "shell/data_folder.h"
 #include "text/text.h"
 
 namespace zp {
@@ -13,6 +14,13 @@ class shell_platform;
 // user's own settings folder, the folder of the last file loaded (the home
 // folder, Documents on Windows, before any).
 text dialog_folder(const shell_state& state, const shell_platform& platform);
+
+// The folder of a loaded file, ending in the separator: a relative name is
+// taken against `current_folder`. With the backslash separator (Windows) a
+// name is absolute when it starts with a slash or backslash or a drive
+// letter and colon, and its slashes become backslashes; otherwise a name is
+// absolute when it starts with a slash.
+text loaded_file_folder(text_view name, text_view current_folder, char16_t separator = folder_separator);
 
 // Shows the "Source Code" dialog in `dialog_folder`, appends the chosen name
 // (empty when cancelled) and one empty line to the report view without

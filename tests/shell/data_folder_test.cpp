@@ -177,21 +177,28 @@ TEST(DataFolder, RealFolderRightsAndCreation) {
     EXPECT_FALSE(folder_writable(root.name() + u"missing/"));
     EXPECT_FALSE(folder_writable(u""));
 
-    // The real services with a read-only program folder and a configuration
-    // home inside the temporary one: the per-user folder is made on disk
+    // The real services with a read-only program folder and the user's
+    // folders inside the temporary one: the per-user folder is made on disk
     // and the settings go there and come back.
     struct installed : folder_services {
-        text config;
+        text root;
         bool folder_writable(text_view) const override { return false; }
-        text known_folder_path(text_view) const override { return text(); }
+        text known_folder_path(text_view guid) const override {
+            return guid == local_app_data_guid ? root + u"local" + folder_separator : text();
+        }
         text environment_value(const char* name) const override {
-            return std::string_view(name) == "XDG_CONFIG_HOME" ? config : text();
+            return std::string_view(name) == "XDG_CONFIG_HOME" ? root + u"config" : text();
         }
     } system;
-    system.config = root.name() + u"config";
-    const data_folder_choice chosen = choose_data_folder(root.name() + u"bin/", system, u'/');
-    EXPECT_EQ(chosen.folder, root.name() + u"config/" + per_user_folder_name + u"/");
-    EXPECT_TRUE(std::filesystem::is_directory(root.path("config") / testing::utf8(per_user_folder_name)));
+    system.root = root.name();
+#ifdef _WIN32
+    const text expected = root.name() + u"local\\" + per_user_folder_name + u"\\";
+#else
+    const text expected = root.name() + u"config/" + per_user_folder_name + u"/";
+#endif
+    const data_folder_choice chosen = choose_data_folder(root.name() + u"bin" + folder_separator, system);
+    EXPECT_EQ(chosen.folder, expected);
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(expected)));
     settings values;
     values.main_w = 512;
     ASSERT_TRUE(save_settings(chosen.folder, values));

@@ -460,6 +460,20 @@ TEST(win32_files, program_path_and_known_folders) {
     EXPECT_EQ(documents.back(), u'\\');
     EXPECT_EQ(known_folder_path(u"{00000000-0000-0000-0000-000000000000}"), u"");
     EXPECT_EQ(known_folder_path(u"{f1b32785-6fba-4fcf}"), u"");
+
+    // The system folders an installed program lies in.
+    struct shell_folders : folder_services {
+        text known_folder_path(text_view guid) const override { return zp::known_folder_path(guid); }
+    } shell;
+    wchar_t program_files[MAX_PATH] = {}, windows[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles", program_files, MAX_PATH), 0u);
+    ASSERT_GT(GetEnvironmentVariableW(L"SystemRoot", windows, MAX_PATH), 0u);
+    const std::vector<text> system = system_folders(shell);
+    for (const wchar_t* folder : {program_files, windows}) {
+        const text inside = from_wide(folder, wcslen(folder)) + u"\\ZarnetPlus\\";
+        EXPECT_TRUE(below_system_folder(inside, system)) << utf8_bytes(inside) << " among " << system.size();
+    }
+    EXPECT_FALSE(below_system_folder(u"C:\\Tools\\ZarnetPlus\\", system));
 }
 
 TEST(group_pattern, long_runs_and_quotes_do_not_exhaust_the_stack) {
