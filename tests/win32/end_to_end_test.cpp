@@ -345,12 +345,13 @@ TEST_F(program_folder_fixture, stored_geometry_is_fitted_into_the_screen) {
         EXPECT_LE(frame.bottom, work.bottom);
         quit(*running, main);
 
-        const settings written = settings_from_bytes(file_bytes(folder + u"ZarnetPlus.inf"));
+        const std::string bytes = file_bytes(folder + u"ZarnetPlus.inf");
+        EXPECT_NE(bytes.find("\r\nFontSize = 12\r\n"), std::string::npos) << bytes;
+        const settings written = settings_from_bytes(bytes);
         EXPECT_GE(written.main_x, work.left);
         EXPECT_LE(written.main_x + written.main_w + frame_allowance_width, work.right);
         EXPECT_GE(written.main_y, work.top);
         EXPECT_LE(written.main_y + written.main_h + frame_allowance_height, work.bottom);
-        EXPECT_EQ(written.font_size, 12);
     }
 }
 
