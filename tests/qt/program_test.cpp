@@ -188,44 +188,37 @@ private slots:
             QVERIFY(QFile::remove(folders->settings_path()));
         }
 
-        QVERIFY(zp_test::write_bytes(folders->settings_path(),
-                                     "[Windows]\nMainX = 5000\nMainY = 50\nMainW = 2147483647\nMainH = 2147483647\n"
-                                     "FontSize = 1000000\n"));
-        QProcess first;
-        zp_test::process_guard guard{first};
-        first.setProcessEnvironment(folders->environment());
-        first.start(folders->program, {});
-        QVERIFY(wait_until_listening(first));
-        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-        QVERIFY(ends_with_zero(first));
-        const QByteArray written = zp_test::file_bytes(folders->settings_path());
-        const auto value = [&written](const char* key) {
-            const qsizetype at = written.indexOf(QByteArray(key) + " = ");
-            return at < 0 ? -1 : written.mid(at + qsizetype(std::strlen(key)) + 3).split('\r').first().toInt();
+        // The offscreen platform's one screen is 800 by 800: a huge window
+        // fills it, one far off to the right comes back whole onto it, and a
+        // font size out of bounds is the default.
+        const struct {
+            QByteArray stored;
+            int x, y, width, height;
+        } geometries[] = {
+            {"[Windows]\nMainX = 5000\nMainY = 50\nMainW = 2147483647\nMainH = 2147483647\nFontSize = 1000000\n", 0, 0,
+             800 - 16, 800 - 40},
+            {"[Windows]\nMainX = 100000000000000000000\nMainY = 700\n", 800 - 700 - 16, 800 - 287 - 40, 700, 287},
         };
-        // The offscreen platform's one screen is 800 by 800.
-        QCOMPARE(value("MainW"), 800 - 16);
-        QCOMPARE(value("MainH"), 800 - 40);
-        QCOMPARE(value("MainX"), 0);
-        QCOMPARE(value("MainY"), 0);
-        QCOMPARE(value("FontSize"), 12);
-
-        // A window far off to the right comes back whole onto the screen.
-        QVERIFY(zp_test::write_bytes(folders->settings_path(), "[Windows]\nMainX = 100000000000000000000\nMainY = 700\n"));
-        QProcess far;
-        zp_test::process_guard far_guard{far};
-        far.setProcessEnvironment(folders->environment());
-        far.start(folders->program, {});
-        QVERIFY(wait_until_listening(far));
-        ::kill(static_cast<pid_t>(far.processId()), SIGTERM);
-        QVERIFY(ends_with_zero(far));
-        const QByteArray placed = zp_test::file_bytes(folders->settings_path());
-        const auto placed_value = [&placed](const char* key) {
-            const qsizetype at = placed.indexOf(QByteArray(key) + " = ");
-            return at < 0 ? -1 : placed.mid(at + qsizetype(std::strlen(key)) + 3).split('\r').first().toInt();
-        };
-        QCOMPARE(placed_value("MainX"), 800 - 700 - 16);
-        QCOMPARE(placed_value("MainY"), 800 - 287 - 40);
+        for (const auto& geometry : geometries) {
+            QVERIFY(zp_test::write_bytes(folders->settings_path(), geometry.stored));
+            QProcess first;
+            zp_test::process_guard guard{first};
+            first.setProcessEnvironment(folders->environment());
+            first.start(folders->program, {});
+            QVERIFY(wait_until_listening(first));
+            ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+            QVERIFY(ends_with_zero(first));
+            const QByteArray written = zp_test::file_bytes(folders->settings_path());
+            const auto value = [&written](const char* key) {
+                const qsizetype at = written.indexOf(QByteArray(key) + " = ");
+                return at < 0 ? -1 : written.mid(at + qsizetype(std::strlen(key)) + 3).split('\r').first().toInt();
+            };
+            QCOMPARE(value("MainW"), geometry.width);
+            QCOMPARE(value("MainH"), geometry.height);
+            QCOMPARE(value("MainX"), geometry.x);
+            QCOMPARE(value("MainY"), geometry.y);
+            QCOMPARE(value("FontSize"), 12);
+        }
         QVERIFY(QFile::remove(folders->settings_path()));
     }
 
