@@ -1,6 +1,6 @@
 // zarnetplus: the desktop program. A first start opens the window and
 // analyses the named file; a later start hands its file name to the running
-// instance and ends.
+// instance and ends. Without a display it says so and ends with status 2.
 
 #include <cstdio>
 #include <cstdlib>

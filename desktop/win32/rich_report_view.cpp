@@ -3,7 +3,9 @@
 // in at the end in blocks of a few thousand lines with redrawing held back,
 // then shown at once: the control's layout grows faster than linearly with
 // the size of one insertion and with the number of insertions, and a few
-// thousand lines at a time keep both small.
+// thousand lines at a time keep both small (a whole report in one insertion
+// takes many times longer, also in plain-text mode). The control is in
+// plain-text mode without undo, set before any text went in.
 
 #include "desktop/win32/rich_report_view.h"
 
