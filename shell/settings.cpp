@@ -154,7 +154,7 @@ settings load_settings(text_view data_folder, const folder_services& folders, co
             read_small_regular_file(file, settings_file_size_limit, bytes);
         } else {
             for (const text& earlier : earlier_folders)
-                if (read_small_regular_file(earlier + settings_file_name, settings_file_size_limit, bytes)) break;
+                if (read_small_regular_file(earlier + settings_file_name, settings_file_size_limit, bytes).empty()) break;
         }
     }
     settings values = settings_from_bytes(bytes);
