@@ -31,21 +31,39 @@ diagnostic_severities severities_from(const nlohmann::json& options) {
     return out;
 }
 
-std::vector<nlohmann::json> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
-                                                position_encoding encoding) {
-    std::vector<nlohmann::json> out(program.file_uris.size(), nlohmann::json::array());
+std::vector<std::string> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+                                             position_encoding encoding) {
+    // Written as text straight away: a dense program has a diagnostic for
+    // every few lines, and a JSON object for each costs far more.
+    std::vector<std::string> out(program.file_uris.size());
+    const auto append_position = [](std::string& to, const text_position& at) {
+        to += "{\"line\":" + std::to_string(at.line) + ",\"character\":" + std::to_string(at.character) + "}";
+    };
+    const auto append_text = [](std::string& to, text_view t) {
+        to += nlohmann::json(utf8_from_utf16(t)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
     for (const diagnostic& d : zp::program_diagnostics(program.model, program.symbols, program.lines, &program.program, severities)) {
         const file_range where = range_of(program, d.at, encoding);
-        nlohmann::json message = {{"range", json_of(where.range)},
-                                  {"severity", static_cast<int>(d.severity)},
-                                  {"source", "zarnetplus"},
-                                  {"code", std::string(diagnostic_code_name(d.code))},
-                                  {"message", utf8_from_utf16(d.message)}};
-        if (d.related.line != 0)
-            message["relatedInformation"] = nlohmann::json::array(
-                {{{"location", location(program, range_of(program, d.related, encoding))}, {"message", utf8_from_utf16(d.related_message)}}});
-        out[where.file].push_back(std::move(message));
+        std::string& to = out[where.file];
+        to += to.empty() ? "[" : ",";
+        to += "{\"range\":{\"start\":";
+        append_position(to, where.range.start);
+        to += ",\"end\":";
+        append_position(to, where.range.end);
+        to += "},\"severity\":" + std::to_string(static_cast<int>(d.severity)) + ",\"source\":\"zarnetplus\",\"code\":\"";
+        to += diagnostic_code_name(d.code);
+        to += "\",\"message\":";
+        append_text(to, d.message);
+        if (d.related.line != 0) {
+            to += ",\"relatedInformation\":[{\"location\":";
+            to += location(program, range_of(program, d.related, encoding)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            to += ",\"message\":";
+            append_text(to, d.related_message);
+            to += "}]";
+        }
+        to += "}";
     }
+    for (std::string& file : out) file += file.empty() ? "[]" : "]";
     return out;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "analysis/diagnostics.h"
@@ -15,8 +16,8 @@ namespace zp::lsp {
 // "information", "hint" or "off"; other values and names are left as they are.
 diagnostic_severities severities_from(const nlohmann::json& options);
 
-// For each file of the program, the array of its diagnostics.
-std::vector<nlohmann::json> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
-                                                position_encoding encoding);
+// For each file of the program, the array of its diagnostics as JSON text.
+std::vector<std::string> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+                                             position_encoding encoding);
 
 }  // namespace zp::lsp

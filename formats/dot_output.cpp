@@ -1,16 +1,31 @@
 // Building the call graph from the symbols' calls.
 
-#include "cli/dot_output.h"
+#include "formats/dot_output.h"
 
 #include <algorithm>
 
 namespace zp {
 
+namespace {
+
+graph_node_kind node_kind(procedure_kind kind) {
+    switch (kind) {
+        case procedure_kind::sub: return graph_node_kind::sub;
+        case procedure_kind::function: return graph_node_kind::function;
+        case procedure_kind::cfunction: return graph_node_kind::cfunction;
+        case procedure_kind::csub: return graph_node_kind::csub;
+        case procedure_kind::definefont: return graph_node_kind::definefont;
+    }
+    return graph_node_kind::sub;
+}
+
+}  // namespace
+
 call_graph procedure_call_graph(const xref_model& model, const symbol_table& symbols) {
     call_graph graph;
     graph.nodes.reserve(model.procedures.size() + 1);
     for (const procedure_entry& p : model.procedures)
-        graph.nodes.push_back({procedure_name(model, p), p.kind, {}});
+        graph.nodes.push_back({procedure_name(model, p), node_kind(p.kind), {}});
     const int main_node = static_cast<int>(model.procedures.size());
     std::vector<std::pair<int, int>> pairs;
     pairs.reserve(symbols.calls.size());
@@ -24,7 +39,7 @@ call_graph procedure_call_graph(const xref_model& model, const symbol_table& sym
         k = end;
     }
     if (!pairs.empty() && pairs.back().first == main_node)
-        graph.nodes.push_back({u"(main program)", std::nullopt, {}});
+        graph.nodes.push_back({u"(main program)", graph_node_kind::main_program, {}});
     return graph;
 }
 
