@@ -87,7 +87,7 @@ TEST(StatementWords, RemovingOneDeclaredName) {
                            probe{u"Local a(10) As Integer, b, c", 7, "Local b, c", false},
                            probe{u"Local a, b As Float, c", 10, "Local a, c", false},
                            probe{u"  Local k", 9, "", true}, probe{u"Local k : k2 = 1", 7, "k2 = 1", false},
-                           probe{u"x = 1 : Local k", 15, "x = 1 ", false}, probe{u"Local k ' count", 7, " ' count", false}}) {
+                           probe{u"x = 1 : Local k", 15, "x = 1 ", false}, probe{u"Local k ' count", 7, "' count", false}}) {
         const std::optional<removal> r = removal_of_declared_name(p.line, p.column, test_keywords());
         ASSERT_TRUE(r) << narrow(p.line);
         text left(p.line);
