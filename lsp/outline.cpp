@@ -1,5 +1,5 @@
 // Requests about a whole document or the workspace: the initialize result,
-// symbols, folding ranges, #INCLUDE links and semantic tokens.
+// symbols and #INCLUDE links.
 
 #include <algorithm>
 #include <set>
@@ -12,18 +12,7 @@ namespace zp::lsp {
 
 namespace {
 
-// Semantic token types and modifiers, in legend order.
-const char* const token_types[] = {"function", "label", "variable", "parameter"};
-const char* const token_modifiers[] = {"declaration", "global", "local", "undeclared"};
-
 enum symbol_kind_number { file_kind = 1, function_kind = 12, variable_kind = 13, constant_kind = 14, key_kind = 20, struct_kind = 23 };
-
-std::shared_ptr<const program_snapshot> program_of(server& state, const json& params, int& file) {
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri, true);
-    file = file_index(*program, uri);
-    return program;
-}
 
 bool declared_by_const(const program_snapshot& program, const symbol& s) {
     const text_view line = program.lines[s.declaration.line - 1];
@@ -62,7 +51,6 @@ json initialize_result(server& state, const json& params) {
         }
     }
     state.severities = severities_from(params.value("initializationOptions", json::object()));
-    json legend = {{"tokenTypes", token_types}, {"tokenModifiers", token_modifiers}};
     return {{"capabilities",
              {{"positionEncoding", encoding_name(state.encoding)},
               {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
@@ -77,13 +65,16 @@ json initialize_result(server& state, const json& params) {
               {"workspaceSymbolProvider", true},
               {"foldingRangeProvider", true},
               {"documentLinkProvider", {{"resolveProvider", false}}},
-              {"semanticTokensProvider", {{"legend", std::move(legend)}, {"full", true}}}}},
+              {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}, {"range", true}}},
+              {"signatureHelpProvider", {{"triggerCharacters", {"(", ",", " "}}, {"retriggerCharacters", {","}}}},
+              {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", false}}}}},
             {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};
 }
 
 json document_symbols(server& state, const json& params) {
     int file = -1;
-    const std::shared_ptr<const program_snapshot> program = program_of(state, params, file);
+    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
     const xref_model& model = program->model;
     const symbol_table& table = program->symbols;
     json out = json::array();
@@ -140,18 +131,6 @@ json workspace_symbols(server& state, const json& params) {
     return out;
 }
 
-json folding_ranges(server& state, const json& params) {
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = program_of(state, params, file);
-    json out = json::array();
-    for (const procedure_entry& p : program->model.procedures) {
-        const file_range span = line_span(*program, p.header_line, p.end_line, state.encoding);
-        if (span.file == file && span.range.end.line > span.range.start.line)
-            out.push_back({{"startLine", span.range.start.line}, {"endLine", span.range.end.line}, {"kind", "region"}});
-    }
-    return out;
-}
-
 json document_links(server& state, const json& params) {
     const open_document& document = document_of(state, params);
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
@@ -170,48 +149,6 @@ json document_links(server& state, const json& params) {
         out.push_back({{"range", json_of(range)}, {"target", uri_of_path(target)}});
     }
     return out;
-}
-
-json semantic_tokens(server& state, const json& params) {
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = program_of(state, params, file);
-    struct token {
-        long long line, character, length;
-        int type, modifiers;
-    };
-    std::vector<token> tokens;
-    for (const symbol_occurrence& o : program->symbols.by_position) {
-        const file_range at = range_of(*program, o.at, state.encoding);
-        if (at.file != file) continue;
-        const symbol& s = program->symbols.symbols[o.symbol];
-        int type = 2, modifiers = 0;
-        switch (s.kind) {
-            case symbol_kind::procedure: type = 0; break;
-            case symbol_kind::label: type = 1; break;
-            case symbol_kind::parameter: type = 3; break;
-            case symbol_kind::global: modifiers = 2; break;
-            case symbol_kind::local: modifiers = 4; break;
-            case symbol_kind::undeclared: modifiers = 8; break;
-        }
-        if (o.at.line == s.declaration.line && o.at.column == s.declaration.column) modifiers |= 1;
-        tokens.push_back({at.range.start.line, at.range.start.character, at.range.end.character - at.range.start.character, type, modifiers});
-    }
-    // A file included twice gives its words twice.
-    std::sort(tokens.begin(), tokens.end(), [](const token& a, const token& b) {
-        return a.line != b.line ? a.line < b.line : a.character < b.character;
-    });
-    tokens.erase(std::unique(tokens.begin(), tokens.end(),
-                             [](const token& a, const token& b) { return a.line == b.line && a.character == b.character; }),
-                 tokens.end());
-    std::vector<long long> data;
-    data.reserve(tokens.size() * 5);
-    long long line = 0, character = 0;
-    for (const token& t : tokens) {
-        data.insert(data.end(), {t.line - line, t.line == line ? t.character - character : t.character, t.length, t.type, t.modifiers});
-        line = t.line;
-        character = t.character;
-    }
-    return {{"data", std::move(data)}};
 }
 
 }  // namespace zp::lsp
