@@ -292,7 +292,7 @@ TEST_F(LspProgram, SemanticTokensAndCompletion) {
     std::set<std::string> labels;
     const json completion = session.result("textDocument/completion", at(main, 5, 2));
     for (const json& item : completion["items"]) labels.insert(item["label"]);
-    for (const char* expected : {"tmp", "v", "unused", "total", "LIMIT", "Twice", "AddItem", "Print", "stray"})
+    for (const char* expected : {"tmp", "v", "unused", "total", "LIMIT", "Twice", "AddItem", "Abs", "stray"})
         EXPECT_TRUE(labels.count(expected)) << expected;
     EXPECT_FALSE(labels.count("x"));      // Twice's parameter
     EXPECT_FALSE(labels.count("again"));  // a label of the main level
