@@ -1,6 +1,7 @@
 -- Neovim as the client of zarnetplus-lsp: definition, references, hover,
 -- document symbols, diagnostics, a rename applied to the buffers of a
--- program of two files, signature help shown and a quick fix applied. Writes what failed to $ZP_RESULT and quits.
+-- program of two files, signature help shown and a quick fix applied.
+-- Writes what failed to $ZP_RESULT and quits.
 local server, dir, result_file = os.getenv('ZP_LSP'), os.getenv('ZP_DIR'), os.getenv('ZP_RESULT')
 local failures = {}
 local function check(holds, what)
