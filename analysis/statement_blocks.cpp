@@ -57,10 +57,8 @@ struct block_finder {
 std::vector<statement_block> statement_blocks(const xref_model& model, std::span<const text_view> lines, const keyword_list& keywords) {
     std::vector<statement_block> found;
     block_finder finder{found, {}};
-    std::vector<bool> unscanned(lines.size() + 1, false);
-    for (const procedure_entry& p : model.procedures)
-        for (int line = p.body_first_line; line > 0 && line <= p.body_last_line && line <= static_cast<int>(lines.size()); ++line)
-            unscanned[line] = true;
+    std::vector<bool> unscanned = unscanned_body_lines(model);
+    unscanned.resize(lines.size() + 1, false);
     int comment_run_start = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i + 1);

@@ -51,10 +51,8 @@ void add_symbol_tokens(std::vector<token>& tokens, const program_snapshot& progr
 // lines first to last (0-based), of the lines the analysis scanned.
 void add_lexeme_tokens(std::vector<token>& tokens, const program_snapshot& program, int file, long long first, long long last,
                        const keyword_list& keywords, position_encoding encoding) {
-    std::vector<bool> unscanned(program.lines.size() + 1, false);
-    for (const procedure_entry& p : program.model.procedures)
-        for (int line = p.body_first_line; line > 0 && line <= p.body_last_line && line < static_cast<int>(unscanned.size()); ++line)
-            unscanned[line] = true;
+    std::vector<bool> unscanned = unscanned_body_lines(program.model);
+    unscanned.resize(program.lines.size() + 1, false);
     const std::vector<int>& lines = program.expanded_lines[file];
     for (long long k = std::max(first, 0LL); k <= last && k < static_cast<long long>(lines.size()); ++k) {
         const int line = lines[k];
