@@ -7,27 +7,29 @@
 namespace zp {
 
 std::vector<lexeme> line_lexemes(text_view line, const keyword_list& keywords) {
+    // The words as the scanner gathers them; the strings and the comment in the gaps between.
+    std::vector<gathered_word> words;
+    gather_words(text(line) + u' ', words);
     std::vector<lexeme> out;
     const auto size = static_cast<std::uint32_t>(line.size());
+    std::size_t next_word = 0;
     for (std::uint32_t p = 0; p < size;) {
-        const char16_t c = line[p];
-        if (c == u'"') {
+        if (next_word < words.size() && words[next_word].start == p) {
+            const gathered_word& w = words[next_word++];
+            const text lowered = lower(line.substr(w.start, w.length));
+            const lexeme_kind kind = is_lowered_keyword(keywords, lowered) ? lexeme_kind::keyword
+                                     : is_number_literal(lowered)          ? lexeme_kind::number
+                                                                           : lexeme_kind::name;
+            out.push_back({kind, w.start, w.length});
+            p = w.start + w.length;
+        } else if (line[p] == u'"') {
             const std::size_t close = line.find(u'"', p + 1);
             const std::uint32_t end = close == text_view::npos ? size : static_cast<std::uint32_t>(close) + 1;
             out.push_back({lexeme_kind::string, p, end - p});
             p = end;
-        } else if (c == u'\'') {
+        } else if (line[p] == u'\'' && next_word == words.size()) {
             out.push_back({lexeme_kind::comment, p, size - p});
             break;
-        } else if (is_word_character(c)) {
-            std::uint32_t end = p;
-            while (end < size && is_word_character(line[end])) ++end;
-            const text lowered = lower(line.substr(p, end - p));
-            const lexeme_kind kind = is_lowered_keyword(keywords, lowered) ? lexeme_kind::keyword
-                                     : is_number_literal(lowered)          ? lexeme_kind::number
-                                                                           : lexeme_kind::name;
-            out.push_back({kind, p, end - p});
-            p = end;
         } else {
             ++p;
         }

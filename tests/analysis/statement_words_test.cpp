@@ -25,7 +25,9 @@ TEST(LineLexemes, WordsStringsAndTheCommentAsTheScannerReadsThem) {
     EXPECT_EQ(lexemes_of(u"Print \"a ' b\", x1 ' note \"q\""), "k:Print s:\"a ' b\" n:x1 c:' note \"q\" ");
     EXPECT_EQ(lexemes_of(u"n = &hFF + 1.5 + mm.ver"), "n:n 1:&hFF 1:1.5 k:mm.ver ");
     EXPECT_EQ(lexemes_of(u"s$ = \"open"), "n:s$ s:\"open ");
-    EXPECT_EQ(lexemes_of(u"don't"), "n:don c:'t ");
+    // A word that runs into the comment mark or an open string is not counted, so it is no lexeme.
+    EXPECT_EQ(lexemes_of(u"don't"), "c:'t ");
+    EXPECT_EQ(lexemes_of(u"a x\"b"), "n:a s:\"b ");
     EXPECT_EQ(lexemes_of(u""), "");
 }
 
