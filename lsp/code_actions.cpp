@@ -65,7 +65,7 @@ struct fixer {
             if (trimmed.empty() || trimmed[0] == u'\'') continue;
             const file_range span = line_span(program, line, line, state.encoding);
             if (span.file != header.file) break;
-            if (const std::optional<std::uint32_t> end = local_statement_end(written, state.keywords)) {
+            if (const std::optional<std::uint32_t> end = local_statement_end(written, program.keywords)) {
                 const text_position place{span.range.start.line, at(written, *end)};
                 add(title, word, header.file, {place, place}, u", " + word.name);
                 return;
@@ -83,7 +83,7 @@ struct fixer {
 
     void remove_local(const flagged_word& word, int file) {
         const text_view line = program.lines[word.line - 1];
-        const std::optional<removal> cut = removal_of_declared_name(line, word.column, state.keywords);
+        const std::optional<removal> cut = removal_of_declared_name(line, word.column, program.keywords);
         if (!cut) return;
         text_range range{{word.file_line, at(line, cut->start)}, {word.file_line, at(line, cut->end)}};
         if (cut->whole_line && expanded_line(program, file, static_cast<int>(word.file_line) + 2))

@@ -77,7 +77,7 @@ json completion(server& state, const json& params) {
     const text_position position = position_of(params.at("position"));
     const text_view line = line_text(document.content, position.line);
     const auto offset = static_cast<std::uint32_t>(utf16_offset(line, position.character, state.encoding));
-    if (in_string_or_comment(line, offset, state.keywords)) return {{"isIncomplete", false}, {"items", json::array()}};
+    if (in_string_or_comment(line, offset, program.keywords)) return {{"isIncomplete", false}, {"items", json::array()}};
     std::uint32_t word_start = offset;
     while (word_start > 0 && is_word_character(line[word_start - 1])) --word_start;
     const text prefix = lower(line.substr(word_start, offset - word_start));
@@ -108,8 +108,8 @@ json completion(server& state, const json& params) {
         }
         found.push_back({0, std::move(lowered), std::move(item)});
     }
-    const letter_case style = keyword_case_of(document.content, state.keywords);
-    for (const text& entry : state.keywords.entries) {
+    const letter_case style = keyword_case_of(document.content, program.keywords);
+    for (const text& entry : program.keywords.entries) {
         // "abs(" stands beside "abs"; a keyword offered once, without its bracket.
         const text_view keyword = entry.back() == u'(' ? text_view(entry).substr(0, entry.size() - 1) : text_view(entry);
         if (keyword.empty() || !matches(keyword) || !offered.emplace(keyword).second) continue;

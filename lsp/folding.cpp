@@ -19,7 +19,7 @@ json folding_ranges(server& state, const json& params) {
         out.push_back(std::move(range));
     };
     for (const procedure_entry& p : program->model.procedures) add(p.header_line, p.end_line, "region");
-    for (const statement_block& b : statement_blocks(program->model, program->lines, state.keywords))
+    for (const statement_block& b : statement_blocks(program->model, program->lines, program->keywords))
         add(b.first_line, b.last_line, b.kind == block_kind::comments ? "comment" : nullptr);
     return out;
 }

@@ -24,7 +24,7 @@ json document_highlight(server& state, const json& params) {
         const file_range r = range_of(program, p, state.encoding);
         if (r.file != place.file) continue;
         const bool declared = p.line == s.declaration.line && p.column == s.declaration.column;
-        const bool written = declared || is_assignment_target(program.lines[p.line - 1], p.column, state.keywords);
+        const bool written = declared || is_assignment_target(program.lines[p.line - 1], p.column, program.keywords);
         out.push_back({{"range", json_of(r.range)}, {"kind", written ? write_kind : read_kind}});
     }
     return out;

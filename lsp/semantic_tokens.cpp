@@ -50,14 +50,14 @@ void add_symbol_tokens(std::vector<token>& tokens, const program_snapshot& progr
 // The tokens of the keywords, strings, comments and numbers on the file's
 // lines first to last (0-based), of the lines the analysis scanned.
 void add_lexeme_tokens(std::vector<token>& tokens, const program_snapshot& program, int file, long long first, long long last,
-                       const keyword_list& keywords, position_encoding encoding) {
+                       position_encoding encoding) {
     std::vector<bool> unscanned = unscanned_body_lines(program.model);
     unscanned.resize(program.lines.size() + 1, false);
     const std::vector<int>& lines = program.expanded_lines[file];
     for (long long k = std::max(first, 0LL); k <= last && k < static_cast<long long>(lines.size()); ++k) {
         const int line = lines[k];
         if (line == 0 || unscanned[line]) continue;
-        for (const lexeme& l : line_lexemes(program.lines[line - 1], keywords)) {
+        for (const lexeme& l : line_lexemes(program.lines[line - 1], program.keywords)) {
             int type = keyword_token;
             switch (l.kind) {
                 case lexeme_kind::name: continue;
@@ -97,7 +97,7 @@ json tokens_of_lines(server& state, const json& params, long long first, long lo
     std::vector<token> tokens;
     add_symbol_tokens(tokens, *program, file, state.encoding);
     std::erase_if(tokens, [&](const token& t) { return t.line < first || t.line > last; });
-    add_lexeme_tokens(tokens, *program, file, first, last, state.keywords, state.encoding);
+    add_lexeme_tokens(tokens, *program, file, first, last, state.encoding);
     return encoded(std::move(tokens));
 }
 

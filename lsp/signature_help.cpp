@@ -31,7 +31,7 @@ json signature_help(server& state, const json& params) {
     const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
     const text_view line = line_text(document.content, position.line);
     const auto offset = static_cast<std::uint32_t>(utf16_offset(line, position.character, state.encoding));
-    for (const open_call& call : calls_open_at(line, offset, state.keywords)) {
+    for (const open_call& call : calls_open_at(line, offset, program->keywords)) {
         const int procedure = procedure_named(*program, line.substr(call.name_start, call.name_length));
         if (procedure < 0) continue;
         const procedure_entry& p = program->model.procedures[procedure];
