@@ -24,16 +24,11 @@ const char help_text[] =
     "The Zarnet Plus language server: speaks the Language Server Protocol 3.17\n"
     "over standard input and output (JSON-RPC with Content-Length framing) and\n"
     "gives editors definition, references, rename, symbols, hover, completion,\n"
-    "signature help, quick fixes, call hierarchy, highlights, folding, semantic
-"
-    "tokens and diagnostics for programs of the BASIC dialect, across their
-"
-    "#INCLUDE files, with the keywords of the nearest .zarnetplus-keywords file
-"
-    "of each document. Start it from the editor; see docs/language-server.md
-"
-    "for the set-up of each editor and the initializationOptions.
-"
+    "signature help, quick fixes, call hierarchy, highlights, folding, semantic\n"
+    "tokens and diagnostics for programs of the BASIC dialect, across their\n"
+    "#INCLUDE files, with the keywords of the nearest .zarnetplus-keywords file\n"
+    "of each document. Start it from the editor; see docs/language-server.md\n"
+    "for the set-up of each editor and the initializationOptions.\n"
     "\n"
     "Options:\n"
     "  --stdio     talk over standard input and output (the only way; accepted\n"

@@ -393,8 +393,9 @@ TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
                                                         {"position", {{"line", 0}, {"character", 5}}},
                                                         {"newName", "MM.Infos"}})
                     .contains("result"));
-    const json items = session.result("textDocument/completion", at(newer, 2, 2))["items"];
-    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const json& item) { return item["label"] == "inc"; }));
+    // Completion after "IN", written as most of the document's keywords are: capitalised.
+    const json items = session.result("textDocument/completion", at(newer, 2, 4))["items"];
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const json& item) { return item["label"] == "Inc"; }));
 }
 
 TEST_F(LspProgram, OpenIncludedFileOverridesTheDisk) {
