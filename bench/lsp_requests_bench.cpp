@@ -2,7 +2,10 @@
 // references on generated documents of 3,000 and 100,000 lines, answered as
 // the server does (from the analysis before when the new one takes longer
 // than a moment) and once the change is analysed; and each kind of request
-// on a 3,000-line document, the editing requests among them. Times are wall-clock.
+// on documents of 3,000 and 100,000 lines (the whole-file ones answered from
+// the data kept with the analysis after the first), the editing requests
+// among them. Times are wall-clock.
+// bench/lsp_process_bench.cpp has the server over pipes against the command.
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +72,7 @@ void change_then_references_analysed(benchmark::State& state) {
 BENCHMARK(change_then_references_analysed)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void request_kind(benchmark::State& state, const char* method) {
-    session s(3'000);
+    session s(state.range(0));
     const std::string name = method;
     json params = name == "textDocument/documentSymbol" || name == "textDocument/semanticTokens/full" || name == "textDocument/foldingRange" ||
                           name == "textDocument/diagnostic"
@@ -83,20 +86,20 @@ void request_kind(benchmark::State& state, const char* method) {
     if (std::string(method) == "workspace/symbol") params = {{"query", "a"}};
     for (auto _ : state) benchmark::DoNotOptimize(s.request(method, params));
 }
-BENCHMARK_CAPTURE(request_kind, definition, "textDocument/definition")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, references, "textDocument/references")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, hover, "textDocument/hover")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, rename, "textDocument/rename")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, completion, "textDocument/completion")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, document_symbols, "textDocument/documentSymbol")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, semantic_tokens, "textDocument/semanticTokens/full")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, folding, "textDocument/foldingRange")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, workspace_symbols, "workspace/symbol")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, highlights, "textDocument/documentHighlight")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, signature_help, "textDocument/signatureHelp")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, semantic_tokens_range, "textDocument/semanticTokens/range")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, code_actions, "textDocument/codeAction")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, pulled_diagnostics, "textDocument/diagnostic")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, definition, "textDocument/definition")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, references, "textDocument/references")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, hover, "textDocument/hover")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, rename, "textDocument/rename")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, completion, "textDocument/completion")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, document_symbols, "textDocument/documentSymbol")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, semantic_tokens, "textDocument/semanticTokens/full")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, folding, "textDocument/foldingRange")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, workspace_symbols, "workspace/symbol")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, highlights, "textDocument/documentHighlight")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, signature_help, "textDocument/signatureHelp")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, semantic_tokens_range, "textDocument/semanticTokens/range")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, code_actions, "textDocument/codeAction")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, pulled_diagnostics, "textDocument/diagnostic")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

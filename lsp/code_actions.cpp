@@ -114,10 +114,10 @@ json code_actions(server& state, const json& params) {
     const text_range asked = range_from(params.at("range"));
     // Every check on, so that a fix is offered even for a check the client turned down.
     diagnostic_severities every_check;
-    std::vector<json> diagnostics = program_diagnostics(*program, every_check, state.encoding);
     fixer fixes{state, *program};
     if (file < 0) return fixes.actions;
-    for (const json& d : diagnostics[file]) {
+    const json diagnostics = json::parse(program_diagnostics(*program, every_check, state.encoding)[file]);
+    for (const json& d : diagnostics) {
         const std::string code = d.value("code", "");
         if (code != "undeclared" && code != "unusedLocal" && code != "notAProcedure") continue;
         const text_range range = range_from(d.at("range"));
