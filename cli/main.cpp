@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cli/dot_output.h"
 #ifndef _WIN32
@@ -31,8 +32,10 @@
 namespace {
 
 const char usage_head[] =
-    "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes] [-o OUT] [-j N] FILE\n"
-    "       zarnetplus-cli --format html [--follow-includes] [--force] -o FOLDER FILE\n"
+    "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes [--include-root DIR]...]\n"
+    "                      [-o OUT] [-j N] FILE\n"
+    "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
+    "                      -o FOLDER FILE\n"
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
     "cfunctions, csubs, subroutines and fonts it defines, and every name it uses\n"
@@ -62,7 +65,12 @@ const char usage_options[] =
     "             replaced by the lines of NAME (found beside the file that\n"
     "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
     "             then lists the files read and writes line references as N for\n"
-    "             FILE and F:N for the F-th file listed\n"
+    "             FILE and F:N for the F-th file listed. Only regular files\n"
+    "             inside FILE's folder or an --include-root folder are read,\n"
+    "             each once; a second #INCLUDE of a file is a warning\n"
+    "  --include-root DIR\n"
+    "             with --follow-includes: also read included files that lie\n"
+    "             inside DIR (links resolved); may be given several times\n"
     "  -o OUT     write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
@@ -78,9 +86,11 @@ const char usage_options[] =
     "\n"
     "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
     "written (or, for a site, the folder holds other files), 2 on a usage\n"
-    "error, 3 when the output was written but some\n"
-    "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
-    "standard error with the including file and line).\n";
+    "error, 3 when the output was written but could not be made whole: some\n"
+    "#INCLUDE files could not be read, lie outside the include roots, are\n"
+    "included twice or form a cycle (each one is reported on standard error\n"
+    "with the including file and line), or some tags could not be written\n"
+    "(file names holding a tab or a line break; each one is reported).\n";
 
 // The two formats that draw on the call graph and, for the site, on every
 // file's own text; they stand beside the table of output formats.
@@ -88,6 +98,7 @@ enum class graph_format { none, html, dot };
 
 struct command_options {
     std::string input, output;
+    std::vector<std::string> include_roots;
     bool have_output = false, follow_includes = false, force = false;
     int threads = 0;
     const zp::output_format* format = nullptr;
@@ -108,6 +119,26 @@ int fail(zp::text_view message) {
 }
 
 zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
+
+int output_is_source(const command_options& options) {
+    return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+}
+
+// The include roots of the program: FILE's folder and every --include-root.
+std::vector<zp::text> include_roots(const command_options& options, const zp::text& input_name) {
+    std::vector<zp::text> more;
+    for (const std::string& folder : options.include_roots) more.push_back(file_name_text(folder));
+    return zp::include_roots(input_name, more);
+}
+
+// True when OUT is one of the included files (the main file is checked before reading).
+bool output_is_included(const command_options& options, const zp::expanded_program& program) {
+    if (!options.have_output || options.output == "-") return false;
+    const zp::text output = file_name_text(options.output);
+    for (std::size_t k = 1; k < program.files.size(); ++k)
+        if (zp::same_existing_file(output, program.files[k])) return true;
+    return false;
+}
 
 // The options, or the exit status when the command ends here (help, version, usage error).
 std::optional<int> parse_options(int argc, char** argv, command_options& options) {
@@ -144,6 +175,11 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             format_name = argument.substr(9);
         } else if (argument == "--follow-includes") {
             options.follow_includes = true;
+        } else if (argument == "--include-root") {
+            if (++k >= argc) return usage_error("--include-root needs a folder");
+            if (zp::real_path(file_name_text(argv[k])).empty())
+                return usage_error("--include-root '" + std::string(argv[k]) + "': no such folder");
+            options.include_roots.emplace_back(argv[k]);
         } else if (argument == "--force") {
             options.force = true;
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -165,10 +201,12 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (options.have_output && options.output != "-" &&
         zp::same_existing_file(file_name_text(options.output),
                                options.input == "-" ? zp::text() : file_name_text(options.input)))
-        return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+        return output_is_source(options);
     if (options.graph == graph_format::html && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
     if (options.force && options.graph != graph_format::html) return usage_error("--force goes with --format html");
+    if (!options.include_roots.empty() && !options.follow_includes)
+        return usage_error("--include-root goes with --follow-includes");
     return std::nullopt;
 }
 
@@ -201,13 +239,15 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
     std::vector<zp::text> file_texts;
     if (options.follow_includes) {
         std::map<zp::text, zp::text> texts;
+        const std::vector<zp::text> roots = include_roots(options, input_name);
         program = zp::expand_includes(input_name, source, [&](zp::text_view path) {
-            zp::included_file file = zp::read_include_file(path);
+            zp::included_file file = zp::read_include_file(path, roots);
             texts.emplace(zp::text(path), file.source);
             return file;
         });
         file_texts.push_back(std::move(source));
         for (std::size_t k = 1; k < program.files.size(); ++k) file_texts.push_back(std::move(texts[program.files[k]]));
+        if (options.graph == graph_format::dot && output_is_included(options, program)) return output_is_source(options);
         for (const zp::include_problem& problem : program.problems) warn(zp::include_problem_message(program, problem));
     } else {
         program.files.push_back(input_name == u"-" ? zp::text(u"standard input") : input_name);
@@ -263,8 +303,9 @@ int run(int argc, char** argv) {
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {
-        includes = zp::read_whole_program(input_name, loaded.source);
+        includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name));
         loaded.source = zp::text();  // the whole program holds its lines
+        if (output_is_included(options, *includes)) return output_is_source(options);
         for (const zp::include_problem& problem : includes->problems)
             warn(zp::include_problem_message(*includes, problem));
     }

@@ -32,6 +32,22 @@ inline constexpr char16_t source_is_device_reason[] = u"a device, not a file";
 // once that many bytes have come.
 text read_source_file_in_chunks(text_view name, const byte_consumer& consume);
 
+// What an included file must be, and the reason given for anything else.
+inline constexpr char16_t not_regular_file_reason[] = u"not a regular file";
+using real_path_check = std::function<text(text_view real_path)>;
+
+// Reads a regular file of at most source_byte_limit bytes as
+// read_file_in_chunks does. It is opened without waiting (a FIFO with or
+// without a writer, a device), and anything but a regular file is refused
+// (a folder with the system's reason). Before a byte is read, `check` gets
+// the real path of the file that was opened; a reason it gives ends the read
+// with that reason, so the decision is made on the file read, not on a name.
+text read_regular_file_in_chunks(text_view name, const real_path_check& check, const byte_consumer& consume);
+
+// The real path of an existing file or folder: absolute, with links, "."
+// and ".." resolved; empty when there is none.
+text real_path(text_view name);
+
 // The process's standard input, read to its end, at most source_byte_limit bytes.
 text read_standard_input_in_chunks(const byte_consumer& consume);
 

@@ -4,6 +4,7 @@
 #include "shell/platform_files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -75,6 +76,51 @@ text read_source_file_in_chunks(text_view name, const byte_consumer& consume) {
     else failure = read_descriptor_in_chunks(descriptor, consume, source_byte_limit);
     ::close(descriptor);
     return failure;
+}
+
+namespace {
+
+// The real path of what an open descriptor refers to; empty when unknown.
+text opened_path(int descriptor) {
+    std::string path(4096, '\0');
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t got = ::readlink(link.c_str(), path.data(), path.size());
+    if (got <= 0 || static_cast<std::size_t>(got) >= path.size()) return text();
+    path.resize(static_cast<std::size_t>(got));
+    return text_from_name_bytes(path);
+}
+
+text read_regular_descriptor(int descriptor, const real_path_check& check, const byte_consumer& consume) {
+    const text path = opened_path(descriptor);
+    if (path.empty()) return system_reason(ENOENT);
+    if (text refused = check(path); !refused.empty()) return refused;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return system_reason(errno);
+    if (S_ISDIR(status.st_mode)) return system_reason(EISDIR);
+    if (!S_ISREG(status.st_mode)) return not_regular_file_reason;
+    if (static_cast<std::uint64_t>(status.st_size) > source_byte_limit) return source_too_large_reason;
+    return read_descriptor_in_chunks(descriptor, consume, source_byte_limit);
+}
+
+}  // namespace
+
+text read_regular_file_in_chunks(text_view name, const real_path_check& check, const byte_consumer& consume) {
+    // Not blocking in the open: a FIFO would wait for a writer.
+    const int descriptor = ::open(native_path(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) return system_reason(errno);
+    text failure = read_regular_descriptor(descriptor, check, consume);
+    ::close(descriptor);
+    return failure;
+}
+
+text real_path(text_view name) {
+    const std::string path = native_path(name);
+    if (path.empty()) return text();
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return text();
+    text out = text_from_name_bytes(resolved);
+    std::free(resolved);
+    return out;
 }
 
 text read_standard_input_in_chunks(const byte_consumer& consume) {
