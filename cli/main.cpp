@@ -220,8 +220,9 @@ int write_output(const command_options& options, const zp::analysed_program& pro
         ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
     } out;
     zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
+    zp::left_out missing;
     if (failure.empty()) {
-        options.format->write(program, output_name, [&](std::string_view piece) {
+        missing = options.format->write(program, output_name, [&](std::string_view piece) {
             if (failure.empty())
                 failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
         });
@@ -229,7 +230,8 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     }
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
-    return program.includes && !program.includes->problems.empty() ? 3 : 0;
+    for (const zp::text& message : missing) warn(message);
+    return !missing.empty() || (program.includes && !program.includes->problems.empty()) ? 3 : 0;
 }
 
 // The site, or the DOT text, of the program. The site shows each file as

@@ -113,6 +113,21 @@ TEST_F(formats, TagsTakeReadtagsAndVimToTheirLines) {
     EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 8) << listed.out;
 }
 
+TEST_F(formats, TagsOfAFileWhoseNameATagsFileCannotHoldAreLeftOutAndSaid) {
+    write("prog/lib.inc", "Sub Library\nEnd Sub\n");
+    for (const std::string name : {"tab\there.bas", "line\nbreak.bas"}) {
+        const fs::path main = write("prog/" + name, "#include \"lib.inc\"\nDim shared\nLibrary\n");
+        const fs::path tags = folder / "prog" / "tags";
+        const run_result result = cli("--follow-includes --format tags -o " + quoted(tags) + " " + quoted(main));
+        EXPECT_EQ(result.exit_code, 3);
+        EXPECT_EQ(result.err, "zarnetplus-cli: a tags file cannot name " + main.string() +
+                                  " (a tab or a line break in the name): tags left out: 1\n");
+        EXPECT_NE(read_file(tags).find("Library\t" + (folder / "prog/lib.inc").string() + "\t1;\""), std::string::npos)
+            << read_file(tags);
+        EXPECT_EQ(read_file(tags).find("shared"), std::string::npos);
+    }
+}
+
 TEST_F(formats, UnknownFormatsAreUsageErrorsAndHelpNamesTheFormats) {
     const fs::path source = write("a.bas", "x = 1\n");
     for (const std::string& arguments :
