@@ -64,7 +64,10 @@ const char filter_script[] = R"((function () {
 )";
 
 void begin_page(std::string& out, std::string_view escaped_title) {
-    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    // The mark by which a later run knows the page for one it may replace.
+    out += site_page_mark;
+    out += ZP_VERSION "\">\n<title>";
     out += escaped_title;
     out += "</title>\n<style>\n";
     out += page_style;

@@ -120,6 +120,13 @@ int fail(zp::text_view message) {
 
 zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
+// Removes what killed runs writing OUT left beside it.
+void remove_leftover_temporaries_of(const zp::text& output) {
+    const std::size_t separator = output.find_last_of(u"/\\");
+    const zp::text folder = separator == zp::text::npos ? zp::text() : output.substr(0, separator + 1);
+    zp::remove_leftover_temporaries(folder, separator == zp::text::npos ? output : output.substr(separator + 1));
+}
+
 int output_is_source(const command_options& options) {
     return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
 }
@@ -295,6 +302,10 @@ int run(int argc, char** argv) {
 #endif
     command_options options;
     if (const std::optional<int> status = parse_options(argc, argv, options)) return *status;
+    // Stopped by a signal, the command leaves no temporary file behind.
+    zp::remove_temporaries_on_stop_signals();
+    if (options.have_output && options.output != "-" && options.graph != graph_format::html)
+        remove_leftover_temporaries_of(file_name_text(options.output));
 
     const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
     zp::loaded_source loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "text/text.h"
@@ -56,13 +57,14 @@ text read_standard_input_in_chunks(const byte_consumer& consume);
 text write_whole_file(text_view name, std::string_view bytes);
 
 // A file being replaced: the new bytes go to a temporary file beside it
-// (the name followed by "." and six letters or digits), which is renamed over
+// (the name followed by ".", the process id, "." and six letters or digits), which is renamed over
 // it only once every byte is written and flushed. Until then the old file is
 // untouched; a replacement that fails or is abandoned leaves no temporary.
 struct file_replacement {
     std::intptr_t handle = -1;  // the temporary file's descriptor or HANDLE; -1 when none is open
     text target;                // the file replaced: the final target when the name is a symbolic link
     text temporary;
+    int guard_slot = -1;        // where a stop signal finds the temporary
 };
 
 // Starts replacing `name`. A folder, or an existing file the user may not
@@ -83,8 +85,33 @@ bool replace_file_atomically(text_view name, std::string_view bytes);
 
 // Removes from `folder` (ending in the separator) the temporary files that
 // replacements of `name` left behind when the program was killed: only
-// regular files of the user whose names are `name` + "." + six letters or digits.
+// regular files of the user whose names are `name` + "." + a process id that
+// no longer runs + "." + six letters or digits (or, from before the id was
+// in the name, `name` + "." + six letters or digits).
 void remove_leftover_temporaries(text_view folder, text_view name);
+
+// Stop signals and temporary files. While a guard lives, the temporary file
+// it names (by its native bytes) is removed when SIGINT, SIGTERM or SIGHUP
+// ends the process, once `remove_temporaries_on_stop_signals` has installed
+// the handlers; they then end the process as the signal would. Replacements
+// (`begin_replacement`) guard their temporaries themselves. At most a few
+// are guarded at once; more are left unguarded. (On Windows, where a console
+// program is ended without such a signal, guards do nothing.)
+class temporary_file_guard {
+public:
+    explicit temporary_file_guard(const std::string& native_name);
+    ~temporary_file_guard();
+    temporary_file_guard(const temporary_file_guard&) = delete;
+    temporary_file_guard& operator=(const temporary_file_guard&) = delete;
+
+private:
+    int slot_ = -1;
+};
+void remove_temporaries_on_stop_signals();
+
+// True when no process of that id runs (or it is this process's own id: a
+// temporary named with it is one this run has not made yet).
+bool process_is_gone(long long process_id);
 
 // Writes the bytes to the process's standard output; the system's reason on failure.
 text write_standard_output(std::string_view bytes);

@@ -3,8 +3,11 @@
 
 #include "shell/platform_files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -176,6 +179,47 @@ bool temporary_suffix(std::string_view suffix) {
     return true;
 }
 
+// The names of the guarded temporaries, in fixed storage that a signal
+// handler may read: a slot's name is complete before it is marked in use.
+constexpr int guard_slots = 16;
+constexpr std::size_t guard_name_size = 4096;
+char guarded_names[guard_slots][guard_name_size];
+std::atomic<bool> guard_in_use[guard_slots];
+std::atomic<bool> guard_taken[guard_slots];
+
+int guard_temporary(const std::string& native_name) {
+    if (native_name.empty() || native_name.size() >= guard_name_size) return -1;
+    for (int slot = 0; slot < guard_slots; ++slot) {
+        bool free = false;
+        if (!guard_taken[slot].compare_exchange_strong(free, true)) continue;
+        std::memcpy(guarded_names[slot], native_name.c_str(), native_name.size() + 1);
+        guard_in_use[slot].store(true);
+        return slot;
+    }
+    return -1;
+}
+
+void release_guard(int slot) {
+    if (slot < 0 || slot >= guard_slots) return;
+    guard_in_use[slot].store(false);
+    guard_taken[slot].store(false);
+}
+
+extern "C" void remove_guarded_and_stop(int signal_number) {
+    for (int slot = 0; slot < guard_slots; ++slot)
+        if (guard_in_use[slot].load()) ::unlink(guarded_names[slot]);
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+// The process id of a temporary's name after `base` + ".": digits, then ".".
+bool temporary_with_process(std::string_view rest, pid_t& owner) {
+    std::size_t k = 0;
+    owner = 0;
+    for (; k < rest.size() && k < 10 && rest[k] >= '0' && rest[k] <= '9'; ++k) owner = owner * 10 + (rest[k] - '0');
+    return k > 0 && temporary_suffix(rest.substr(k));
+}
+
 }  // namespace
 
 text begin_replacement(file_replacement& file, text_view name) {
@@ -199,9 +243,10 @@ text begin_replacement(file_replacement& file, text_view name) {
         file.target = text_from_name_bytes(path);
         return text();
     }
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = path + "." + std::to_string(::getpid()) + ".XXXXXX";
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) return system_reason(errno);
+    file.guard_slot = guard_temporary(temporary);
     if (exists) {
         [[maybe_unused]] const int kept_owner = ::fchown(descriptor, status.st_uid, status.st_gid);
     }
@@ -231,9 +276,13 @@ text commit_replacement(file_replacement& file) {
     if (failure != 0) {
         ::unlink(temporary.c_str());
         file.temporary.clear();
+        release_guard(file.guard_slot);
+        file.guard_slot = -1;
         return system_reason(failure);
     }
     file.temporary.clear();
+    release_guard(file.guard_slot);
+    file.guard_slot = -1;
     sync_folder_of(target);
     return text();
 }
@@ -243,6 +292,27 @@ void abandon_replacement(file_replacement& file) {
     file.handle = -1;
     if (!file.temporary.empty()) ::unlink(native_path(file.temporary).c_str());
     file.temporary.clear();
+    release_guard(file.guard_slot);
+    file.guard_slot = -1;
+}
+
+temporary_file_guard::temporary_file_guard(const std::string& native_name) : slot_(guard_temporary(native_name)) {}
+temporary_file_guard::~temporary_file_guard() { release_guard(slot_); }
+
+void remove_temporaries_on_stop_signals() {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {}, previous {};
+        if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;  // nohup
+        action.sa_handler = remove_guarded_and_stop;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal_number, &action, nullptr);
+    }
+}
+
+bool process_is_gone(long long process_id) {
+    if (process_id <= 0) return false;
+    if (process_id == ::getpid()) return true;
+    return ::kill(static_cast<pid_t>(process_id), 0) != 0 && errno == ESRCH;
 }
 
 void remove_leftover_temporaries(text_view folder, text_view name) {
@@ -252,8 +322,13 @@ void remove_leftover_temporaries(text_view folder, text_view name) {
     const int folder_descriptor = ::dirfd(entries);
     while (const dirent* entry = ::readdir(entries)) {
         const std::string_view leaf = entry->d_name;
-        if (leaf.size() != base.size() + 7 || leaf.substr(0, base.size()) != base) continue;
-        if (!temporary_suffix(leaf.substr(base.size()))) continue;
+        if (leaf.size() < base.size() + 7 || leaf.substr(0, base.size()) != base) continue;
+        const std::string_view rest = leaf.substr(base.size());
+        pid_t owner = 0;
+        const bool old_style = temporary_suffix(rest);
+        if (!old_style && !(rest.size() > 1 && rest[0] == '.' && temporary_with_process(rest.substr(1), owner) &&
+                            process_is_gone(owner)))
+            continue;
         struct stat status {};
         if (::fstatat(folder_descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(status.st_mode) && status.st_uid == ::getuid()) ::unlinkat(folder_descriptor, entry->d_name, 0);

@@ -350,4 +350,19 @@ text program_file_path() {
     }
 }
 
+temporary_file_guard::temporary_file_guard(const std::string&) {}
+temporary_file_guard::~temporary_file_guard() = default;
+
+void remove_temporaries_on_stop_signals() {}
+
+bool process_is_gone(long long process_id) {
+    if (process_id <= 0) return false;
+    if (process_id == static_cast<long long>(GetCurrentProcessId())) return true;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process_id));
+    if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
 }  // namespace zp
