@@ -143,7 +143,15 @@ void update_include_roots(server& state) {
     state.include_roots.insert(state.include_roots.end(), state.configured_roots.begin(), state.configured_roots.end());
 }
 
-void reschedule_all(server& state) {
+// Every open document analysed afresh: with other include roots, no earlier
+// analysis answers a request, nor stands in for the new one.
+void reanalyse_all(server& state) {
+    for (auto& [uri, document] : state.documents) {
+        document.revision = state.next_revision++;
+        document.edits.clear();
+        document.edits_from = document.revision;
+    }
+    state.stale_analyses.clear();
     for (const auto& [uri, document] : state.documents) schedule(state, uri);
 }
 
@@ -154,7 +162,7 @@ void did_change_workspace_folders(server& state, const json& params) {
     for (text& added : workspace_folder_paths(event.value("added", json::array())))
         state.workspace_roots.push_back(std::move(added));
     update_include_roots(state);
-    reschedule_all(state);
+    reanalyse_all(state);
 }
 
 void did_change_configuration(server& state, const json& params) {
@@ -164,7 +172,7 @@ void did_change_configuration(server& state, const json& params) {
     if (!ours.is_object() || !ours.contains("includeRoots")) return;
     state.configured_roots = include_roots_setting(ours["includeRoots"]);
     update_include_roots(state);
-    reschedule_all(state);
+    reanalyse_all(state);
 }
 
 using handler = json (*)(server&, const json&);
