@@ -200,12 +200,13 @@ bool path_lies_inside(text_view path, text_view folder, bool ignore_case) {
     return path.size() == folder.size() || is_separator(folder.back()) || is_separator(path[folder.size()]);
 }
 
+line_origin origin_of_line(const expanded_program& program, int line) {
+    if (line < 1 || std::size_t(line) > program.origins.size()) return line_origin{0, line};
+    return program.origins[std::size_t(line) - 1];
+}
+
 void append_line_reference(text& out, const expanded_program& program, int line) {
-    if (line < 1 || std::size_t(line) > program.origins.size()) {
-        out += decimal_text(line);
-        return;
-    }
-    const line_origin origin = program.origins[std::size_t(line) - 1];
+    const line_origin origin = origin_of_line(program, line);
     if (origin.file != 0) {
         out += decimal_text(origin.file);
         out += u':';

@@ -91,6 +91,10 @@ bool path_lies_inside(text_view path, text_view folder, bool ignore_case);
 // cannot be followed stays as a line and gives a problem.
 expanded_program expand_includes(text_view main_path, text_view main_source, const include_reader& read);
 
+// Where line `line` of the expanded text stands: the file's index and its
+// line there. A line outside the expanded text is taken as the main file's.
+line_origin origin_of_line(const expanded_program& program, int line);
+
 // Appends the reference to line `line` of the expanded text: "N" for a line
 // of the main file, "F:N" for line N of files[F].
 void append_line_reference(text& out, const expanded_program& program, int line);

@@ -2,6 +2,11 @@
 // data. The report, the JSON and tags output and the language server are all
 // views of it. Texts live in one character buffer and rows refer to it, so a
 // model of a million rows costs little more than its characters.
+//
+// analysis/ builds on text/ only: the dialect's rules, the scanner, the
+// resolver and the passes that make this model, the report formatted from it,
+// the symbols, and the #INCLUDE expansion with the origin of each line. It
+// reads no file: whoever calls it hands over the texts.
 #pragma once
 
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include "analysis/report_text.h"
 #include "analysis/source_lines.h"
 #include "bench/program_generator.h"
-#include "shell/source_file.h"
+#include "files/source_file.h"
 
 namespace {
 

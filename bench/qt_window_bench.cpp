@@ -10,9 +10,9 @@
 #include <QApplication>
 
 #include "shell/events.h"
-#include "shell/qt/handover_channel.h"
-#include "shell/qt/qt_platform.h"
-#include "shell/qt/qt_text.h"
+#include "desktop/qt/handover_channel.h"
+#include "desktop/qt/qt_platform.h"
+#include "desktop/qt/qt_text.h"
 #include "shell/shell_state.h"
 
 int main(int argc, char** argv) {

@@ -13,7 +13,7 @@
 
 #include "shell/events.h"
 #include "shell/shell_state.h"
-#include "shell/win32/win32_platform.h"
+#include "desktop/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 
 int wmain(int argc, wchar_t** argv) {

@@ -137,10 +137,7 @@ struct site_builder {
     html_site site = {};
     text scratch = {};
 
-    line_origin origin(int line) const {
-        if (line >= 1 && static_cast<std::size_t>(line) <= program.origins.size()) return program.origins[line - 1];
-        return {0, line};
-    }
+    line_origin origin(int line) const { return origin_of_line(program, line); }
 
     void line_href(std::string& out, int line) const {
         const line_origin o = origin(line);

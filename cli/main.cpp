@@ -21,13 +21,13 @@
 #ifndef _WIN32
 #include "cli/html_output.h"
 #endif
-#include "cli/output_formats.h"
-#include "shell/include_files.h"
-#include "shell/native_name.h"
-#include "shell/platform_files.h"
-#include "shell/report_file.h"
-#include "shell/source_file.h"
-#include "shell/status_messages.h"
+#include "cli/format_table.h"
+#include "files/include_files.h"
+#include "files/native_name.h"
+#include "files/platform_files.h"
+#include "files/report_file.h"
+#include "files/source_file.h"
+#include "files/status_messages.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <set>
 #include <system_error>
 
-#include "shell/platform_files.h"
+#include "files/platform_files.h"
 
 namespace zp {
 

@@ -3,7 +3,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "shell/file_dialog.h"
-#include "shell/report_file.h"
+#include "files/report_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using zp::fuzz::require;

@@ -3,7 +3,7 @@
 // record is read from them whatever they are.
 
 #include "fuzz/fuzz_support.h"
-#include "shell/group_pattern.h"
+#include "text/group_pattern.h"
 #include "shell/known_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,9 +14,9 @@
 #include <fstream>
 
 #include "fuzz/fuzz_support.h"
-#include "shell/include_files.h"
-#include "shell/native_name.h"
-#include "shell/platform_files.h"
+#include "files/include_files.h"
+#include "files/native_name.h"
+#include "files/platform_files.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/output_formats.h"
+#include "formats/output_formats.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

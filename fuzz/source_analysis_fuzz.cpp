@@ -8,7 +8,7 @@
 #include "shell/report_view.h"
 #include "analysis/source_lines.h"
 #include "fuzz/fuzz_support.h"
-#include "shell/source_file.h"
+#include "files/source_file.h"
 
 namespace {
 

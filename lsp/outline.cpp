@@ -7,7 +7,7 @@
 #include "lsp/features.h"
 #include "lsp/request_place.h"
 #include "lsp/uri.h"
-#include "shell/include_files.h"
+#include "files/include_files.h"
 
 namespace zp::lsp {
 

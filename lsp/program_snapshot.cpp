@@ -7,7 +7,7 @@
 
 #include "analysis/source_lines.h"
 #include "lsp/uri.h"
-#include "shell/include_files.h"
+#include "files/include_files.h"
 
 namespace zp::lsp {
 
@@ -69,10 +69,7 @@ text_view expanded_text(const program_snapshot& program, int line) {
     return line >= 1 && line <= static_cast<int>(program.lines.size()) ? program.lines[line - 1] : text_view();
 }
 
-line_origin origin_of(const program_snapshot& program, int line) {
-    if (line >= 1 && line <= static_cast<int>(program.program.origins.size())) return program.program.origins[line - 1];
-    return {0, line};
-}
+line_origin origin_of(const program_snapshot& program, int line) { return origin_of_line(program.program, line); }
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 // requests to their handlers, and the diagnostics sent after each analysis.
 // Everything here runs on one thread; only the analysis runs beside it and
 // reports through the event queue.
+//
+// lsp/ is a front end on files/ and analysis/, beside cli/: it presents the
+// model over the protocol and re-derives nothing the analysis knows.
 #pragma once
 
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "shell/data_folder.h"
 
-#include "shell/platform_files.h"
+#include "files/platform_files.h"
 
 namespace zp {
 

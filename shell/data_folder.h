@@ -24,7 +24,7 @@ inline constexpr char16_t local_app_data_guid[] = u"{f1b32785-6fba-4fcf-9d55-7b8
 inline constexpr char16_t documents_guid[] = u"{fdd39ad0-238f-46af-adb4-6c85480369c7}";
 
 // The two services the folder rules need. The file test defaults to the
-// platform function of shell/platform_files.h; the known folders come from
+// platform function of files/platform_files.h; the known folders come from
 // each desktop platform's own service; tests give fakes.
 class folder_services {
 public:

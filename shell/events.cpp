@@ -13,8 +13,8 @@
 #include "shell/file_actions.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
-#include "shell/source_file.h"
-#include "shell/status_messages.h"
+#include "files/source_file.h"
+#include "files/status_messages.h"
 
 namespace zp {
 

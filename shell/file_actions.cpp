@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "shell/file_dialog.h"
-#include "shell/report_file.h"
+#include "files/report_file.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
-#include "shell/status_messages.h"
+#include "files/status_messages.h"
 
 namespace zp {
 

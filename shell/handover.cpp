@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "shell/native_name.h"
+#include "files/native_name.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
 

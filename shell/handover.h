@@ -19,7 +19,7 @@ inline constexpr char16_t none_received_text[] = u"none received.";
 
 // The payload: the parameter text in UTF-8 followed by one zero byte; its size
 // is the stated size the transport sends along. File-name bytes that are not
-// UTF-8 (carried as in shell/native_name.h) go as those bytes.
+// UTF-8 (carried as in files/native_name.h) go as those bytes.
 std::string handover_payload(text_view parameter_text);
 
 // The name a second instance hands over: a relative file name made absolute
@@ -29,7 +29,7 @@ text absolute_handover_name(text_view parameter_text, text_view folder);
 
 // The received text of a payload: at most `stated_size` of the bytes and
 // only up to the first zero byte, decoded as UTF-8 (other bytes carried as in
-// shell/native_name.h); "none received." when
+// files/native_name.h); "none received." when
 // that text is empty or only spaces (otherwise kept untrimmed).
 text received_text(std::string_view payload, std::uint64_t stated_size);
 

@@ -2,7 +2,7 @@
 
 #include "shell/known_folder.h"
 
-#include "shell/group_pattern.h"
+#include "text/group_pattern.h"
 
 namespace zp {
 namespace {

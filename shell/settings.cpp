@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "shell/data_folder.h"
-#include "shell/platform_files.h"
+#include "files/platform_files.h"
 
 namespace zp {
 namespace {

@@ -1,6 +1,11 @@
 // What a desktop layer supplies to the shell core: the instance lock and
 // hand-over transport, the main window with its report view, status line and
 // dialogs, and the event loop. The folder services have working defaults.
+//
+// shell/ is the platform-free desktop logic on files/ and analysis/: the
+// report view and its line model, the events and their order, the background
+// analysis, settings, the data folder, start-up and the hand-over. The desktop
+// programs (desktop/qt/, desktop/win32/) implement this interface.
 #pragma once
 
 #include <string_view>

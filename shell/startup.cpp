@@ -4,7 +4,7 @@
 
 #include "shell/data_folder.h"
 #include "shell/events.h"
-#include "shell/group_pattern.h"
+#include "text/group_pattern.h"
 #include "shell/handover.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"

@@ -1,7 +1,7 @@
 // The file and system services on Linux: open/read/write/rename/stat/access,
 // file replacement through a temporary file, and the program's path from /proc.
 
-#include "shell/platform_files.h"
+#include "files/platform_files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/native_name.h"
+#include "files/native_name.h"
 #include "platform/posix/native_path.h"
 
 namespace zp {

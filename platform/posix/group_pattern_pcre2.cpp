@@ -1,7 +1,7 @@
 // The group pattern with PCRE2 (8-bit library, UTF mode), compiled once.
 
-#include "shell/group_pattern.h"
-#include "shell/group_pattern_engine.h"
+#include "text/group_pattern.h"
+#include "text/group_pattern_engine.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -47,6 +47,6 @@ bool next_group_match(const std::string& subject, std::size_t from, byte_range& 
     return true;
 }
 
-std::vector<text> all_group_matches(const std::string& subject) { return group_matches(subject); }
+std::vector<byte_range> all_group_matches(const std::string& subject) { return group_matches(subject); }
 
 }  // namespace zp

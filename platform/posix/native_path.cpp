@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/native_name.h"
+#include "files/native_name.h"
 
 namespace zp {
 

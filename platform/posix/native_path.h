@@ -7,7 +7,7 @@
 
 namespace zp {
 
-// The bytes of the name (UTF-8, carried bytes restored; see shell/native_name.h).
+// The bytes of the name (UTF-8, carried bytes restored; see files/native_name.h).
 std::string native_path(text_view name);
 // The system's reason for a failed call (errno), as text.
 text system_reason(int error_number);

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "shell/platform_files.h"
+#include "files/platform_files.h"
 #include "platform/win32/win32_text.h"
 
 namespace zp {

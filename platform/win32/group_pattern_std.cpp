@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/group_pattern.h"
-#include "shell/group_pattern_engine.h"
+#include "text/group_pattern.h"
+#include "text/group_pattern_engine.h"
 
 namespace zp {
 namespace {
@@ -30,7 +30,7 @@ constexpr SIZE_T matching_stack = SIZE_T(256) << 20;
 
 struct matching_job {
     const std::string* subject;
-    std::vector<text> matches;
+    std::vector<byte_range> matches;
 };
 
 DWORD WINAPI run_matching(void* parameter) {
@@ -54,7 +54,7 @@ bool next_group_match(const std::string& subject, std::size_t from, byte_range& 
     return true;
 }
 
-std::vector<text> all_group_matches(const std::string& subject) {
+std::vector<byte_range> all_group_matches(const std::string& subject) {
     if (subject.size() > longest_subject) return {};
     group_pattern();  // compiled here, not on the helper thread
     matching_job job{&subject, {}};

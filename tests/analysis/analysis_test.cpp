@@ -1,8 +1,9 @@
-// Whole analyses: the report that analyse_source appends, byte for byte.
+// Whole analyses: the report of a program, byte for byte.
 
 #include <gtest/gtest.h>
 
-#include "shell/report_view.h"
+#include "analysis/report_text.h"
+#include "text/keyword_list.h"
 
 namespace zp {
 namespace {
@@ -33,8 +34,7 @@ const char16_t worked_example[] =
     u"  If count < 3 Then GoTo start\n";
 
 TEST(Analysis, WorkedExampleByteForByte) {
-    line_report_view view;
-    analyse_source(worked_example, view, keywords());
+    const text report = report_text(analyse_program(worked_example, keywords()), u"\r\n");
     const text expected =
         u"\r\n"
         u"Functions:   1\r\n"
@@ -54,7 +54,7 @@ TEST(Analysis, WorkedExampleByteForByte) {
         u"AddItem\\ tmp             5 6 7\r\n"
         u"AddItem\\ v               4 6\r\n"
         u"Avg               Fn     11";
-    EXPECT_EQ(view.whole_text(), expected);
+    EXPECT_EQ(report, expected);
 }
 
 }  // namespace

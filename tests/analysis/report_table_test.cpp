@@ -85,7 +85,7 @@ TEST(ReportTable, ARowOf83CharactersIsCutAfterTheFirstSpaceFrom77) {
 TEST(ReportTable, LongReferenceListsWrapUnderTheFirstReference) {
     variable_table table = one_global(lines_from(1000, 1400));
     text table_text = build_report_table(table, 7, 10);
-    std::vector<text> lines = split_lines(table_text);
+    std::vector<text> lines = text_lines(table_text);
     text joined;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         EXPECT_LE(lines[k].size(), 82u);
@@ -127,7 +127,7 @@ TEST(ReportTable, HundredThousandRowsKeepTheirOrder) {
     }
     create_entry(table, u" Global\\ v000000", type_marker::none, n - 1);
     create_entry(table, u" Global\\ V000000", type_marker::none, n);
-    std::vector<text> lines = split_lines(build_report_table(table, 7, 16));
+    std::vector<text> lines = text_lines(build_report_table(table, 7, 16));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(n) + 1);
     EXPECT_EQ(lines[1], u" Global\\ v000000         " + decimal_text(n - 1));
     EXPECT_EQ(lines[2], u" Global\\ V000000         " + decimal_text(n));

@@ -186,10 +186,6 @@ TEST(XrefModel, SameModelAndReportForEveryThreadCount) {
             EXPECT_EQ(model_dump(model), expected_model) << threads << " threads, source of " << source.size();
             EXPECT_TRUE(report == expected_report) << threads << " threads, source of " << source.size();
         }
-        // The report text is the one a report view receives.
-        line_report_view view;
-        analyse_source(source, view, test_keywords());
-        EXPECT_TRUE(view.whole_text() == expected_report);
     }
 }
 

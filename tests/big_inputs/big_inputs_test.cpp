@@ -13,7 +13,7 @@
 
 #include "shell/report_view.h"
 #include "analysis/report_text.h"
-#include "shell/source_file.h"
+#include "files/source_file.h"
 
 namespace zp {
 namespace {

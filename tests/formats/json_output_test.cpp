@@ -12,8 +12,8 @@
 
 #include "analysis/report_text.h"
 #include "bench/program_generator.h"
-#include "cli/output_formats.h"
-#include "shell/source_file.h"
+#include "formats/output_formats.h"
+#include "files/source_file.h"
 
 namespace zp {
 namespace {

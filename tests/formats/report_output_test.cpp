@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/report_text.h"
-#include "cli/output_formats.h"
+#include "formats/output_formats.h"
 
 namespace zp {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "bench/program_generator.h"
-#include "cli/output_formats.h"
+#include "formats/output_formats.h"
 
 namespace zp {
 namespace {

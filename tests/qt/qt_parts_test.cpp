@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "shell/report_view.h"
-#include "shell/qt/drop_data.h"
-#include "shell/qt/file_dialog.h"
-#include "shell/qt/handover_channel.h"
-#include "shell/qt/qt_report_view.h"
-#include "shell/qt/qt_text.h"
+#include "desktop/qt/drop_data.h"
+#include "desktop/qt/file_dialog.h"
+#include "desktop/qt/handover_channel.h"
+#include "desktop/qt/qt_report_view.h"
+#include "desktop/qt/qt_text.h"
 #include "test_session.h"
 
 using namespace zp;

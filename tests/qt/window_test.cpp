@@ -18,12 +18,12 @@
 
 #include "shell/report_view.h"
 #include "shell/handover.h"
-#include "shell/qt/handover_channel.h"
-#include "shell/qt/qt_platform.h"
-#include "shell/qt/qt_text.h"
-#include "shell/report_file.h"
+#include "desktop/qt/handover_channel.h"
+#include "desktop/qt/qt_platform.h"
+#include "desktop/qt/qt_text.h"
+#include "files/report_file.h"
 #include "shell/shell_state.h"
-#include "shell/source_file.h"
+#include "files/source_file.h"
 #include "shell/startup.h"
 #include "test_session.h"
 

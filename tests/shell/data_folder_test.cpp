@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/data_folder.h"
-#include "shell/platform_files.h"
+#include "files/platform_files.h"
 #include "shell/settings.h"
 #include "shell_fixture.h"
 

@@ -11,11 +11,11 @@
 #endif
 
 #include "shell/file_dialog.h"
-#include "shell/include_files.h"
-#include "shell/native_name.h"
-#include "shell/platform_files.h"
-#include "shell/report_file.h"
-#include "shell/source_file.h"
+#include "files/include_files.h"
+#include "files/native_name.h"
+#include "files/platform_files.h"
+#include "files/report_file.h"
+#include "files/source_file.h"
 #include "shell_fixture.h"
 
 namespace zp {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/data_folder.h"
-#include "shell/group_pattern.h"
+#include "text/group_pattern.h"
 #include "shell/known_folder.h"
 
 namespace zp {

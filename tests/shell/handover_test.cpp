@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/handover.h"
-#include "shell/native_name.h"
+#include "files/native_name.h"
 #include "shell_fixture.h"
 
 namespace zp {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/report_text.h"
 #include "shell/report_view.h"
+#include "text/keyword_list.h"
 
 namespace zp {
 namespace {
@@ -30,6 +32,17 @@ TEST(ReportView, ACarriageReturnWithoutLineFeedStaysInItsLine) {
     view.append_line(u"\rb");
     EXPECT_EQ(view.lines(), (std::vector<text>{u"a\r", u"\rb"}));
     EXPECT_EQ(view.whole_text(), u"a\r\r\n\rb");
+}
+
+// The view receives a source's report as the report writer gives it, line
+// breaks and all; the view's text is that report with CR LF.
+TEST(ReportView, AnalysedSourceGivesTheReportText) {
+    const keyword_list keywords = build_keyword_list();
+    for (const text source : {u"", u"sub a\r\n  b = a\r\nend sub", u"\r\r\n\n", u"Dim x\nx = 1\nPrint x\n"}) {
+        line_report_view view;
+        analyse_source(source, view, keywords);
+        EXPECT_TRUE(view.whole_text() == report_text(analyse_program(source, keywords), u"\r\n"));
+    }
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 
 #include "shell/report_view.h"
 #include "shell/data_folder.h"
-#include "platform/win32/known_folder_path.h"
-#include "shell/platform_files.h"
-#include "shell/report_file.h"
+#include "desktop/win32/known_folder_path.h"
+#include "files/platform_files.h"
+#include "files/report_file.h"
 #include "shell/settings.h"
 #include "shell/window_placement.h"
-#include "shell/source_file.h"
+#include "files/source_file.h"
 #include "tests/win32/driver_support.h"
 
 namespace zp::testing {

@@ -13,11 +13,11 @@
 
 #include "shell/report_view.h"
 #include "shell/data_folder.h"
-#include "platform/win32/known_folder_path.h"
-#include "shell/group_pattern.h"
-#include "shell/platform_files.h"
-#include "shell/win32/drop_target.h"
-#include "shell/win32/win32_platform.h"
+#include "desktop/win32/known_folder_path.h"
+#include "text/group_pattern.h"
+#include "files/platform_files.h"
+#include "desktop/win32/drop_target.h"
+#include "desktop/win32/win32_platform.h"
 #include "platform/win32/win32_text.h"
 #include "tests/win32/data_object.h"
 

@@ -1,0 +1,210 @@
+// The tags format: one tag for every procedure and font, label, global
+// variable and declared local, each taken from its report row (fonts from the
+// census, as they have none), sorted in byte order with the !_TAG_ lines.
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+
+#include "formats/output_formats.h"
+#include "files/native_name.h"
+
+namespace zp {
+namespace {
+
+std::string utf8(text_view t) {
+    return utf8_bytes(t);
+}
+
+// Kind letters, with the names and descriptions of the !_TAG_KIND_DESCRIPTION
+// lines; the name also keys the scope field of the names inside a procedure.
+struct tag_kind {
+    char letter;
+    const char* name;
+    const char* description;
+};
+constexpr tag_kind sub_kind{'s', "sub", "subroutines"}, function_kind{'f', "function", "functions"},
+    cfunction_kind{'c', "cfunction", "cfunctions"}, csub_kind{'C', "csub", "csubs"},
+    font_kind{'d', "definefont", "fonts"}, label_kind{'L', "label", "labels"},
+    variable_kind{'v', "variable", "global variables"},
+    local_kind{'l', "local", "locals and parameters declared in a procedure"};
+
+tag_kind kind_of(procedure_kind kind) {
+    switch (kind) {
+    case procedure_kind::sub: return sub_kind;
+    case procedure_kind::function: return function_kind;
+    case procedure_kind::cfunction: return cfunction_kind;
+    case procedure_kind::csub: return csub_kind;
+    case procedure_kind::definefont: return font_kind;
+    }
+    return sub_kind;
+}
+
+// A name or path a tags line can carry: not empty, no tab or line break in it.
+bool fits_a_tag(text_view name) { return !name.empty() && name.find_first_of(u"\t\r\n") == text_view::npos; }
+bool fits_a_tag(std::string_view path) {
+    return !path.empty() && path.find_first_of("\t\r\n") == std::string_view::npos;
+}
+
+// The path of a source file as the tags file names it: relative to the tags
+// file's folder when the tags go to a file, so that editors find it from there.
+// The path keeps the bytes the file is named with.
+std::string tags_path(text_view file, text_view output_path) {
+    namespace fs = std::filesystem;
+    const fs::path path{name_bytes(file)};
+    if (output_path.empty() || file == u"-" || path.is_absolute()) return name_bytes(file);
+    std::error_code failed;
+    const fs::path tags_file = fs::absolute(fs::path{name_bytes(output_path)}, failed).lexically_normal();
+    const fs::path folder = tags_file.parent_path();
+    const fs::path absolute = fs::absolute(path, failed).lexically_normal();
+    if (failed) return name_bytes(file);
+    const fs::path relative = absolute.lexically_relative(folder);
+    return (relative.empty() ? absolute : relative).generic_string();
+}
+
+// The line of a label row on which the name starts its line followed by a
+// colon (letter case aside); the row's first line when none does.
+int label_line(const xref_model& model, const xref_row& row, text_view source,
+               const std::vector<std::size_t>& line_starts) {
+    const text_view name = row_name(model, row);
+    const std::span<const int> lines = row_lines(model, row);
+    for (int line : lines) {
+        if (line < 1 || std::size_t(line) >= line_starts.size()) continue;
+        const std::size_t start = line_starts[std::size_t(line) - 1];
+        text_view text = source.substr(start, line_starts[std::size_t(line)] - start);
+        while (!text.empty() && (text.front() == u' ' || text.front() == u'\r')) text.remove_prefix(1);
+        if (text.size() <= name.size() || text[name.size()] != u':') continue;
+        bool same = true;
+        for (std::size_t k = 0; k < name.size(); ++k)
+            same = same && lower_character(text[k]) == lower_character(name[k]);
+        if (same) return line;
+    }
+    return lines.empty() ? 0 : lines.front();
+}
+
+// Where every line of the source starts, and one past the last line's end.
+std::vector<std::size_t> line_starts_of(text_view source) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t k = source.find(u'\n'); k != text_view::npos; k = source.find(u'\n', k + 1))
+        starts.push_back(k + 1);
+    if (starts.back() < source.size()) starts.push_back(source.size() + 1);
+    return starts;
+}
+
+class tag_list {
+public:
+    tag_list(const analysed_program& program, text_view output_path) : program_(program) {
+        for (const text& file : program.files) paths_.push_back(tags_path(file, output_path));
+        left_out_.resize(paths_.size());
+    }
+
+    // One message for each file whose tags had to be left out.
+    left_out left_out_messages() const {
+        left_out messages;
+        for (std::size_t k = 0; k < left_out_.size(); ++k)
+            if (left_out_[k] > 0)
+                messages.push_back(u"a tags file cannot name " + program_.files[k] +
+                                   u" (a tab or a line break in the name): tags left out: " +
+                                   decimal_text(std::int64_t(left_out_[k])));
+        return messages;
+    }
+
+    // One tag at line `line` of the model; `scope` names the procedure a
+    // label or local belongs to.
+    void add(text_view name, int line, tag_kind kind, const tag_kind* scope_of = nullptr, text_view scope = {}) {
+        if (!fits_a_tag(name) || line < 1) return;
+        const line_origin place = place_of_line(program_, line);
+        if (!fits_a_tag(std::string_view(paths_[std::size_t(place.file)]))) {
+            ++left_out_[std::size_t(place.file)];
+            return;
+        }
+        std::string tag = utf8(name);
+        tag += '\t';
+        tag += paths_[std::size_t(place.file)];
+        const std::string number = std::to_string(place.line);
+        tag += '\t' + number + ";\"\tkind:" + kind.letter + "\tline:" + number;
+        if (scope_of != nullptr && fits_a_tag(scope)) tag += '\t' + std::string(scope_of->name) + ':' + utf8(scope);
+        if (kind.letter == local_kind.letter) tag += "\tfile:";
+        tags_.push_back(std::move(tag));
+    }
+
+    // The tags and the header lines in byte order: a name may begin with "!"
+    // and sort among the header lines.
+    std::vector<std::string> sorted(std::vector<std::string> header) && {
+        tags_.insert(tags_.end(), std::make_move_iterator(header.begin()), std::make_move_iterator(header.end()));
+        std::sort(tags_.begin(), tags_.end());
+        tags_.erase(std::unique(tags_.begin(), tags_.end()), tags_.end());
+        return std::move(tags_);
+    }
+
+private:
+    const analysed_program& program_;
+    std::vector<std::string> paths_;
+    std::vector<std::string> tags_;
+    std::vector<std::size_t> left_out_;  // per file, the tags its name kept out
+};
+
+std::vector<std::string> header_lines() {
+    std::vector<std::string> lines = {
+        "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/",
+        "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/",
+        "!_TAG_FILE_ENCODING\tutf-8\t//",
+        "!_TAG_PROGRAM_NAME\tzarnetplus-cli\t//",
+        "!_TAG_PROGRAM_VERSION\t" ZP_VERSION "\t//",
+    };
+    for (const tag_kind& kind : {sub_kind, function_kind, cfunction_kind, csub_kind, font_kind, label_kind,
+                                 variable_kind, local_kind})
+        lines.push_back(std::string("!_TAG_KIND_DESCRIPTION!BASIC\t") + kind.letter + "," + kind.name + "\t/" +
+                        kind.description + "/");
+    return lines;
+}
+
+}  // namespace
+
+left_out write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
+    const xref_model& model = program.model;
+    std::unordered_map<int, procedure_kind> kind_at_header;
+    for (const procedure_entry& procedure : model.procedures)
+        kind_at_header.emplace(procedure.header_line, procedure.kind);
+    const std::vector<std::size_t> line_starts = line_starts_of(program.source);
+
+    tag_list tags(program, output_path);
+    for (const procedure_entry& procedure : model.procedures)
+        if (procedure.kind == procedure_kind::definefont)
+            tags.add(procedure_name(model, procedure), procedure.header_line, font_kind);
+    // A procedure's own row comes first among its scope's rows; its header
+    // line tells the kind that the scope field of the later rows names.
+    tag_kind procedure = sub_kind;
+    for (const xref_row& row : model.rows) {
+        const std::span<const int> lines = row_lines(model, row);
+        if (lines.empty()) continue;
+        const text_view name = row_name(model, row), scope = scope_text(model, row);
+        const bool in_procedure = row.scope == scope_kind::procedure;
+        if (in_procedure && name.empty()) {
+            const auto header = kind_at_header.find(lines.front());
+            procedure = header != kind_at_header.end() ? kind_of(header->second) : sub_kind;
+            tags.add(scope, lines.front(), procedure);
+        } else if (row.marker == shown_marker::label) {
+            tags.add(name, label_line(model, row, program.source, line_starts), label_kind,
+                     in_procedure ? &procedure : nullptr, scope);
+        } else if (row.scope == scope_kind::global) {
+            tags.add(name, lines.front(), variable_kind);
+        } else if (in_procedure && row.marker == shown_marker::none) {
+            tags.add(name, lines.front(), local_kind, &procedure, scope);
+        }
+    }
+
+    std::string bytes;
+    for (const std::string& line : std::move(tags).sorted(header_lines())) {
+        bytes += line;
+        bytes += '\n';
+        if (bytes.size() >= (1 << 16)) {
+            out(bytes);
+            bytes.clear();
+        }
+    }
+    out(bytes);
+    return tags.left_out_messages();
+}
+
+}  // namespace zp
