@@ -154,7 +154,7 @@ void main_pass(const classified_lines& source, variable_table& table, scan_input
             scope = pad_right(current_procedure, name_width);
             code_block = font_block = skip = false;
             census.end_blocks(line_number);
-        } else if (!skip) {
+        } else if (!skip && !(classes & include_line)) {  // an #INCLUDE line names a file, not a variable
             trimmed_and_space.assign(trimmed);
             trimmed_and_space.push_back(u' ');
             const int leading_spaces = static_cast<int>(trimmed.data() - lines[i].data());

@@ -20,9 +20,47 @@ bool is_word_character(char16_t c) { return c < 128 && word_characters[c]; }
 
 namespace {
 
-bool is_declaration_word(text_view lowered) {
-    return lowered == u"dim" || lowered == u"local" || lowered == u"const" || lowered == u"static";
+bool is_declaration_word(text_view word) {
+    switch (word.size()) {
+        case 3: return lowers_to(word, u"dim");
+        case 5: return lowers_to(word, u"local") || lowers_to(word, u"const");
+        case 6: return lowers_to(word, u"static");
+        default: return false;
+    }
 }
+
+bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The declaration statements of one line, followed separator by separator.
+struct statement_tracker {
+    bool in_declaration = false;
+    bool value = false;  // after an "=" at depth 0, until a "," at depth 0
+    int depth = 0;
+
+    // The role of a word just gathered; a declaration word starts a statement.
+    statement_role role_of(text_view word) {
+        if (is_declaration_word(word)) {
+            in_declaration = true;
+            value = false;
+            depth = 0;
+            return statement_role::declaration_word;
+        }
+        if (!in_declaration) return statement_role::ordinary;
+        return depth == 0 && !value ? statement_role::declared_name : statement_role::value_word;
+    }
+
+    void separator(char16_t c) {
+        if (!in_declaration) return;
+        switch (c) {
+            case u'(': ++depth; break;
+            case u')': depth = std::max(depth - 1, 0); break;
+            case u'=': value = value || depth == 0; break;
+            case u',': value = value && depth != 0; break;
+            case u':': in_declaration = depth != 0; break;
+            default: break;
+        }
+    }
+};
 
 bool reads_as_nonzero(text_view t) {
     float value = float_value(t);
@@ -52,25 +90,40 @@ struct line_scan {
     bool global_scope;  // the scope label begins with " Global"
     bool main_level;    // the scope label begins with "!"
     bool header;
-    type_marker base_marker;
-    type_marker marker = type_marker::none;
+    // On a header line: empty up to the procedure's name or a declaration
+    // word, "**" from there on.
+    type_marker header_marker = type_marker::none;
     int result = 0;
 
     line_scan(variable_table& t, scan_inputs& i, text_view l, text_view scope, int number, int offset, bool is_header)
         : table(t), inputs(i), line(l), line_number(number), column_offset(offset), scope_label(label_of(t, i, scope)),
           scope_id(i.latest_label_id), global_scope(scope_label.substr(0, 7) == u" Global"),
-          main_level(scope_label.substr(0, 1) == u"!"), header(is_header), base_marker(is_header ? type_marker::declared : type_marker::none) {}
+          main_level(scope_label.substr(0, 1) == u"!"), header(is_header) {}
 
-    void handle_word(text_view word, std::uint32_t word_id, char16_t end_character) {
+    void handle_word(text_view word, std::uint32_t word_id, char16_t end_character, statement_role role) {
         const word_kind kind = kind_of(word_id);
-        if (!global_scope && kind.declaration) marker = type_marker::declared;
-        if (is_procedure_name(table, word_id)) marker = type_marker::procedure;
-        if (kind.keyword || kind.number) return;
+        type_marker marker = type_marker::none;
+        if (header) {
+            // Every word of a header line is declared.
+            const bool procedure = is_procedure_name(table, word_id);
+            if (role == statement_role::declaration_word && !global_scope) header_marker = type_marker::declared;
+            marker = procedure ? type_marker::procedure : header_marker;
+            if (procedure) header_marker = type_marker::declared;
+            if (kind.keyword || kind.number) return;
+        } else {
+            if (kind.keyword || kind.number) return;
+            // The registration records the names that declaration statements
+            // declare, and leaves every other word to the main pass.
+            if (global_scope && role != statement_role::declared_name) return;
+            // A procedure's name is a plain reference wherever it stands.
+            if (is_procedure_name(table, word_id)) marker = type_marker::procedure;
+            else if (!global_scope && role == statement_role::declared_name) marker = type_marker::declared;
+        }
+        const bool declaration = header || marker == type_marker::declared;
 
         int row = find_entry_by_ids(table, scope_id, word_id);
         bool created = false;
         if (!is_entry(table, row)) {
-            bool declaration = marker == type_marker::declared || header;
             if (!declaration) {
                 int global_row = find_entry_by_ids(table, inputs.global_id(table), word_id);
                 if (is_entry(table, global_row)) row = global_row;
@@ -96,15 +149,14 @@ struct line_scan {
     // What the word's lower-cased text is, worked out once per distinct word
     // and kept in its interned entry.
     word_kind kind_of(std::uint32_t word_id) {
-        enum : std::uint8_t { known = 1, keyword = 2, number = 4, declaration = 8 };
+        enum : std::uint8_t { known = 1, keyword = 2, number = 4 };
         std::uint8_t& note = table.interned.entries[word_id - 1].scanner_note;
         if (note == 0) {
             const text_view lowered = interned_text(table.interned, word_id);
             note = static_cast<std::uint8_t>(known | (is_lowered_keyword(inputs.keywords, text(lowered)) ? keyword : 0) |
-                                             (is_number_literal(lowered) ? number : 0) |
-                                             (is_declaration_word(lowered) ? declaration : 0));
+                                             (is_number_literal(lowered) ? number : 0));
         }
-        return word_kind{true, (note & keyword) != 0, (note & number) != 0, (note & declaration) != 0};
+        return word_kind{true, (note & keyword) != 0, (note & number) != 0};
     }
 };
 
@@ -115,21 +167,11 @@ std::uint32_t scan_inputs::global_id(variable_table& table) {
     return global_label_id;
 }
 
-int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
-              int column_offset) {
-    return scan_line(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
-}
-
-int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
-              int column_offset, bool procedure_start) {
-    line_scan scan(table, inputs, line, scope, line_number, column_offset, procedure_start);
-    // The words of the line first, then their ids, then the words in order:
-    // the lookups of a whole line are asked for at once, so the memory
-    // behind them arrives together rather than one word after another.
-    std::vector<gathered_word>& words = inputs.words;
+void gather_words(text_view line, std::vector<gathered_word>& words) {
     words.clear();
     std::size_t word_start = 0, word_length = 0;
     std::uint32_t word_hash = lowered_hash_start;
+    statement_tracker statements;
     for (std::size_t p = 0; p < line.size(); ++p) {
         const char16_t c = line[p];
         if (c == u'"') {
@@ -146,12 +188,37 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
             continue;
         }
         if (word_length != 0) {
+            const statement_role role = statements.role_of(line.substr(word_start, word_length));
             words.push_back(gathered_word{static_cast<std::uint32_t>(word_start), static_cast<std::uint32_t>(word_length),
-                                          word_hash, line[p]});
+                                          word_hash, line[p], role});
             word_length = 0;
             word_hash = lowered_hash_start;
         }
+        statements.separator(line[p]);
     }
+}
+
+statement_role word_role(text_view line, std::size_t start) {
+    std::vector<gathered_word> words;
+    gather_words(text(line) + u' ', words);
+    for (const gathered_word& word : words)
+        if (word.start == start) return word.role;
+    return statement_role::ordinary;
+}
+
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset) {
+    return scan_line(table, inputs, line, scope, line_number, column_offset, is_procedure_start(line));
+}
+
+int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_view scope, int line_number,
+              int column_offset, bool procedure_start) {
+    line_scan scan(table, inputs, line, scope, line_number, column_offset, procedure_start);
+    // The words of the line first, then their ids, then the words in order:
+    // the lookups of a whole line are asked for at once, so the memory
+    // behind them arrives together rather than one word after another.
+    std::vector<gathered_word>& words = inputs.words;
+    gather_words(line, words);
     for (const gathered_word& w : words) prefetch_interned(table, w.hash);
     std::vector<std::uint32_t>& ids = inputs.word_ids;
     ids.resize(words.size());
@@ -162,18 +229,17 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
         prefetch_entry(table, global_id, id);
     }
 
-    for (std::size_t k = 0; k < words.size(); ++k) {
-        scan.handle_word(line.substr(words[k].start, words[k].length), ids[k], words[k].end);
-        // A procedure name marks only itself.
-        if (scan.marker == type_marker::procedure) scan.marker = scan.base_marker;
-    }
+    for (std::size_t k = 0; k < words.size(); ++k)
+        scan.handle_word(line.substr(words[k].start, words[k].length), ids[k], words[k].end, words[k].role);
     return scan.result;
 }
 
 bool is_number_literal(text_view spaced_word) {
     const text_view u = trimmed_view(spaced_word);
-    if (reads_as_nonzero(u) || u == u"0") return true;
-    if (u.substr(0, 2) == u"&h" || u.substr(0, 2) == u"&b") return true;
+    // No name begins with a digit, or with a full stop and a digit.
+    if (!u.empty() && (is_digit(u[0]) || (u[0] == u'.' && u.size() > 1 && is_digit(u[1])))) return true;
+    if (reads_as_nonzero(u)) return true;
+    if (u.substr(0, 2) == u"&h" || u.substr(0, 2) == u"&b" || u.substr(0, 2) == u"&o") return true;
     if (u.substr(0, 1) == u"#") {
         text_view rest = u.substr(1);
         return reads_as_nonzero(rest) || rest == u"0";

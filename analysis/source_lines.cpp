@@ -102,12 +102,22 @@ bool is_block_end(text_view line) {
 
 bool is_declaration(text_view line) { return lowers_to_one_of(word_of(line, 1), {u"dim", u"const"}); }
 
+bool is_include_line(text_view line) {
+    static constexpr text_view directive = u"#include";
+    const text_view trimmed = trimmed_view(line);
+    if (!lowers_to(trimmed.substr(0, directive.size()), directive)) return false;
+    if (trimmed.size() == directive.size()) return true;
+    const char16_t next = trimmed[directive.size()];
+    return next == u' ' || next == u'\t' || next == u'"';
+}
+
 std::uint8_t classify_line(text_view line) {
-    // Every word the predicates look for begins with one of these letters.
+    // Every word the predicates look for begins with one of these characters.
     const text_view trimmed = trimmed_view(line);
     if (trimmed.empty()) return 0;
     switch (lower_character(trimmed[0])) {
         case u'c': case u'd': case u'e': case u'f': case u's': break;
+        case u'#': return is_include_line(trimmed) ? include_line : 0;
         default: return 0;
     }
     return static_cast<std::uint8_t>((is_procedure_start(line) ? procedure_start_line : 0) |

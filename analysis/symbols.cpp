@@ -57,11 +57,14 @@ struct builder {
         return {p.header_line, column, static_cast<int>(p.name_length)};
     }
 
-    bool is_declaring_line(int number, symbol_scope scope) const {
-        if (scope.kind == scope_kind::procedure && model.procedures[scope.procedure].header_line == number) return true;
-        const text first = lower(field(trimmed_view(line(number)), 1, u" "));
-        if (scope.kind == scope_kind::global) return first == u"dim" || first == u"const";
-        return first == u"dim" || first == u"const" || first == u"local" || first == u"static";
+    // True for a word that declares its name: any word of its procedure's
+    // header line, or a name that a declaration statement lists; in the
+    // global scope only on the lines that the registration scans.
+    bool is_declaring_word(const word_position& p, symbol_scope scope) const {
+        if (scope.kind == scope_kind::procedure && model.procedures[scope.procedure].header_line == p.line) return true;
+        const text_view l = line(p.line);
+        if (scope.kind == scope_kind::global && !is_declaration(l)) return false;
+        return word_role(l, static_cast<std::size_t>(p.column - 1)) == statement_role::declared_name;
     }
 
     bool is_label_position(const word_position& p) const {
@@ -178,11 +181,11 @@ struct builder {
         } else if (row.scope == scope_kind::global) {
             s.kind = symbol_kind::global;
             s.declaration = declared_at([&](const word_position& p) {
-                return scope_of_line(model, p.line).kind != scope_kind::procedure && is_declaring_line(p.line, s.scope);
+                return scope_of_line(model, p.line).kind != scope_kind::procedure && is_declaring_word(p, s.scope);
             });
         } else if (row.marker == shown_marker::none) {
             s.kind = symbol_kind::local;
-            s.declaration = declared_at([&](const word_position& p) { return is_declaring_line(p.line, s.scope); });
+            s.declaration = declared_at([&](const word_position& p) { return is_declaring_word(p, s.scope); });
             if (s.scope.kind == scope_kind::procedure && s.declaration.line != 0 &&
                 s.declaration.line == model.procedures[s.scope.procedure].header_line)
                 s.kind = symbol_kind::parameter;

@@ -1,6 +1,7 @@
 // Reading a source file: its bytes in the ANSI code page (or in UTF-8 or
-// UTF-16 when it starts with their byte-order mark), split at zero bytes (zero
-// units in UTF-16), the last piece read being the text.
+// UTF-16 when it starts with their byte-order mark), decoded whole, every
+// zero character dropped (the devices pad the programs they save with zero
+// bytes up to a block size).
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,9 @@ struct loaded_source {
 };
 
 // True when a file's bytes look like something other than a program text:
-// at least one byte in 32 is a zero byte or a control character other than
-// tab, line feed, form feed, carriage return and the end-of-file mark Ctrl-Z.
+// at least one byte in 32 is a control character other than tab, line feed,
+// form feed, carriage return and the end-of-file mark Ctrl-Z. Zero bytes are
+// not counted at all: they are the padding of files saved by the devices.
 // A file in UTF-16 (it starts with its byte-order mark) is taken for text.
 // Such a file is still read and analysed by the usual rules; only a note is added.
 bool looks_binary(std::uint64_t control_bytes, std::uint64_t all_bytes);
@@ -30,15 +32,17 @@ enum class source_encoding { undecided, ansi, utf8, utf16le, utf16be };
 
 // The reading rule over a stream of bytes fed in chunks of any size. A file
 // that starts with EF BB BF is UTF-8, with FF FE UTF-16 little-endian, with
-// FE FF UTF-16 big-endian (the mark is dropped); any other file is ANSI. A
-// zero byte (a zero unit in UTF-16) ends a piece; the last piece read is the text.
-struct source_piece_reader {
+// FE FF UTF-16 big-endian (the mark is dropped); any other file is ANSI. The
+// text is the decoded file without its zero characters (zero units in UTF-16).
+struct source_reader {
     source_encoding encoding = source_encoding::undecided;
-    std::string head;           // the first bytes, until they tell the encoding
-    std::string current;        // bytes since the last zero
-    std::string last_complete;  // the piece before the last zero
-    bool ended_with_zero = true;  // also true before any byte: an empty file gives the empty text
-    std::uint64_t control_bytes = 0, all_bytes = 0;  // of ANSI and UTF-8 files
+    std::string head;  // the first bytes, until they tell the encoding
+    // The bytes after the mark, but for zero bytes that cannot change the
+    // decoding of the others: only a zero after a byte of 80 or more can end
+    // a character's sequence, and one such zero stands for a whole run.
+    // UTF-16: the units that are not zero, little-endian.
+    std::string kept;
+    std::uint64_t control_bytes = 0, all_bytes = 0;  // of ANSI and UTF-8 files, zero bytes left out
     bool odd_byte_pending = false;  // UTF-16: the first byte of a unit that the next chunk completes
     char pending_byte = 0;
 
@@ -50,6 +54,7 @@ private:
     void decide(bool at_end);
     void feed_bytes(std::string_view chunk);
     void feed_units(std::string_view chunk);
+    void keep_unit(char low, char high);
 };
 
 // The text of the named file (relative names against the current folder);

@@ -21,9 +21,9 @@ const text_view header_tail = u"Type   Referred To in line:";
 
 // The source text as a file read in chunks of an input-chosen size gives it.
 text source_read_in_chunks(std::string_view bytes) {
-    source_piece_reader whole;
+    source_reader whole;
     whole.feed(bytes);
-    source_piece_reader chunked;
+    source_reader chunked;
     const std::size_t chunk = bytes.empty() ? 1 : static_cast<unsigned char>(bytes[0]) % 13 + 1;
     for (std::size_t at = 0; at < bytes.size(); at += chunk) chunked.feed(bytes.substr(at, chunk));
     require(whole.result() == chunked.result(), "the reading rule does not depend on the chunk size");

@@ -54,3 +54,15 @@ build_preset() {
     cmake --build "$project_root/build/$preset" -j "$jobs"
   fi
 }
+
+# Node.js 20 or later with npm, for the VS Code extension (its packages come
+# from the npm registry through package-lock.json). The machines bring it;
+# Debian 12's own nodejs is older and comes without npm.
+ensure_node() {
+  local major
+  major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+  if [ "$major" -lt 20 ] || ! command -v npm >/dev/null; then
+    echo "The VS Code extension needs Node.js 20 or later with npm; found: $(node --version 2>/dev/null || echo no node)" >&2
+    exit 1
+  fi
+}

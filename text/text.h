@@ -54,6 +54,9 @@ std::string utf8_bytes(text_view t);
 // units or bytes; a limit of -1 means only the zero ends the text. UTF-16 is
 // read little-endian; an odd trailing byte is ignored.
 text text_from_bytes(std::string_view buffer, long long limit, text_encoding encoding);
+// Decodes all the bytes: a zero byte (a zero unit in UTF-16) gives a zero
+// character like any other. UTF-16 is read little-endian; an odd trailing byte is ignored.
+text decoded_text(std::string_view buffer, text_encoding encoding);
 // The ANSI code-page encoding of t, without a terminating zero; characters the
 // code page cannot represent become the code page's default character.
 std::string ansi_bytes(text_view t);

@@ -53,11 +53,14 @@ TEST_F(scanner, StringsCommentsAndUnclosedStrings) {
 }
 
 TEST_F(scanner, NumberLiteralsAreDropped) {
-    scan(u"v = 00 + 0.0 + &O17 + #1 + 12 + 3.5 + .5 + 1e3 + 7abc + &HFF + &B101 + &H + #0 + # + nan", main_level, 1);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"!      \\ v||1", "!      \\ 00||1", "!      \\ 0.0||1",
-                                                 "!      \\ &O17||1", "!      \\ #||1", "!      \\ nan||1"}));
+    scan(u"v = 00 + 0.0 + 0e7 + &O17 + .0 + #1 + 12 + 3.5 + .5 + 1e3 + 7abc + &HFF + &B101 + &H + #0 + #00 + # + nan + .x",
+         main_level, 1);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"!      \\ v||1", "!      \\ #00||1", "!      \\ #||1",
+                                                 "!      \\ nan||1", "!      \\ .x||1"}));
     EXPECT_TRUE(is_number_literal(u" 0 "));
-    EXPECT_FALSE(is_number_literal(u" #00 "));
+    EXPECT_TRUE(is_number_literal(u" 0abc "));
+    EXPECT_TRUE(is_number_literal(u" &o "));
+    EXPECT_FALSE(is_number_literal(u" . "));
 }
 
 TEST_F(scanner, HeaderLinesDeclareTheirParameters) {
@@ -85,8 +88,38 @@ TEST_F(scanner, ProcedureNamesAndTheMarkerAfterThem) {
     scan(u"Local a = Foo(1), b", u"Bar    ", 6);
     scan(u"Local c, d", u"Bar    ", 7);
     EXPECT_EQ(rows(), (std::vector<std::string>{"Foo    \\ Foo|Fn|1", "!      \\ Foo|Fn|5", "Bar    \\ a|**|6",
-                                                 "Bar    \\ Foo|Fn|6", "Bar    \\ b||6", "Bar    \\ c|**|7",
+                                                 "Bar    \\ Foo|Fn|6", "Bar    \\ b|**|6", "Bar    \\ c|**|7",
                                                  "Bar    \\ d|**|7"}));
+}
+
+// A declaration statement runs from its declaration word to a colon outside
+// brackets or the line's end; it declares the names at bracket depth 0
+// before an "=", and every other word in it is a plain reference.
+TEST_F(scanner, DeclarationStatementsDeclareOnlyTheNamesTheyList) {
+    register_procedure(table, in_foo, 2);
+    scan(u"Dim LIMIT, n", u" Global", 1);
+    scan(u"Sub Foo(a, b)", in_foo, 2);
+    scan(u"Local c(LIMIT), d = c(2) + e", in_foo, 3);
+    scan(u"Local k: total = k", in_foo, 4);
+    scan(u"Static s = n : Local u", in_foo, 5);
+    scan(u"Local p = Foo(1), q", in_foo, 6);
+    scan(u"Dim r As Integer = 0.0, t = .5", in_foo, 7);
+    scan(u"If a Then Local w = (b, ok), \"x:y\", z Else v = 1", in_foo, 8);
+    EXPECT_EQ(rows(), (std::vector<std::string>{
+                          "Foo    \\ Foo|Fn|2 6", " Global\\ LIMIT||1 3", " Global\\ n||1 5", "Foo    \\ a|**|2 8",
+                          "Foo    \\ b|**|2 8", "Foo    \\ c|**|3", "Foo    \\ d|**|3", "Foo    \\ e||3",
+                          "Foo    \\ k|**|4", "Foo    \\ total||4", "Foo    \\ s|**|5", "Foo    \\ u|**|5",
+                          "Foo    \\ p|**|6", "Foo    \\ q|**|6", "Foo    \\ r|**|7", "Foo    \\ t|**|7",
+                          "Foo    \\ w|**|8", "Foo    \\ ok||8", "Foo    \\ z|**|8", "Foo    \\ v|**|8"}));
+}
+
+// In the global scope only the declared names are recorded; the main pass
+// scans the rest of the line at the main level.
+TEST_F(scanner, TheRegistrationRecordsOnlyDeclaredNames) {
+    register_procedure(table, in_foo, 9);
+    scan(u"Dim n = Size(3), m(n) : Const A = Foo(1) : B = 2 : Dim x", u" Global", 1);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Foo    \\ Foo|Fn|9", " Global\\ n||1", " Global\\ m||1",
+                                                 " Global\\ A||1", " Global\\ x||1"}));
 }
 
 TEST_F(scanner, AGlobalEntryWithAnEmptyMarkerTakesFnFromAProcedureName) {

@@ -29,6 +29,34 @@ TEST(Passes, DeclarationsOutsideProceduresAreGlobal) {
                                  u" Global\\ b         5 6", u"s           Fn     1", u"s      \\ a         2"}));
 }
 
+// Outside the procedures the registration records what a declaration
+// statement declares; the main pass records every other word at the main level.
+TEST(Passes, DeclarationStatementsOutsideProceduresDeclareOnlyTheirNames) {
+    const struct {
+        const char16_t* source;
+        std::vector<text> rows;
+    } cases[] = {
+        {u"Dim n = Size(3), m(n)\n", {u" Global\\ m            1", u" Global\\ n            1", u"!      \\ Size  ***    1"}},
+        {u"Const A = 1 : B = 2\n", {u" Global\\ A         1", u"!      \\ B  ***    1"}},
+        {u"Sub Foo\nEnd Sub\nDim x : x = Foo(1)\n",
+         {u" Global\\ x           3", u"!      \\ Foo  Fn     3", u"Foo           Fn     1"}},
+        {u"Dim x : Dim y\n", {u" Global\\ x         1", u" Global\\ y         1"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<text> table = table_lines(c.source);
+        SCOPED_TRACE(narrow(c.source));
+        EXPECT_EQ(std::vector<text>(table.begin() + 1, table.end()), c.rows);
+    }
+}
+
+// A line that names a file is not scanned; a name that begins like the
+// directive still is.
+TEST(Passes, IncludeLinesAreNotScanned) {
+    EXPECT_EQ(table_lines(u"#Include \"lib.inc\"\n  #INCLUDE\t\"x.inc\"\n#include\"y.inc\"\n#include\n"
+                          u"#Include nowhere\n#includes = 1\n"),
+              (std::vector<text>{u"Scope  Variable     Type   Referred To in line:", u"!      \\ #includes  ***    6"}));
+}
+
 TEST(Passes, CodeAndFontBodiesAreCountedButNotScanned) {
     std::vector<text> lines = report_lines(
         u"CSub cs(x)\n  00000001 deadbeef\n  sub y\nEnd CSub\nz = 1\nDefineFont #9\n  04 q\nEnd DefineFont\n"

@@ -126,6 +126,14 @@ TEST(Symbols, GlobalsDeclaredLaterAndFonts) {
     EXPECT_EQ(a.table.procedure_symbols, (std::vector<int>{0, -1}));
 }
 
+TEST(Symbols, ADeclarationIsTheWordThatDeclaresNotAValue) {
+    // b is used as the value of a, then declared; k is declared after a colon.
+    const analysed a = analyse(u"Dim a = b\nDim b\nSub S\n  Local m = 1: Local k = m\nEnd Sub\n");
+    EXPECT_EQ(described(a), (std::vector<std::string>{"procedure Global S @3:5+1: 3:5+1", "global Global a @1:5+1: 1:5+1",
+                                                      "global Global b @2:5+1: 1:9+1 2:5+1",
+                                                      "local S k @4:22+1: 4:22+1", "local S m @4:9+1: 4:9+1 4:26+1"}));
+}
+
 TEST(Symbols, EveryPositionOnceOnGeneratedPrograms) {
     for (std::uint64_t seed : {1u, 2u}) {
         const std::string source = generate_program(3000, seed);

@@ -93,12 +93,12 @@ TEST_F(cli, WritesAReportFileAsSaveDoes) {
     EXPECT_EQ(read_file(out), joined("\r\n")) << "CR LF between lines and one at the end, old content gone";
 }
 
-TEST_F(cli, SourcesAreWindows1252AndTheLastPieceAfterAZeroByteWins) {
-    fs::path file = source("accents.bas", std::string("Sub ignored\0Sub Caf\xe9\nEnd Sub\n", 29));
+TEST_F(cli, SourcesAreWindows1252AndZeroBytesAreLeftOut) {
+    fs::path file = source("accents.bas", std::string("Sub Ca\0f\xe9\nEnd Sub\n", 18) + std::string(1000, '\0'));
     run_result printed = run("'" + file.string() + "'");
     EXPECT_EQ(printed.exit_code, 0);
     EXPECT_NE(printed.out.find("\nCaf\xc3\xa9  "), std::string::npos) << printed.out;
-    EXPECT_EQ(printed.out.find("ignored"), std::string::npos) << printed.out;
+    EXPECT_EQ(printed.err, "") << "zero bytes do not make a file look binary";
     fs::path out = folder / "r.txt";
     EXPECT_EQ(run("-o '" + out.string() + "' '" + file.string() + "'").exit_code, 0);
     EXPECT_NE(read_file(out).find("\nCaf\xe9  "), std::string::npos);
@@ -108,7 +108,7 @@ TEST_F(cli, ABinaryLookingFileIsAnalysedWithANote) {
     const std::string name = source("tool.exe", std::string("MZ\x90\0\x03\0\0\0\x04\0\nx = 1\n", 17)).string();
     run_result result = run("'" + name + "'");
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_NE(result.out.find("!      \\ x  ***    2\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("!      \\ MZ  ***    1\n!      \\ x   ***    2\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.err, "zarnetplus-cli: " + name + " does not look like a program text\n");
 }
 
@@ -265,7 +265,10 @@ TEST_F(cli, AFullFileSystemKeepsTheOldReport) {
         GTEST_SKIP() << "cannot mount a tmpfs here";
     struct unmount_guard {
         fs::path point;
-        ~unmount_guard() { std::system(("umount -l '" + point.string() + "'").c_str()); }
+        ~unmount_guard() {
+            // Nothing is left to do when the lazy unmount fails: the test folder goes anyway.
+            [[maybe_unused]] const int status = std::system(("umount -l '" + point.string() + "'").c_str());
+        }
     } unmount{full};
     write_file(full / "report.txt", "old report\r\n");
     ASSERT_EQ(std::system(("dd if=/dev/zero of='" + (full / "filler").string() + "' bs=4k 2>/dev/null; true").c_str()), 0);

@@ -76,7 +76,7 @@ std::string colours(text_view line) {
 
 TEST(SyntaxColour, StringsCommentsKeywordsNumbersAndNames) {
     EXPECT_EQ(colours(u"Print \"it's\", x ' y"), "k[Print]o[ ]s[\"it's\"]o[, ]w[x]o[ ]c[' y]");
-    EXPECT_EQ(colours(u"a = &HFF + 1e3 + 00"), "w[a]o[ = ]d[&HFF]o[ + ]d[1e3]o[ + ]w[00]");
+    EXPECT_EQ(colours(u"a = &HFF + 1e3 + 00 + nan"), "w[a]o[ = ]d[&HFF]o[ + ]d[1e3]o[ + ]d[00]o[ + ]w[nan]");
     EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = ]w[g]s[\"h]");
     EXPECT_EQ(colours(u"Loop1: mm.ver$x"), "w[Loop1]o[: ]w[mm.ver$x]");
     EXPECT_EQ(colours(u""), "");

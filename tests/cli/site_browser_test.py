@@ -130,6 +130,12 @@ class Site(unittest.TestCase):
         WebDriverWait(self.driver, 10).until(lambda d: d.current_url.endswith("#L30"))
         self.assertIn("Function Odd(n)", self.driver.find_element(By.ID, "L30").text)
 
+    def test_a_value_in_a_declaration_leads_to_the_global(self):
+        self.open("source-main.bas.html")
+        # Line 16 is "Local k = target": k is Prepare's own, target the global of line 4.
+        self.driver.find_element(By.CSS_SELECTOR, "#L16 a.local.def")
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#L16 a.global[href$='#L4']").text, "target")
+
     def test_graph_nodes_lead_to_the_procedures(self):
         self.open("index.html")
         nodes = self.driver.execute_script("""

@@ -23,7 +23,7 @@ std::vector<std::string> tag_lines(const analysed_program& program, text_view ou
     return lines;
 }
 
-const char16_t library[] = u"Sub Main(x)\n  Local i\n  again:\n  i = i + x + stray\n  If i < LIMIT Then GoTo again\n"
+const char16_t library[] = u"Sub Main(x)\n  Local i = stray\n  again:\n  i = i + x + stray\n  If i < LIMIT Then GoTo again\n"
                            u"End Sub\n";
 const char16_t main_file[] = u"Dim count, !A\nConst LIMIT = 3\n#include \"lib/main.inc\"\nFunction Twice(v)\n"
                              u"  Twice = v * 2\nEnd Function\nCFunction Fast\n  00000000\nEnd CFunction\nCSub Blink\n"

@@ -16,7 +16,7 @@ const char main_text[] =
     "Const LIMIT = 10\n"                                        // 1
     "#Include \"util.inc\"\n"                                   // 2
     "Sub AddItem(v)\n"                                          // 3
-    "  Local tmp, unused\n"                                     // 4
+    "  Local tmp, unused = LIMIT\n"                             // 4
     "  tmp = v * 2 + stray\n"                                   // 5
     "  total = total + Twice(tmp)\n"                            // 6
     "  count = count + 1\n"                                     // 7
@@ -128,7 +128,8 @@ TEST_F(LspProgram, DefinitionReferencesAndHighlightsAcrossFiles) {
                            probe{6, 4, "main.bas 0:4-9"},     // total assigned
                            probe{5, 17, "main.bas 5:16-21"},  // stray: no declaration, its first use
                            probe{12, 28, "main.bas 9:0-5"},   // the label
-                           probe{10, 0, "main.bas 3:4-11"}})  // the first AddItem
+                           probe{10, 0, "main.bas 3:4-11"},   // the first AddItem
+                           probe{4, 23, "main.bas 1:6-11"}})  // a declaration's value: the global
         EXPECT_EQ(where(session.result("textDocument/definition", at(main, p.line, p.character))), p.definition) << p.line << ":" << p.character;
     for (const probe& p : {probe{7, 1, nullptr}, probe{11, 8, nullptr}, probe{11, 30, nullptr}, probe{10, 8, nullptr}})
         EXPECT_TRUE(session.result("textDocument/definition", at(main, p.line, p.character)).is_null()) << p.line << ":" << p.character;

@@ -23,32 +23,39 @@ namespace {
 
 using testing::temporary_folder;
 
-struct piece_case {
+struct zero_case {
     std::string bytes;
     const char16_t* text;
 };
 
-TEST(SourceFile, PiecesAtZeroBytes) {
-    const piece_case cases[] = {
+// The devices pad the programs they save with zero bytes: every zero
+// character is left out, wherever it stands, and the rest is the text.
+TEST(SourceFile, ZeroCharactersAreLeftOut) {
+    const std::string saved = "Sub a\r\nEnd Sub\r\n";
+    const zero_case cases[] = {
         {"", u""},
-        {std::string("ab\0cd", 5), u"cd"},
+        {std::string("ab\0cd", 5), u"abcd"},
         {std::string("ab\0", 3), u"ab"},
-        {std::string("ab\0cd\0", 6), u"cd"},
+        {std::string("ab\0cd\0", 6), u"abcd"},
         {std::string("\0", 1), u""},
         {std::string("\0\0", 2), u""},
+        {saved + std::string(4096 - saved.size(), '\0'), u"Sub a\r\nEnd Sub\r\n"},
+        {std::string("\xe9\0\0x", 4), u"\u00e9x"},
+        {std::string("\xEF\xBB\xBF\xC3\xA9\0\0\xC3\0\0\xA9", 11), u"\u00e9\ufffd\ufffd"},  // a zero ends a UTF-8 sequence
         {std::string("a\r\nb\r\n", 6), u"a\r\nb\r\n"},
         {"\xEF\xBBx\xE9", u"\u00ef\u00bbx\u00e9"},  // a mark cut short is ANSI text
         {"\xEF\xBB\xBF", u""},
         {"\xFF", u"\u00ff"},
         {"\xFE\xFF", u""},
-        {std::string("\xFF\xFEx\0\0\0y\0z", 9), u"y"},  // UTF-16: a zero unit ends a piece, an odd last byte is dropped
+        {std::string("\xFF\xFEx\0\0\0y\0z", 9), u"xy"},  // UTF-16: zero units go, an odd last byte is dropped
+        {std::string("\xFE\xFF\0x\0\0\x20\xAC", 8), u"x\u20ac"},
     };
     temporary_folder folder;
-    for (const piece_case& c : cases) {
+    for (const zero_case& c : cases) {
         folder.write("source.bas", c.bytes);
         EXPECT_EQ(load_source_file(folder.file("source.bas")), text(c.text)) << c.bytes;
         // Fed in one-byte chunks the rule gives the same text.
-        source_piece_reader reader;
+        source_reader reader;
         for (char b : c.bytes) reader.feed(std::string_view(&b, 1));
         EXPECT_EQ(reader.result(), text(c.text));
     }
@@ -60,14 +67,14 @@ TEST(SourceFile, BinaryLookingFilesAreStillReadByTheRule) {
         bool binary;
     };
     const std::string program = "sub s\r\n\tprint \"x\"\f\r\nend sub\r\n\x1a";
-    std::string one_zero_in_forty(39, 'a');
-    one_zero_in_forty += '\0';
+    std::string one_zero_in_two(20, 'a');
+    one_zero_in_two += std::string(20, '\0');
     std::string one_in_thirty_two(31, 'a');
     one_in_thirty_two += '\x01';
     const binary_case cases[] = {
         {"", false},
         {program, false},
-        {one_zero_in_forty, false},
+        {one_zero_in_two, false},  // zero bytes do not count
         {one_in_thirty_two, true},
         {std::string("MZ\x90\0\x03\0\0\0\x04\0", 10), true},
         {std::string("x = 1\n\x7f\x1b", 8), true},
@@ -79,7 +86,7 @@ TEST(SourceFile, BinaryLookingFilesAreStillReadByTheRule) {
         folder.write("source.bas", c.bytes);
         const loaded_source loaded = read_source_file(folder.file("source.bas"));
         EXPECT_EQ(loaded.looks_binary, c.binary) << c.bytes;
-        source_piece_reader reader;
+        source_reader reader;
         reader.feed(c.bytes);
         EXPECT_EQ(loaded.source, reader.result());
     }
@@ -100,7 +107,7 @@ TEST(SourceFile, ByteOrderMarksChooseTheEncoding) {
     for (const std::string& bytes : saved) {
         folder.write("source.bas", bytes);
         EXPECT_EQ(load_source_file(folder.file("source.bas")), program) << bytes;
-        source_piece_reader reader;
+        source_reader reader;
         for (char b : bytes) reader.feed(std::string_view(&b, 1));
         EXPECT_EQ(reader.result(), program) << "one byte at a time: " << bytes;
     }

@@ -13,7 +13,7 @@ start:
   GoTo start
 
 Sub Prepare
-  Local k
+  Local k = target
   For k = 0 To 10: readings(k) = 0: Next k
   ShowTitle TITLE$
 End Sub

@@ -1,0 +1,131 @@
+// Writes the TextMate grammar of the zarnetplus language:
+//   node tools/make-grammar.js KEYWORDS WORD_CHARACTERS OUTPUT
+// KEYWORDS and WORD_CHARACTERS are what zp_print_keywords prints: the
+// keywords one a line, and the characters a word is made of. So the grammar
+// colours as keywords exactly the words the analysis leaves out. The other
+// rules follow the line scanner too: a string runs to its closing quote or
+// the line's end; an apostrophe outside a string starts a comment.
+'use strict';
+const fs = require('fs');
+
+const blockWords = 'sub|function|cfunction|csub|definefont';
+
+function alternatives(words) {
+  const escaped = words.map((word) => word.replace(/[.*+?^${}()|[\]\\#]/g, '\\$&'));
+  // The longest first, so that the engine tries bin$ before bin.
+  escaped.sort((a, b) => b.length - a.length || (a < b ? -1 : 1));
+  return escaped.join('|');
+}
+
+function grammar(keywords, wordCharacters) {
+  const wordCharacter = `[${wordCharacters.replace(/[\\\]\[^-]/g, '\\$&')}]`;
+  const wordStart = `(?<!${wordCharacter})`;
+  const wordEnd = `(?!${wordCharacter})`;
+  const systemNames = keywords.filter((word) => word.startsWith('mm.'));
+  const others = keywords.filter((word) => !word.startsWith('mm.'));
+  return {
+    name: 'Zarnet Plus BASIC',
+    scopeName: 'source.zarnetplus',
+    patterns: [
+      { include: '#embedded-block' },
+      { include: '#procedure-header' },
+      { include: '#block-end' },
+      { include: '#include-line' },
+      { include: '#line' },
+    ],
+    repository: {
+      // CFunction and CSub bodies and DefineFont glyphs are data that the
+      // analysis does not read: hexadecimal words and comments.
+      'embedded-block': {
+        name: 'meta.block.embedded.zarnetplus',
+        begin: `(?i)^\\s*(cfunction|csub|definefont)${wordEnd}[ \\t]*(${wordCharacter}*)`,
+        beginCaptures: {
+          1: { name: 'storage.type.function.zarnetplus' },
+          2: { name: 'entity.name.function.zarnetplus' },
+        },
+        end: `(?i)^\\s*(end)\\s+(${blockWords})${wordEnd}`,
+        endCaptures: {
+          1: { name: 'storage.type.function.end.zarnetplus' },
+          2: { name: 'storage.type.function.end.zarnetplus' },
+        },
+        patterns: [
+          { include: '#comment' },
+          { match: `${wordStart}[0-9A-Fa-f]+${wordEnd}`, name: 'constant.numeric.hex.zarnetplus' },
+        ],
+      },
+      'procedure-header': {
+        match: `(?i)^\\s*(sub|function)${wordEnd}[ \\t]*(${wordCharacter}*)`,
+        captures: {
+          1: { name: 'storage.type.function.zarnetplus' },
+          2: { name: 'entity.name.function.zarnetplus' },
+        },
+      },
+      'block-end': {
+        match: `(?i)^\\s*(end)\\s+(${blockWords})${wordEnd}`,
+        captures: {
+          1: { name: 'storage.type.function.end.zarnetplus' },
+          2: { name: 'storage.type.function.end.zarnetplus' },
+        },
+      },
+      'include-line': {
+        match: `(?i)^\\s*(#include)${wordEnd}`,
+        captures: { 1: { name: 'keyword.control.directive.include.zarnetplus' } },
+      },
+      line: {
+        patterns: [
+          { include: '#string' },
+          { include: '#comment' },
+          { include: '#number' },
+          { include: '#keyword' },
+        ],
+      },
+      string: {
+        name: 'string.quoted.double.zarnetplus',
+        begin: '"',
+        beginCaptures: { 0: { name: 'punctuation.definition.string.begin.zarnetplus' } },
+        end: '(")|$',
+        endCaptures: { 1: { name: 'punctuation.definition.string.end.zarnetplus' } },
+      },
+      comment: {
+        match: "(').*$",
+        name: 'comment.line.apostrophe.zarnetplus',
+        captures: { 1: { name: 'punctuation.definition.comment.zarnetplus' } },
+      },
+      number: {
+        patterns: [
+          { match: `(?i)${wordStart}&h[0-9a-f]+${wordEnd}`, name: 'constant.numeric.hex.zarnetplus' },
+          { match: `(?i)${wordStart}&b[01]+${wordEnd}`, name: 'constant.numeric.binary.zarnetplus' },
+          { match: `(?i)${wordStart}&o[0-7]+${wordEnd}`, name: 'constant.numeric.octal.zarnetplus' },
+          {
+            match: `(?i)${wordStart}#?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:e[+-]?[0-9]+)?${wordEnd}`,
+            name: 'constant.numeric.decimal.zarnetplus',
+          },
+        ],
+      },
+      keyword: {
+        patterns: [
+          { match: `(?i)${wordStart}(?:${alternatives(systemNames)})${wordEnd}`, name: 'variable.language.zarnetplus' },
+          { match: `(?i)${wordStart}(?:${alternatives(others)})${wordEnd}`, name: 'keyword.other.zarnetplus' },
+        ],
+      },
+    },
+  };
+}
+
+function main(argv) {
+  if (argv.length !== 3) {
+    process.stderr.write('usage: node make-grammar.js KEYWORDS WORD_CHARACTERS OUTPUT\n');
+    return 2;
+  }
+  const [keywordFile, wordCharacterFile, output] = argv;
+  const keywords = fs.readFileSync(keywordFile, 'utf8').split('\n').filter((word) => word !== '');
+  const wordCharacters = fs.readFileSync(wordCharacterFile, 'utf8').trim();
+  if (keywords.length === 0 || wordCharacters === '') {
+    process.stderr.write(`make-grammar.js: ${keywords.length === 0 ? keywordFile : wordCharacterFile} is empty\n`);
+    return 1;
+  }
+  fs.writeFileSync(output, `${JSON.stringify(grammar(keywords, wordCharacters), null, 2)}\n`);
+  return 0;
+}
+
+process.exitCode = main(process.argv.slice(2));
