@@ -61,7 +61,7 @@ text include_refusal(text_view path, const std::vector<text>& roots) {
 
 included_file read_include_file(text_view path, const std::vector<text>& roots) {
     if (path.empty()) return included_file{text(), u"the name is empty"};
-    source_piece_reader reader;
+    source_reader reader;
     const text failure = read_regular_file_in_chunks(
         path,
         [&roots](text_view real) { return inside_include_roots(real, roots) ? text() : text(outside_roots_reason); },

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -212,6 +213,20 @@ extern "C" void remove_guarded_and_stop(int signal_number) {
     ::raise(signal_number);
 }
 
+// Six letters or digits, different at every call.
+std::string temporary_letters() {
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t seed = (std::uint64_t(::getpid()) << 32) ^ std::uint64_t(std::time(nullptr)) ^
+                         (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    std::string out;
+    for (int k = 0; k < 6; ++k) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        out += letters[(seed >> 33) % (sizeof letters - 1)];
+    }
+    return out;
+}
+
 // The process id of a temporary's name after `base` + ".": digits, then ".".
 bool temporary_with_process(std::string_view rest, pid_t& owner) {
     std::size_t k = 0;
@@ -243,10 +258,21 @@ text begin_replacement(file_replacement& file, text_view name) {
         file.target = text_from_name_bytes(path);
         return text();
     }
-    std::string temporary = path + "." + std::to_string(::getpid()) + ".XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) return system_reason(errno);
-    file.guard_slot = guard_temporary(temporary);
+    // The name is guarded before the file exists, so that no moment goes by
+    // in which a stop signal would leave it.
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
+        temporary = path + "." + std::to_string(::getpid()) + "." + temporary_letters();
+        file.guard_slot = guard_temporary(temporary);
+        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor >= 0) break;
+        const int error = errno;
+        release_guard(file.guard_slot);
+        file.guard_slot = -1;
+        if (error != EEXIST) return system_reason(error);
+    }
+    if (descriptor < 0) return system_reason(EEXIST);
     if (exists) {
         [[maybe_unused]] const int kept_owner = ::fchown(descriptor, status.st_uid, status.st_gid);
     }

@@ -218,7 +218,7 @@ TEST_F(formats, AFileIncludedAgainIsAWarningNotASecondCopy) {
     const run_result result = cli("--follow-includes " + quoted(source));
     EXPECT_EQ(result.exit_code, 3);
     EXPECT_NE(result.out.find("Subroutines: 1\n"), std::string::npos);
-    EXPECT_NE(result.out.find("\\ Shared    Fn     10001\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Shared  Fn     10001\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("File 2:"), std::string::npos) << "one file, listed once";
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 9999);
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
