@@ -23,6 +23,7 @@
 #endif
 #include "cli/format_table.h"
 #include "files/include_files.h"
+#include "files/keyword_files.h"
 #include "files/native_name.h"
 #include "files/platform_files.h"
 #include "files/report_file.h"
@@ -33,7 +34,7 @@ namespace {
 
 const char usage_head[] =
     "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes [--include-root DIR]...]\n"
-    "                      [-o OUT] [-j N] FILE\n"
+    "                      [-o OUT] [-j N] [--keywords KEYFILE]... [--no-keyword-files] FILE\n"
     "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
     "                      -o FOLDER FILE\n"
     "\n"
@@ -71,11 +72,23 @@ const char usage_options[] =
     "  --include-root DIR\n"
     "             with --follow-includes: also read included files that lie\n"
     "             inside DIR (links resolved); may be given several times\n"
+    "  --keywords KEYFILE\n"
+    "             add the words of KEYFILE to the keywords (repeatable): the\n"
+    "             commands of newer versions of the dialect, which then are no\n"
+    "             names. Words are separated by blanks or line ends, letter case\n"
+    "             is ignored, ' starts a comment, and a word ending in * stands\n"
+    "             for every word it begins (mm.*). Besides, the nearest file\n"
+    "             .zarnetplus-keywords in FILE's folder or above it (up to a\n"
+    "             folder holding .git, the home folder or the root; for standard\n"
+    "             input, from the current folder) is used\n"
+    "  --no-keyword-files\n"
+    "             use no .zarnetplus-keywords file found beside FILE\n"
     "  -o OUT     write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
     "             OUT '-' is standard output. OUT is replaced only once the whole\n"
-    "             output is written, and never when it is FILE itself\n"
+    "             output is written, and never when it is FILE or a file it\n"
+    "             includes\n"
     "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
     "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
@@ -85,7 +98,7 @@ const char usage_options[] =
     "A FILE that looks binary (many control bytes) is still analysed;\n"
     "a note on standard error says so.\n"
     "\n"
-    "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
+    "Exit status: 0 on success, 1 when FILE or a KEYFILE cannot be read or OUT cannot be\n"
     "written (or, for a site, the folder holds other files), 2 on a usage\n"
     "error, 3 when the output was written but could not be made whole: some\n"
     "#INCLUDE files could not be read, lie outside the include roots, are\n"
@@ -102,6 +115,7 @@ struct command_options {
     std::vector<std::string> include_roots;
     bool have_output = false, follow_includes = false, force = false;
     int threads = 0;
+    zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
     graph_format graph = graph_format::none;
 };
@@ -181,6 +195,15 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             format_name = argv[k];
         } else if (argument.starts_with("--format=")) {
             format_name = argument.substr(9);
+        } else if (argument == "--keywords") {
+            if (++k >= argc) return usage_error("--keywords needs a file name");
+            if (argv[k][0] == '\0') return usage_error("--keywords needs a file name");
+            options.keywords.named.push_back(file_name_text(argv[k]));
+        } else if (argument.starts_with("--keywords=")) {
+            if (argument.size() == 11) return usage_error("--keywords needs a file name");
+            options.keywords.named.push_back(file_name_text(std::string(argument.substr(11))));
+        } else if (argument == "--no-keyword-files") {
+            options.keywords.discover = false;
         } else if (argument == "--follow-includes") {
             options.follow_includes = true;
         } else if (argument == "--include-root") {
@@ -244,7 +267,8 @@ int write_output(const command_options& options, const zp::analysed_program& pro
 
 // The site, or the DOT text, of the program. The site shows each file as
 // read, its #INCLUDE lines too, so the reader keeps every file's text.
-int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source) {
+int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source,
+                       const zp::keyword_list& keywords) {
     zp::expanded_program program;
     std::vector<zp::text> file_texts;
     if (options.follow_includes) {
@@ -267,7 +291,6 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
     const int status = program.problems.empty() ? 0 : 3;
     zp::analysis_options analysis;
     analysis.threads = options.threads;
-    const zp::keyword_list keywords = zp::build_keyword_list();
     const zp::xref_model model = zp::analyse_program(program.source, keywords, analysis);
 
     if (options.graph == graph_format::html) {
@@ -313,7 +336,12 @@ int run(int argc, char** argv) {
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
     if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(shown_name, loaded.failure));
     if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
-    if (options.graph != graph_format::none) return write_graph_format(options, input_name, std::move(loaded.source));
+    const zp::program_keywords keywords = zp::keywords_for_program(options.input == "-" ? zp::text() : input_name,
+                                                                   options.keywords, zp::build_keyword_list());
+    for (const zp::text& warning : keywords.warnings) warn(warning);
+    if (!keywords.failure.empty()) return fail(keywords.failure);
+    if (options.graph != graph_format::none)
+        return write_graph_format(options, input_name, std::move(loaded.source), keywords.keywords);
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {
@@ -330,13 +358,15 @@ int run(int argc, char** argv) {
     analysis.threads = options.threads;
     // A format that does not read the source lets the analysis free it early.
     const bool keep_source = options.format->reads_source;
-    const zp::keyword_list keywords = zp::build_keyword_list();
-    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords, analysis)
-                                             : zp::analyse_owned_source(std::move(source), keywords, analysis);
+    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords.keywords, analysis)
+                                             : zp::analyse_owned_source(std::move(source), keywords.keywords, analysis);
 
-    const zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
+    const zp::analysed_program program{model,
+                                       includes ? includes->files : std::vector<zp::text>{input_name},
                                        includes ? &*includes : nullptr,
-                                       keep_source ? zp::text_view(source) : zp::text_view(), options.threads};
+                                       keep_source ? zp::text_view(source) : zp::text_view(),
+                                       options.threads,
+                                       keywords.files};
     return write_output(options, program);
 }
 

@@ -29,4 +29,18 @@ text report_saved_message(text_view name, long long line_count) {
 
 text not_program_text_message(text_view name) { return text(name) + u" does not look like a program text"; }
 
+text keyword_file_skipped_message(text_view name, text_view reason) {
+    return u"Could not read the keyword file " + text(name) + u": " + text(reason) + u"; its words are not used";
+}
+
+text lone_star_message(text_view name, int line) {
+    return text(name) + u":" + decimal_text(line) + u": a lone '*' would match every word; it is ignored";
+}
+
+text keyword_files_used_message(const std::vector<text>& names) {
+    text out = u"keywords of ";
+    for (std::size_t k = 0; k < names.size(); ++k) out += (k > 0 ? u", " : u"") + names[k];
+    return out;
+}
+
 }  // namespace zp

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 #include "text/text.h"
 
@@ -22,6 +23,15 @@ text analysis_progress_message(text_view name, int percent);
 text report_saved_message(text_view name, long long line_count);
 // "NAME does not look like a program text", for a file whose bytes look binary.
 text not_program_text_message(text_view name);
+
+// "Could not read the keyword file NAME: REASON; its words are not used", for
+// a keyword file found beside the program that cannot be read.
+text keyword_file_skipped_message(text_view name, text_view reason);
+// "NAME:LINE: a lone '*' would match every word; it is ignored".
+text lone_star_message(text_view name, int line);
+// "keywords of NAME" (names joined by ", "), for the status line of an
+// analysis that used keyword files.
+text keyword_files_used_message(const std::vector<text>& names);
 
 // "Out of memory while analysing NAME" when the analysis ran out of memory.
 text out_of_memory_message(text_view name);
