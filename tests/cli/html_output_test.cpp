@@ -277,6 +277,15 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     for (const site_file& file : site.files) names.insert(file.name);
     EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "source-main.bas.html",
                                             "source-lib.inc.html"}));
+    // Every page is one a later run knows for the site's own: its name and its mark.
+    for (const site_file& file : site.files) {
+        EXPECT_TRUE(is_site_page_name(file.name)) << file.name;
+        EXPECT_NE(file.bytes.substr(0, 200).find(std::string(site_page_mark) + ZP_VERSION "\">"), std::string::npos)
+            << file.name;
+    }
+    EXPECT_FALSE(is_site_page_name("notes.txt"));
+    EXPECT_FALSE(is_site_page_name("source-.html"));
+    EXPECT_FALSE(is_site_page_name("source-a b.html"));
     expect_links_resolve(site);
     const std::string& main_page = page(site, "source-main.bas.html").bytes;
     // The directive line of main.bas is shown though the analysis never saw it, and leads to the file.
