@@ -7,6 +7,8 @@
 #include <malloc.h>
 #endif
 
+#include <getopt.h>
+
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -15,12 +17,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
-#include "cli/dot_output.h"
-#ifndef _WIN32
-#include "cli/html_output.h"
-#endif
 #include "cli/format_table.h"
 #include "files/include_files.h"
 #include "files/keyword_files.h"
@@ -29,14 +26,19 @@
 #include "files/report_file.h"
 #include "files/source_file.h"
 #include "files/status_messages.h"
+#include "formats/dot_output.h"
+#ifndef _WIN32
+#include "site/html_output.h"
+#endif
 
 namespace {
 
 const char usage_head[] =
-    "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes [--include-root DIR]...]\n"
-    "                      [-o OUT] [-j N] [--keywords KEYFILE]... [--no-keyword-files] FILE\n"
+    "Usage: zarnetplus-cli [OPTION]... FILE\n"
+#ifndef _WIN32
     "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
     "                      -o FOLDER FILE\n"
+#endif
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
     "cfunctions, csubs, subroutines and fonts it defines, and every name it uses\n"
@@ -52,15 +54,21 @@ const char usage_options[] =
     "  --format tags    a tags file (extended ctags format, sorted) for vim and\n"
     "                   other ctags-aware editors: procedures, fonts, labels,\n"
     "                   global variables and declared locals\n"
+#ifndef _WIN32
     "  --format html    a browsable site in the folder given by -o: index.html\n"
-    "                   with the summary, the call graph (drawn by Graphviz's dot\n"
-    "                   when it is installed), the procedures, the globals and the\n"
-    "                   whole table; one page per source file with every name\n"
-    "                   linked to its declaration; the pages need no server\n"
+    "                   with a filter of every name, the summary, the procedures,\n"
+    "                   the globals, the whole table and the call graph (drawn by\n"
+    "                   Graphviz's dot when it is installed); pages per source\n"
+    "                   file with every name linked to its declaration; long\n"
+    "                   tables and files continue on further pages; the pages\n"
+    "                   need no server\n"
+#endif
     "  --format dot     the call graph in Graphviz's DOT language\n"
+#ifndef _WIN32
     "  --force    with --format html: write the site into a folder that holds\n"
     "             other files too; they are left alone, and a file of the name\n"
     "             of a page that this command did not write is never replaced\n"
+#endif
     "  --follow-includes\n"
     "             analyse the whole program: every line #INCLUDE \"NAME\" is\n"
     "             replaced by the lines of NAME (found beside the file that\n"
@@ -83,7 +91,8 @@ const char usage_options[] =
     "             input, from the current folder) is used\n"
     "  --no-keyword-files\n"
     "             use no .zarnetplus-keywords file found beside FILE\n"
-    "  -o OUT     write to OUT instead of standard output; a report is then\n"
+    "  -o OUT, --output OUT\n"
+    "             write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
     "             OUT '-' is standard output. OUT is replaced only once the whole\n"
@@ -93,6 +102,11 @@ const char usage_options[] =
     "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
+    "\n"
+    "Options may stand before or after FILE and long ones be abbreviated while\n"
+    "they stay unambiguous (--form json). \"--\" ends the options, so that a\n"
+    "FILE may begin with '-'.\n"
+    "Values may be attached: -oOUT, -j4, --output=OUT, --format=json.\n"
     "\n"
     "Zero bytes, the padding of files saved by the devices, are left out.\n"
     "A FILE that looks binary (many control bytes) is still analysed;\n"
@@ -135,13 +149,6 @@ int fail(zp::text_view message) {
 
 zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
-// Removes what killed runs writing OUT left beside it.
-void remove_leftover_temporaries_of(const zp::text& output) {
-    const std::size_t separator = output.find_last_of(u"/\\");
-    const zp::text folder = separator == zp::text::npos ? zp::text() : output.substr(0, separator + 1);
-    zp::remove_leftover_temporaries(folder, separator == zp::text::npos ? output : output.substr(separator + 1));
-}
-
 int output_is_source(const command_options& options) {
     return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
 }
@@ -162,71 +169,124 @@ bool output_is_included(const command_options& options, const zp::expanded_progr
     return false;
 }
 
-// The options, or the exit status when the command ends here (help, version, usage error).
+// Removes what killed runs writing OUT left beside it.
+void remove_leftover_temporaries_of(const zp::text& output) {
+    const std::size_t separator = output.find_last_of(u"/\\");
+    const zp::text folder = separator == zp::text::npos ? zp::text() : output.substr(0, separator + 1);
+    zp::remove_leftover_temporaries(folder, separator == zp::text::npos ? output : output.substr(separator + 1));
+}
+
+// The formats this build writes, for the help and for messages.
+std::string every_format_name() {
+#ifdef _WIN32
+    return zp::output_format_names() + "|dot";
+#else
+    return zp::output_format_names() + "|html|dot";
+#endif
+}
+
+int thread_count_error() { return usage_error("-j needs a number of threads from 1 to 256"); }
+
+// The options, or the exit status when the command ends here (help, version,
+// usage error). Options are read as getopt_long reads them: in any order
+// around FILE, "--" ends them, long options may be abbreviated while they
+// stay unambiguous, and values may be attached ("-oOUT", "-j4",
+// "--output=OUT").
 std::optional<int> parse_options(int argc, char** argv, command_options& options) {
-    bool have_input = false;
+    enum long_only {
+        format_option = 256,
+        follow_includes_option,
+        include_root_option,
+        force_option,
+        keywords_option,
+        no_keyword_files_option,
+        help_option,
+        version_option
+    };
+    static const option long_options[] = {
+        {"format", required_argument, nullptr, format_option},
+        {"follow-includes", no_argument, nullptr, follow_includes_option},
+        {"include-root", required_argument, nullptr, include_root_option},
+        {"force", no_argument, nullptr, force_option},
+        {"keywords", required_argument, nullptr, keywords_option},
+        {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
+        {"output", required_argument, nullptr, 'o'},
+        {"help", no_argument, nullptr, help_option},
+        {"version", no_argument, nullptr, version_option},
+        {nullptr, 0, nullptr, 0},
+    };
     std::string format_name = "report";
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view argument = argv[k];
-        if (argument == "--help" || argument == "-h") {
-            std::fputs(usage_head, stdout);
-            std::fputs(usage_options, stdout);
-            return 0;
-        }
-        if (argument == "--version") {
-            std::printf("zarnetplus-cli %s\n", ZP_VERSION);
-            return 0;
-        }
-        if (argument == "-j") {
-            if (++k >= argc) return usage_error("-j needs a number of threads");
-            const std::string_view count = argv[k];
-            int parsed = 0;
-            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
-            if (error != std::errc() || end != count.data() + count.size() || parsed < 1 || parsed > 256)
-                return usage_error("-j needs a number of threads from 1 to 256");
-            options.threads = parsed;
-        } else if (argument == "-o") {
-            if (options.have_output) return usage_error("-o given twice");
-            if (++k >= argc) return usage_error("-o needs a file name");
-            options.output = argv[k];
-            options.have_output = true;
-        } else if (argument == "--format") {
-            if (++k >= argc) return usage_error("--format needs one of " + zp::output_format_names());
-            format_name = argv[k];
-        } else if (argument.starts_with("--format=")) {
-            format_name = argument.substr(9);
-        } else if (argument == "--keywords") {
-            if (++k >= argc) return usage_error("--keywords needs a file name");
-            if (argv[k][0] == '\0') return usage_error("--keywords needs a file name");
-            options.keywords.named.push_back(file_name_text(argv[k]));
-        } else if (argument.starts_with("--keywords=")) {
-            if (argument.size() == 11) return usage_error("--keywords needs a file name");
-            options.keywords.named.push_back(file_name_text(std::string(argument.substr(11))));
-        } else if (argument == "--no-keyword-files") {
-            options.keywords.discover = false;
-        } else if (argument == "--follow-includes") {
-            options.follow_includes = true;
-        } else if (argument == "--include-root") {
-            if (++k >= argc) return usage_error("--include-root needs a folder");
-            if (zp::real_path(file_name_text(argv[k])).empty())
-                return usage_error("--include-root '" + std::string(argv[k]) + "': no such folder");
-            options.include_roots.emplace_back(argv[k]);
-        } else if (argument == "--force") {
-            options.force = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return usage_error("unknown option '" + std::string(argument) + "'");
-        } else {
-            if (have_input) return usage_error("only one FILE can be analysed");
-            options.input = argument;
-            have_input = true;
+    opterr = 0;  // the messages below name the command and the accepted values
+    optind = 1;
+    for (;;) {
+        const int previous = optind;
+        const int choice = getopt_long(argc, argv, ":ho:j:", long_options, nullptr);
+        if (choice == -1) break;
+        const std::string given = previous < argc ? argv[previous] : "";
+        switch (choice) {
+            case 'h':
+            case help_option:
+                std::fputs(usage_head, stdout);
+                std::fputs(usage_options, stdout);
+                return 0;
+            case version_option:
+                std::printf("zarnetplus-cli %s\n", ZP_VERSION);
+                return 0;
+            case 'j': {
+                const std::string_view count = optarg;
+                int parsed = 0;
+                const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
+                if (error != std::errc() || end != count.data() + count.size() || parsed < 1 || parsed > 256)
+                    return thread_count_error();
+                options.threads = parsed;
+                break;
+            }
+            case 'o':
+                if (options.have_output) return usage_error("-o given twice");
+                options.output = optarg;
+                options.have_output = true;
+                break;
+            case format_option:
+                format_name = optarg;
+                break;
+            case keywords_option:
+                if (optarg[0] == '\0') return usage_error("--keywords needs a file name");
+                options.keywords.named.push_back(file_name_text(optarg));
+                break;
+            case no_keyword_files_option:
+                options.keywords.discover = false;
+                break;
+            case follow_includes_option:
+                options.follow_includes = true;
+                break;
+            case include_root_option:
+                if (zp::real_path(file_name_text(optarg)).empty())
+                    return usage_error("--include-root '" + std::string(optarg) + "': no such folder");
+                options.include_roots.emplace_back(optarg);
+                break;
+            case force_option:
+                options.force = true;
+                break;
+            case ':':
+                if (optopt == 'o') return usage_error("-o needs a file name");
+                if (optopt == 'j') return thread_count_error();
+                if (optopt == format_option) return usage_error("--format needs one of " + every_format_name());
+                if (optopt == keywords_option) return usage_error("--keywords needs a file name");
+                if (optopt == include_root_option) return usage_error("--include-root needs a folder");
+                return usage_error("option '" + given + "' needs a value");
+            default:
+                if (optopt != 0 && optopt < 256) return usage_error("unknown option '-" + std::string(1, char(optopt)) + "'");
+                return usage_error("unknown or ambiguous option '" + given + "'");
         }
     }
+    if (optind >= argc) return usage_error("no FILE given");
+    if (argc - optind > 1) return usage_error("only one FILE can be analysed");
+    options.input = argv[optind];
     if (format_name == "html") options.graph = graph_format::html;
     else if (format_name == "dot") options.graph = graph_format::dot;
     else options.format = zp::find_output_format(format_name);
     if (options.format == nullptr && options.graph == graph_format::none)
-        return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + "|html|dot)");
-    if (!have_input) return usage_error("no FILE given");
+        return usage_error("unknown format '" + format_name + "' (one of " + every_format_name() + ")");
     if (options.input.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
     if (options.have_output && options.output != "-" &&
@@ -297,9 +357,18 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
 #ifdef _WIN32
         return usage_error("--format html is not built for Windows; --format dot gives the call graph");
 #else
-        const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
+        // Each page is written as soon as it is made.
+        zp::site_folder_writer folder;
+        std::string failure = zp::open_site_folder(folder, options.output, options.force);
+        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
+        zp::html_options site_options;
+        site_options.threads = options.threads;
+        const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
+                                                     [&](std::string_view name, std::string_view bytes) {
+                                                         return zp::write_site_page(folder, name, bytes);
+                                                     });
         for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
-        const std::string failure = zp::write_site_folder(options.output, site.files, options.force);
+        failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
         if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
         return status;
 #endif

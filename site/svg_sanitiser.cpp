@@ -1,6 +1,6 @@
 // A small tokenizer of the SVG that dot writes, keeping what a drawing needs.
 
-#include "cli/svg_sanitiser.h"
+#include "site/svg_sanitiser.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 // Running dot: the graph written to its standard input while its output is
 // read, so that neither side waits for the other on a full pipe.
 
-#include "cli/graphviz.h"
+#include "site/graphviz.h"
 
-#include "cli/svg_sanitiser.h"
+#include "site/svg_sanitiser.h"
 
 #include <fcntl.h>
 #include <poll.h>
