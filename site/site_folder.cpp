@@ -126,7 +126,7 @@ std::string replace_file(const fs::path& target, std::string_view bytes, std::st
     const temporary_file_guard guard(temporary.string());
     std::FILE* file = std::fopen(temporary.c_str(), "wbx");
     if (!file) return "cannot write " + target.string() + ": " + system_reason(errno);
-    const bool written = std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+    const bool written = (head.empty() || std::fwrite(head.data(), 1, head.size(), file) == head.size()) &&
                          std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int write_error = errno;
     const bool closed = std::fclose(file) == 0;
