@@ -124,7 +124,7 @@ std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbo
         for (const include_problem& problem : includes->problems) {
             const int line = directive_line(includes, problem);
             const int length = line >= 1 && line <= static_cast<int>(lines.size()) ? static_cast<int>(lines[line - 1].size()) : 0;
-            add(diagnostic_code::missing_include, {line, 1, length}, include_problem_reason(problem), std::nullopt);
+            add(diagnostic_code::missing_include, {line, 1, length}, include_problem_reason(*includes, problem), std::nullopt);
         }
     std::stable_sort(out.begin(), out.end(), [](const diagnostic& a, const diagnostic& b) { return position_before(a.at, b.at); });
     return out;

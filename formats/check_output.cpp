@@ -29,7 +29,7 @@ std::vector<diagnostic> diagnostics_of(const analysed_program& program) {
                                program.severities);
 }
 
-bool write_check_format(const analysed_program& program, text_view, const byte_sink& out) {
+format_outcome write_check_format(const analysed_program& program, text_view, const byte_sink& out) {
     text storage;
     const std::vector<text_view> lines = source_lines(program.source, storage);
     bool failing = false;
@@ -48,7 +48,7 @@ bool write_check_format(const analysed_program& program, text_view, const byte_s
         failing = failing || d.severity == diagnostic_severity::error || d.severity == diagnostic_severity::warning;
     }
     out(bytes);
-    return failing;
+    return {{}, failing};
 }
 
 }  // namespace zp

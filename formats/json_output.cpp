@@ -157,7 +157,7 @@ void write_diagnostics(json_stream& json, const analysed_program& program) {
 
 }  // namespace
 
-bool write_json_format(const analysed_program& program, text_view, const byte_sink& out) {
+format_outcome write_json_format(const analysed_program& program, text_view, const byte_sink& out) {
     json_stream json(out);
     json.raw("{\"format\":\"zarnetplus-xref\",\"version\":2,\n\"files\":[");
     for (std::size_t k = 0; k < program.files.size(); ++k) (k ? json.raw(",") : json).string(program.files[k]);
@@ -171,7 +171,7 @@ bool write_json_format(const analysed_program& program, text_view, const byte_si
     write_problems(json, program);
     write_diagnostics(json, program);
     json.raw("}\n");
-    return false;
+    return {};
 }
 
 }  // namespace zp

@@ -40,6 +40,14 @@ inline line_origin place_of_line(const analysed_program& program, int line) {
 }
 
 using byte_sink = std::function<void(std::string_view bytes)>;
+// What a format could not write, one message each; empty when the output is whole.
+using left_out = std::vector<text>;
+// What writing a format gave: what it left out, and whether it listed an
+// error or a warning (the check format's findings).
+struct format_outcome {
+    left_out missing;
+    bool findings = false;
+};
 
 // The diagnostics of the analysed program, from its source (`reads_source`).
 std::vector<diagnostic> diagnostics_of(const analysed_program& program);
@@ -48,15 +56,15 @@ std::vector<diagnostic> diagnostics_of(const analysed_program& program);
 // with LF line ends; into a file in the ANSI code page with CR LF, as the
 // desktop program saves it. A program of several files lists them first and
 // names its line references "N" (main file) or "F:N" (F-th included file).
-// Each writer gives true when it listed an error or a warning.
-bool write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+format_outcome write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // The JSON document (docs/json-format.md).
-bool write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
-// A tags file in the extended ctags format, sorted.
-bool write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+format_outcome write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// A tags file in the extended ctags format, sorted. A tag in a file whose
+// name a tags line cannot hold (a tab, a line break) is left out and said.
+format_outcome write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // One line per diagnostic, in source order, as compilers print them:
 // "FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]", line and column counted from
 // 1, the column in characters; nothing for a clean program.
-bool write_check_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+format_outcome write_check_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 
 }  // namespace zp
