@@ -4,27 +4,11 @@
 
 #include <charconv>
 
+#include "text/utf8_code.h"
+
 namespace zp {
 
 namespace {
-
-void append_code_point(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The character a page shows for c: C0 controls but the tab and the DEL
 // become their control pictures, C1 controls and noncharacters the
@@ -57,14 +41,9 @@ void append_text(std::string& out, text_view t) {
             out += static_cast<char>(unit);
             continue;
         }
-        char32_t c = unit;
-        if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < t.size() && t[k + 1] >= 0xDC00 && t[k + 1] <= 0xDFFF) {
-            c = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(t[k + 1]) - 0xDC00);
-            ++k;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        append_code_point(out, visible(c));
+        const code_point_step step = next_code_point(t, k);
+        append_utf8(out, visible(step.valid ? step.code_point : replacement_character));
+        k += step.length - 1;
     }
 }
 

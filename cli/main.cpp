@@ -16,7 +16,6 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/dot_output.h"
 #ifndef _WIN32
 #include "cli/html_output.h"
 #endif
@@ -83,16 +82,11 @@ const char usage_options[] =
     "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
     "standard error with the including file and line).\n";
 
-// The two formats that draw on the call graph and, for the site, on every
-// file's own text; they stand beside the table of output formats.
-enum class graph_format { none, html, dot };
-
 struct command_options {
     std::string input, output;
     bool have_output = false, follow_includes = false, force = false;
     int threads = 0;
     const zp::output_format* format = nullptr;
-    graph_format graph = graph_format::none;
 };
 
 int usage_error(const std::string& message) {
@@ -155,11 +149,9 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             have_input = true;
         }
     }
-    if (format_name == "html") options.graph = graph_format::html;
-    else if (format_name == "dot") options.graph = graph_format::dot;
-    else options.format = zp::find_output_format(format_name);
-    if (options.format == nullptr && options.graph == graph_format::none)
-        return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + "|html|dot)");
+    options.format = zp::find_output_format(format_name);
+    if (options.format == nullptr)
+        return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + ")");
     if (!have_input) return usage_error("no FILE given");
     if (options.input.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
@@ -167,9 +159,13 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         zp::same_existing_file(file_name_text(options.output),
                                options.input == "-" ? zp::text() : file_name_text(options.input)))
         return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
-    if (options.graph == graph_format::html && (!options.have_output || options.output == "-"))
+#ifdef _WIN32
+    if (options.format->is_site)
+        return usage_error("--format html is not built for Windows; --format dot gives the call graph");
+#endif
+    if (options.format->is_site && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
-    if (options.force && options.graph != graph_format::html) return usage_error("--force goes with --format html");
+    if (options.force && !options.format->is_site) return usage_error("--force goes with --format html");
     return std::nullopt;
 }
 
@@ -195,9 +191,10 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     return program.includes && !program.includes->problems.empty() ? 3 : 0;
 }
 
-// The site, or the DOT text, of the program. The site shows each file as
-// read, its #INCLUDE lines too, so the reader keeps every file's text.
-int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source) {
+#ifndef _WIN32
+// The site of the program. It shows each file as read, its #INCLUDE lines
+// too, so the reader keeps every file's text.
+int write_site(const command_options& options, const zp::text& input_name, zp::text source) {
     zp::expanded_program program;
     std::vector<zp::text> file_texts;
     if (options.follow_includes) {
@@ -221,30 +218,13 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
     const zp::keyword_list keywords = zp::build_keyword_list();
     const zp::xref_model model = zp::analyse_program(program.source, keywords, analysis);
 
-    if (options.graph == graph_format::html) {
-#ifdef _WIN32
-        return usage_error("--format html is not built for Windows; --format dot gives the call graph");
-#else
-        const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
-        for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
-        const std::string failure = zp::write_site_folder(options.output, site.files, options.force);
-        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
-        return status;
-#endif
-    }
-    const std::string dot = zp::dot_output(model, program.source);
-    const bool to_file = options.have_output && options.output != "-";
-    const zp::text output_name = to_file ? file_name_text(options.output) : zp::text(u"standard output");
-    zp::file_replacement out;
-    zp::text failure = to_file ? zp::begin_replacement(out, output_name) : zp::text();
-    if (failure.empty()) failure = to_file ? zp::write_replacement(out, dot) : zp::write_standard_output(dot);
-    if (failure.empty() && to_file) failure = zp::commit_replacement(out);
-    if (!failure.empty()) {
-        if (to_file) zp::abandon_replacement(out);
-        return fail(zp::report_write_failure_message(output_name, failure));
-    }
+    const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
+    for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
+    const std::string failure = zp::write_site_folder(options.output, site.files, options.force);
+    if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
     return status;
 }
+#endif
 
 int run(int argc, char** argv) {
 #ifdef __linux__
@@ -260,7 +240,9 @@ int run(int argc, char** argv) {
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
     if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(shown_name, loaded.failure));
     if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
-    if (options.graph != graph_format::none) return write_graph_format(options, input_name, std::move(loaded.source));
+#ifndef _WIN32
+    if (options.format->is_site) return write_site(options, input_name, std::move(loaded.source));
+#endif
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {

@@ -32,6 +32,8 @@ text pad_right(text_view t, long long width);
 text pad_left(text_view t, long long width, text_view pad = u" ");
 text spaces(long long n);
 text decimal_text(std::int64_t v);
+// The number of decimal digits of n.
+std::uint32_t digit_count(std::uint64_t n);
 std::int64_t integer_value(text_view t);
 float float_value(text_view t);
 

@@ -8,6 +8,17 @@ namespace zp {
 namespace {
 
 const text main_level = u"!      ";
+
+// The table's markers as the tests write them; "**" is a name declared in its procedure.
+std::string marker_name(type_marker marker) {
+    switch (marker) {
+        case type_marker::procedure: return "Fn";
+        case type_marker::label: return "Lbl";
+        case type_marker::declared: return "**";
+        case type_marker::none: break;
+    }
+    return "";
+}
 const text in_foo = u"Foo    ";
 
 struct scanner : ::testing::Test {
@@ -20,8 +31,10 @@ struct scanner : ::testing::Test {
     // "key|marker|references" of every row, in row order.
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
-        for (const table_row& row : table.rows)
-            out.push_back(narrow(text(row_key(table, row)) + u"|" + text(marker_text(row.marker)) + u"|" + references_text(table, row)));
+        for (const table_row& row : table.rows) {
+            out.push_back(narrow(text(row_key(table, row))) + "|" + marker_name(row.marker) + "|" +
+                          narrow(references_text(table, row)));
+        }
         return out;
     }
 };
