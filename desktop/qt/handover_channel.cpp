@@ -163,16 +163,21 @@ bool handover_server::listen(const QString& socket_path) {
     const QByteArray native = QFile::encodeName(socket_path);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (static_cast<std::size_t>(native.size()) >= sizeof address.sun_path) return false;
+    if (native.isEmpty() || static_cast<std::size_t>(native.size()) >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
+    // The socket is bound under a passing name (the last character changed
+    // to '~') and gets its own name once it listens: a later start that
+    // finds the name always finds an instance that takes connections.
+    address.sun_path[native.size() - 1] = '~';
     listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0) return false;
     // The instance lock is held, so a socket left behind by an ended instance can go.
-    ::unlink(native.constData());
+    ::unlink(address.sun_path);
     const mode_t mask = ::umask(077);
     const bool bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::umask(mask);
-    if (!bound || ::listen(listener, 128) != 0) {
+    if (!bound || ::listen(listener, 128) != 0 || ::rename(address.sun_path, native.constData()) != 0) {
+        if (bound) ::unlink(address.sun_path);
         stop_listening();
         return false;
     }

@@ -272,7 +272,7 @@ private slots:
         const bool socket_kept = QFileInfo::exists(QFile::decodeName(socket_path));
         for (int descriptor : flood) ::close(descriptor);
         QVERIFY(socket_kept);
-        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY2(first.state() == QProcess::Running, first.readAllStandardError().constData());
 
         QProcess second;
         zp_test::process_guard second_guard{second};
