@@ -93,6 +93,19 @@ TEST(ReportTable, ARowOf83CharactersIsCutAfterTheFirstSpaceFrom77) {
     EXPECT_EQ(table_text_of(table, 7, 10), header + first + u"\n" + spaces(19) + u"29 100");
 }
 
+TEST(ReportTable, ASpaceAtPosition76IsNoCut) {
+    std::vector<int> lines = lines_from(10, 27);
+    lines.insert(lines.end(), {5, 1000, 1001, 1002});
+    variable_table table = one_global(lines);
+    text first = u"\n Global\\ a  " + spaces(7);
+    for (int k = 10; k <= 27; ++k) first += decimal_text(k) + u" ";
+    first += u"5 1000 ";
+    ASSERT_EQ(first.size(), 81u);
+    ASSERT_EQ(first[75], u' ') << "position 76";
+    const text header = u"Scope  VariaType   Referred To in line:";
+    EXPECT_EQ(table_text_of(table, 7, 10), header + first + u"\n" + spaces(19) + u"1001 1002");
+}
+
 TEST(ReportTable, LongReferenceListsWrapUnderTheFirstReference) {
     variable_table table = one_global(lines_from(1000, 1400));
     text whole = table_text_of(table, 7, 10);

@@ -104,6 +104,14 @@ TEST(VariableTable, ProcedureNamesAreFoundBeforeTheFirstUnnamedRowFromRow6) {
     EXPECT_FALSE(is_procedure_name(table, intern(table, u"late")));
 }
 
+TEST(VariableTable, AnUnnamedRowAtRow5DoesNotStopTheWalk) {
+    variable_table table;
+    for (int k = 1; k <= 4; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
+    register_procedure(table, u"       ", 5);
+    register_procedure(table, u"Foo    ", 6);
+    EXPECT_TRUE(is_procedure_name(table, intern(table, u"foo")));
+}
+
 TEST(VariableTable, ProcedureNamesAfterAnUnnamedRowAtRow6AreNotFound) {
     variable_table table;
     for (int k = 1; k <= 5; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
