@@ -1,8 +1,8 @@
 // Text primitives: 1-based, never-failing operations on UTF-16 texts that the
 // analysis and the report are written in.
 //
-// text/ is the ground floor: the text primitives, code-point conversion, the
-// keyword list and the group pattern. It knows nothing of files, platforms or
+// text/ is the ground floor: the text primitives, the one code-point walker
+// and its conversions (utf8_code.h), the keyword list and the group pattern. It knows nothing of files, platforms or
 // windows; case mapping, the UTF-8 and ANSI converters and the regular
 // expressions come from the platform's text services (platform_text.h,
 // group_pattern_engine.h), which implement what is declared here.
