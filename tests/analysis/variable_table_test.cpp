@@ -104,21 +104,16 @@ TEST(VariableTable, ProcedureNamesAreFoundBeforeTheFirstUnnamedRowFromRow6) {
     EXPECT_FALSE(is_procedure_name(table, intern(table, u"late")));
 }
 
-TEST(VariableTable, AnUnnamedRowAtRow5DoesNotStopTheWalk) {
-    variable_table table;
-    for (int k = 1; k <= 4; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
-    register_procedure(table, u"       ", 5);
-    register_procedure(table, u"Foo    ", 6);
-    EXPECT_TRUE(is_procedure_name(table, intern(table, u"foo")));
-}
-
-TEST(VariableTable, ProcedureNamesAfterAnUnnamedRowAtRow6AreNotFound) {
-    variable_table table;
-    for (int k = 1; k <= 5; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
-    register_procedure(table, u"       ", 6);
-    register_procedure(table, u"Foo    ", 7);
-    EXPECT_FALSE(is_procedure_name(table, intern(table, u"foo")));
-    EXPECT_TRUE(is_procedure_name(table, intern(table, u"!")));
+// An unnamed procedure's row at exactly 5 is passed; at 6 it stops the walk.
+TEST(VariableTable, TheWalkStopsAtAnUnnamedRowFrom6On) {
+    for (int unnamed_row : {5, 6}) {
+        variable_table table;
+        for (int k = 1; k < unnamed_row; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
+        register_procedure(table, u"       ", unnamed_row);
+        register_procedure(table, u"Foo    ", unnamed_row + 1);
+        EXPECT_EQ(is_procedure_name(table, intern(table, u"foo")), unnamed_row == 5) << unnamed_row;
+        EXPECT_TRUE(is_procedure_name(table, intern(table, u"!"))) << unnamed_row;
+    }
 }
 
 }  // namespace
