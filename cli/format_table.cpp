@@ -16,7 +16,9 @@ constexpr output_format formats[] = {
     {"report", write_report_format, false, false},
     {"json", write_json_format, true, false},
     {"tags", write_tags_format, false, true},
+#ifndef _WIN32
     {"html", nullptr, false, true, true},
+#endif
     {"dot", write_dot_format, false, true},
 };
 

@@ -26,7 +26,8 @@ struct output_format {
 
 // The format of that name; null when there is none.
 const output_format* find_output_format(std::string_view name);
-// The names, joined by "|", for the help text.
+// The names of the formats this build writes, joined by "|", for the help and
+// for messages.
 std::string output_format_names();
 
 }  // namespace zp

@@ -7,6 +7,8 @@
 #include <malloc.h>
 #endif
 
+#include <getopt.h>
+
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -21,6 +23,7 @@
 #endif
 #include "cli/format_table.h"
 #include "files/include_files.h"
+#include "files/keyword_files.h"
 #include "files/native_name.h"
 #include "files/platform_files.h"
 #include "files/report_file.h"
@@ -30,8 +33,10 @@
 namespace {
 
 const char usage_head[] =
-    "Usage: zarnetplus-cli [--format FORMAT] [--follow-includes] [-o OUT] [-j N] FILE\n"
+    "Usage: zarnetplus-cli [OPTION]... FILE\n"
+#ifndef _WIN32
     "       zarnetplus-cli --format html [--follow-includes] [--force] -o FOLDER FILE\n"
+#endif
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
     "cfunctions, csubs, subroutines and fonts it defines, and every name it uses\n"
@@ -47,22 +52,38 @@ const char usage_options[] =
     "  --format tags    a tags file (extended ctags format, sorted) for vim and\n"
     "                   other ctags-aware editors: procedures, fonts, labels,\n"
     "                   global variables and declared locals\n"
+#ifndef _WIN32
     "  --format html    a browsable site in the folder given by -o: index.html\n"
     "                   with the summary, the call graph (drawn by Graphviz's dot\n"
     "                   when it is installed), the procedures, the globals and the\n"
     "                   whole table; one page per source file with every name\n"
     "                   linked to its declaration; the pages need no server\n"
+#endif
     "  --format dot     the call graph in Graphviz's DOT language\n"
+#ifndef _WIN32
     "  --force    with --format html: write the site into a folder that holds\n"
     "             other files too; they are left alone, and a file of the name\n"
     "             of a page that this command did not write is never replaced\n"
+#endif
     "  --follow-includes\n"
     "             analyse the whole program: every line #INCLUDE \"NAME\" is\n"
     "             replaced by the lines of NAME (found beside the file that\n"
     "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
     "             then lists the files read and writes line references as N for\n"
     "             FILE and F:N for the F-th file listed\n"
-    "  -o OUT     write to OUT instead of standard output; a report is then\n"
+    "  --keywords KEYFILE\n"
+    "             add the words of KEYFILE to the keywords (repeatable): the\n"
+    "             commands of newer versions of the dialect, which then are no\n"
+    "             names. Words are separated by blanks or line ends, letter case\n"
+    "             is ignored, ' starts a comment, and a word ending in * stands\n"
+    "             for every word it begins (mm.*). Besides, the nearest file\n"
+    "             .zarnetplus-keywords in FILE's folder or above it (up to a\n"
+    "             folder holding .git, the home folder or the root; for standard\n"
+    "             input, from the current folder) is used\n"
+    "  --no-keyword-files\n"
+    "             use no .zarnetplus-keywords file found beside FILE\n"
+    "  -o OUT, --output OUT\n"
+    "             write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
     "             OUT '-' is standard output. OUT is replaced only once the whole\n"
@@ -72,11 +93,16 @@ const char usage_options[] =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
+    "Options may stand before or after FILE and long ones be abbreviated while\n"
+    "they stay unambiguous (--form json). \"--\" ends the options, so that a\n"
+    "FILE may begin with '-'.\n"
+    "Values may be attached: -oOUT, -j4, --output=OUT, --format=json.\n"
+    "\n"
     "Zero bytes, the padding of files saved by the devices, are left out.\n"
     "A FILE that looks binary (many control bytes) is still analysed;\n"
     "a note on standard error says so.\n"
     "\n"
-    "Exit status: 0 on success, 1 when FILE cannot be read or OUT cannot be\n"
+    "Exit status: 0 on success, 1 when FILE or a KEYFILE cannot be read or OUT cannot be\n"
     "written (or, for a site, the folder holds other files), 2 on a usage\n"
     "error, 3 when the output was written but some\n"
     "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
@@ -86,6 +112,7 @@ struct command_options {
     std::string input, output;
     bool have_output = false, follow_includes = false, force = false;
     int threads = 0;
+    zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
 };
 
@@ -104,65 +131,108 @@ int fail(zp::text_view message) {
 
 zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
-// The options, or the exit status when the command ends here (help, version, usage error).
+int thread_count_error() { return usage_error("-j needs a number of threads from 1 to 256"); }
+
+// The options, or the exit status when the command ends here (help, version,
+// usage error). Options are read as getopt_long reads them: in any order
+// around FILE, "--" ends them, long options may be abbreviated while they
+// stay unambiguous, and values may be attached ("-oOUT", "-j4",
+// "--output=OUT").
 std::optional<int> parse_options(int argc, char** argv, command_options& options) {
-    bool have_input = false;
+    enum long_only {
+        format_option = 256,
+        follow_includes_option,
+        force_option,
+        keywords_option,
+        no_keyword_files_option,
+        help_option,
+        version_option
+    };
+    static const option long_options[] = {
+        {"format", required_argument, nullptr, format_option},
+        {"follow-includes", no_argument, nullptr, follow_includes_option},
+        {"force", no_argument, nullptr, force_option},
+        {"keywords", required_argument, nullptr, keywords_option},
+        {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
+        {"output", required_argument, nullptr, 'o'},
+        {"help", no_argument, nullptr, help_option},
+        {"version", no_argument, nullptr, version_option},
+        {nullptr, 0, nullptr, 0},
+    };
     std::string format_name = "report";
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view argument = argv[k];
-        if (argument == "--help" || argument == "-h") {
-            std::fputs(usage_head, stdout);
-            std::fputs(usage_options, stdout);
-            return 0;
-        }
-        if (argument == "--version") {
-            std::printf("zarnetplus-cli %s\n", ZP_VERSION);
-            return 0;
-        }
-        if (argument == "-j") {
-            if (++k >= argc) return usage_error("-j needs a number of threads");
-            const std::string_view count = argv[k];
-            int parsed = 0;
-            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
-            if (error != std::errc() || end != count.data() + count.size() || parsed < 1 || parsed > 256)
-                return usage_error("-j needs a number of threads from 1 to 256");
-            options.threads = parsed;
-        } else if (argument == "-o") {
-            if (options.have_output) return usage_error("-o given twice");
-            if (++k >= argc) return usage_error("-o needs a file name");
-            options.output = argv[k];
-            options.have_output = true;
-        } else if (argument == "--format") {
-            if (++k >= argc) return usage_error("--format needs one of " + zp::output_format_names());
-            format_name = argv[k];
-        } else if (argument.starts_with("--format=")) {
-            format_name = argument.substr(9);
-        } else if (argument == "--follow-includes") {
-            options.follow_includes = true;
-        } else if (argument == "--force") {
-            options.force = true;
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            return usage_error("unknown option '" + std::string(argument) + "'");
-        } else {
-            if (have_input) return usage_error("only one FILE can be analysed");
-            options.input = argument;
-            have_input = true;
+    opterr = 0;  // the messages below name the command and the accepted values
+    optind = 1;
+    for (;;) {
+        const int previous = optind;
+        const int choice = getopt_long(argc, argv, ":ho:j:", long_options, nullptr);
+        if (choice == -1) break;
+        const std::string given = previous < argc ? argv[previous] : "";
+        switch (choice) {
+            case 'h':
+            case help_option:
+                std::fputs(usage_head, stdout);
+                std::fputs(usage_options, stdout);
+                return 0;
+            case version_option:
+                std::printf("zarnetplus-cli %s\n", ZP_VERSION);
+                return 0;
+            case 'j': {
+                const std::string_view count = optarg;
+                int parsed = 0;
+                const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), parsed);
+                if (error != std::errc() || end != count.data() + count.size() || parsed < 1 || parsed > 256)
+                    return thread_count_error();
+                options.threads = parsed;
+                break;
+            }
+            case 'o':
+                if (options.have_output) return usage_error("-o given twice");
+                options.output = optarg;
+                options.have_output = true;
+                break;
+            case format_option:
+                format_name = optarg;
+                break;
+            case keywords_option:
+                if (optarg[0] == '\0') return usage_error("--keywords needs a file name");
+                options.keywords.named.push_back(file_name_text(optarg));
+                break;
+            case no_keyword_files_option:
+                options.keywords.discover = false;
+                break;
+            case follow_includes_option:
+                options.follow_includes = true;
+                break;
+            case force_option:
+                options.force = true;
+                break;
+            case ':':
+                if (optopt == 'o') return usage_error("-o needs a file name");
+                if (optopt == 'j') return thread_count_error();
+                if (optopt == format_option) return usage_error("--format needs one of " + zp::output_format_names());
+                if (optopt == keywords_option) return usage_error("--keywords needs a file name");
+                return usage_error("option '" + given + "' needs a value");
+            default:
+                if (optopt != 0 && optopt < 256) return usage_error("unknown option '-" + std::string(1, char(optopt)) + "'");
+                return usage_error("unknown or ambiguous option '" + given + "'");
         }
     }
+    if (optind >= argc) return usage_error("no FILE given");
+    if (argc - optind > 1) return usage_error("only one FILE can be analysed");
+    options.input = argv[optind];
+#ifdef _WIN32
+    if (format_name == "html")
+        return usage_error("--format html is not built for Windows; --format dot gives the call graph");
+#endif
     options.format = zp::find_output_format(format_name);
     if (options.format == nullptr)
         return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + ")");
-    if (!have_input) return usage_error("no FILE given");
     if (options.input.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
     if (options.have_output && options.output != "-" &&
         zp::same_existing_file(file_name_text(options.output),
                                options.input == "-" ? zp::text() : file_name_text(options.input)))
         return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
-#ifdef _WIN32
-    if (options.format->is_site)
-        return usage_error("--format html is not built for Windows; --format dot gives the call graph");
-#endif
     if (options.format->is_site && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
     if (options.force && !options.format->is_site) return usage_error("--force goes with --format html");
@@ -194,7 +264,8 @@ int write_output(const command_options& options, const zp::analysed_program& pro
 #ifndef _WIN32
 // The site of the program. It shows each file as read, its #INCLUDE lines
 // too, so the reader keeps every file's text.
-int write_site(const command_options& options, const zp::text& input_name, zp::text source) {
+int write_site(const command_options& options, const zp::text& input_name, zp::text source,
+               const zp::keyword_list& keywords) {
     zp::expanded_program program;
     std::vector<zp::text> file_texts;
     if (options.follow_includes) {
@@ -215,7 +286,6 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
     const int status = program.problems.empty() ? 0 : 3;
     zp::analysis_options analysis;
     analysis.threads = options.threads;
-    const zp::keyword_list keywords = zp::build_keyword_list();
     const zp::xref_model model = zp::analyse_program(program.source, keywords, analysis);
 
     const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
@@ -240,8 +310,12 @@ int run(int argc, char** argv) {
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
     if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(shown_name, loaded.failure));
     if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
+    const zp::program_keywords keywords = zp::keywords_for_program(options.input == "-" ? zp::text() : input_name,
+                                                                   options.keywords, zp::build_keyword_list());
+    for (const zp::text& warning : keywords.warnings) warn(warning);
+    if (!keywords.failure.empty()) return fail(keywords.failure);
 #ifndef _WIN32
-    if (options.format->is_site) return write_site(options, input_name, std::move(loaded.source));
+    if (options.format->is_site) return write_site(options, input_name, std::move(loaded.source), keywords.keywords);
 #endif
 
     std::optional<zp::expanded_program> includes;
@@ -258,13 +332,15 @@ int run(int argc, char** argv) {
     analysis.threads = options.threads;
     // A format that does not read the source lets the analysis free it early.
     const bool keep_source = options.format->reads_source;
-    const zp::keyword_list keywords = zp::build_keyword_list();
-    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords, analysis)
-                                             : zp::analyse_owned_source(std::move(source), keywords, analysis);
+    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords.keywords, analysis)
+                                             : zp::analyse_owned_source(std::move(source), keywords.keywords, analysis);
 
-    const zp::analysed_program program{model, includes ? includes->files : std::vector<zp::text>{input_name},
+    const zp::analysed_program program{model,
+                                       includes ? includes->files : std::vector<zp::text>{input_name},
                                        includes ? &*includes : nullptr,
-                                       keep_source ? zp::text_view(source) : zp::text_view(), options.threads};
+                                       keep_source ? zp::text_view(source) : zp::text_view(),
+                                       options.threads,
+                                       keywords.files};
     return write_output(options, program);
 }
 

@@ -84,15 +84,24 @@ text write_standard_output(std::string_view bytes);
 bool same_existing_file(text_view a, text_view b);
 
 // Reads a regular file of at most `limit` bytes whole, without waiting on
-// anything that is not a regular file (a pipe, a device). False, and `bytes`
-// empty, for anything else, a bigger file or an unreadable one.
-bool read_small_regular_file(text_view name, std::size_t limit, std::string& bytes);
+// anything that is not a regular file (a pipe, a device). For anything else,
+// a bigger file or an unreadable one `bytes` stays empty and the reason is
+// given: the system's, or one of the two below; the empty text on success.
+text read_small_regular_file(text_view name, std::size_t limit, std::string& bytes);
+inline constexpr char16_t not_regular_file_reason[] = u"not a regular file";
+inline constexpr char16_t over_size_limit_reason[] = u"larger than its size limit";
 
 // The process's current folder ending in the separator; empty when unknown.
 text current_folder();
 
 // True when a file (not a folder) of that path exists; size does not matter.
 bool file_exists(text_view path);
+
+// True when anything of that path exists: a file, a folder, a link (even a broken one).
+bool path_exists(text_view path);
+
+// The user's home folder ending in the separator ($HOME, %USERPROFILE%); empty when unknown.
+text home_folder();
 
 // True when files can be created in the folder (false for the empty name).
 bool folder_writable(text_view folder);

@@ -14,4 +14,10 @@ text report_write_failure_message(text_view name, text_view reason);
 // "NAME does not look like a program text", for a file whose bytes look binary.
 text not_program_text_message(text_view name);
 
+// "Could not read the keyword file NAME: REASON; its words are not used", for
+// a keyword file found beside the program that cannot be read.
+text keyword_file_skipped_message(text_view name, text_view reason);
+// "NAME:LINE: a lone '*' would match every word; it is ignored".
+text lone_star_message(text_view name, int line);
+
 }  // namespace zp

@@ -134,6 +134,9 @@ void write_json_format(const analysed_program& program, text_view, const byte_si
     json_stream json(out);
     json.raw("{\"format\":\"zarnetplus-xref\",\"version\":1,\n\"files\":[");
     for (std::size_t k = 0; k < program.files.size(); ++k) (k ? json.raw(",") : json).string(program.files[k]);
+    json.raw("],\n\"keyword_files\":[");
+    for (std::size_t k = 0; k < program.keyword_files.size(); ++k)
+        (k ? json.raw(",") : json).string(program.keyword_files[k]);
     json.raw("],\n\"line_count\":").number(program.model.line_count).raw(",\n");
     write_census(json, program.model.census);
     write_procedures(json, program);

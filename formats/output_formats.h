@@ -27,6 +27,8 @@ struct analysed_program {
     // The analysed text, for a format that reads it (`reads_source`); else empty.
     text_view source = {};
     int threads = 0;  // for a format that works on several: 0 for one per core
+    // The keyword files whose words joined the built-in list.
+    std::vector<text> keyword_files = {};
 };
 
 // Where line `line` of the model stands: file index and the line in that file.

@@ -154,7 +154,7 @@ json rename(server& state, const json& params) {
     const program_snapshot& program = *place.program;
     const symbol& s = symbol_or_fail(place, symbol_under(place));
     const text new_name = text_of(params.at("newName"));
-    if (!is_valid_name(new_name, state.keywords) || lower(new_name) == u"global")
+    if (!is_valid_name(new_name, program.keywords) || lower(new_name) == u"global")
         throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is not a valid name");
     const text wanted = lower(new_name);
     const bool seen_everywhere = s.kind == symbol_kind::procedure || s.kind == symbol_kind::global;
@@ -189,7 +189,7 @@ json completion(server& state, const json& params) {
         const int kind = s.kind == symbol_kind::procedure ? 3 : s.kind == symbol_kind::label ? 18 : 6;
         items.push_back({{"label", name_of(program, s)}, {"kind", kind}, {"detail", kind_words(program, s)}});
     }
-    for (const text& keyword : state.keywords.entries)
+    for (const text& keyword : program.keywords.entries)
         if (offered.insert(keyword).second) items.push_back({{"label", utf8_from_utf16(keyword)}, {"kind", 14}});
     return {{"isIncomplete", false}, {"items", std::move(items)}};
 }

@@ -8,6 +8,7 @@
 #include "analysis/source_lines.h"
 #include "lsp/uri.h"
 #include "files/include_files.h"
+#include "files/keyword_files.h"
 
 namespace zp::lsp {
 
@@ -42,7 +43,15 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
         if (static_cast<int>(lines.size()) < origin.line) lines.resize(origin.line, 0);
         if (lines[origin.line - 1] == 0) lines[origin.line - 1] = static_cast<int>(k + 1);
     }
-    snapshot->model = analyse_program(program.source, keywords);
+    if (root_path.empty()) {
+        snapshot->keywords = keywords;
+    } else {
+        program_keywords found = keywords_for_program(root_path, keyword_choice{}, keywords);
+        snapshot->keywords = std::move(found.keywords);
+        snapshot->keyword_files = std::move(found.files);
+        snapshot->keyword_warnings = std::move(found.warnings);
+    }
+    snapshot->model = analyse_program(program.source, snapshot->keywords);
     snapshot->symbols = build_symbols(snapshot->model, program.source);
     return snapshot;
 }

@@ -36,6 +36,10 @@ struct program_snapshot {
     text storage;
     std::vector<text_view> lines;              // lines of program.source
     std::vector<std::vector<int>> expanded_lines;  // per file: its line k (1-based) at index k - 1, 0 when not expanded
+    // The keywords of the analysis: the server's, with the words of the
+    // keyword file found for the main document.
+    keyword_list keywords;
+    std::vector<text> keyword_files, keyword_warnings;
     xref_model model;
     symbol_table symbols;
     // For an analysis of older texts lent to a request while the current
@@ -52,6 +56,8 @@ std::shared_ptr<const program_snapshot> moved_snapshot(const std::shared_ptr<con
 // lies in text typed since.
 std::optional<text_position> analysed_position(const program_snapshot& program, int file, text_position position);
 
+// Analyses the program of `root` with `keywords` and the words of the
+// nearest keyword file of the document's folder.
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
                                                          const keyword_list& keywords);
 

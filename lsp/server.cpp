@@ -79,6 +79,7 @@ void publish(server& state, const std::string& uri, json diagnostics) {
 void clear_published(server& state, const std::string& root) {
     for (const std::string& uri : state.published[root]) publish(state, uri, json::array());
     state.published.erase(root);
+    state.keyword_warnings.erase(root);
 }
 
 std::string text_document_uri(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
@@ -253,6 +254,11 @@ void handle_analysed(server& state, const std::string& uri) {
         return;
     }
     state.stale_analyses.erase(uri);
+    std::vector<text>& logged = state.keyword_warnings[uri];
+    if (program->keyword_warnings != logged) {
+        for (const text& warning : program->keyword_warnings) log_message(state, utf8_from_utf16(warning));
+        logged = program->keyword_warnings;
+    }
     std::vector<json> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;
     for (std::size_t k = 0; k < program->file_uris.size(); ++k) {

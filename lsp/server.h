@@ -57,6 +57,8 @@ struct server {
     explicit server(std::function<void(const json&)> send);
 
     std::function<void(const json&)> send;
+    // The built-in keywords and those of `initializationOptions.keywords`;
+    // each analysis adds the keyword file found for its document.
     keyword_list keywords;
     event_queue events;
     bool initialized = false, shut_down = false, exited = false;
@@ -66,6 +68,8 @@ struct server {
     long long next_revision = 1;
     // For each analysed document: the files whose diagnostics it published last.
     std::map<std::string, std::set<std::string>> published;
+    // For each analysed document: the keyword-file warnings logged last.
+    std::map<std::string, std::vector<text>> keyword_warnings;
     // Analyses found stale when they finished, by document, since its last change.
     std::map<std::string, int> stale_analyses;
     // How long a request waits for the analysis of the text it is about;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "text/text.h"
 
@@ -20,6 +21,8 @@ struct analysis_outcome {
     text failure;            // the system's reason when the file could not be read
     bool looks_binary = false;
     bool out_of_memory = false;  // the analysis ran out of memory: no report
+    std::vector<text> keyword_files;     // whose words joined the built-in list
+    std::vector<text> keyword_warnings;  // a keyword file that cannot be read, lone "*"s
 };
 
 // Reports the share done, 0 to 100, from the analysing thread.

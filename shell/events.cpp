@@ -11,6 +11,7 @@
 #include "analysis/report_text.h"
 #include "analysis/xref_model.h"
 #include "shell/file_actions.h"
+#include "files/keyword_files.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
 #include "files/source_file.h"
@@ -47,6 +48,8 @@ text status_line(text_view name, const analysis_outcome& outcome, std::chrono::m
     if (outcome.out_of_memory) return out_of_memory_message(name.empty() ? text_view(no_file_label) : name);
     if (!outcome.failure.empty()) return source_read_failure_message(name, outcome.failure);
     text line = analysis_status_message(name.empty() ? text_view(no_file_label) : name, outcome.line_count, elapsed);
+    if (!outcome.keyword_files.empty()) line += u"; " + keyword_files_used_message(outcome.keyword_files);
+    for (const text& warning : outcome.keyword_warnings) line += u"; " + warning;
     if (outcome.looks_binary) line += u"; " + not_program_text_message(name);
     return line;
 }
@@ -83,7 +86,13 @@ void start_analysis(shell_state& state, shell_platform& platform, text_view name
 void analyse_file(shell_state& state, shell_platform& platform, text_view name) {
     start_analysis(state, platform, name,
                    [name = text(name), keywords = state.keywords](const progress_reporter& progress) {
-                       return analysed(read_source_file(name), keywords, progress);
+                       loaded_source loaded = read_source_file(name);
+                       if (name.empty() || !loaded.failure.empty()) return analysed(std::move(loaded), keywords, progress);
+                       program_keywords found = keywords_for_program(name, keyword_choice{}, keywords);
+                       analysis_outcome outcome = analysed(std::move(loaded), found.keywords, progress);
+                       outcome.keyword_files = std::move(found.files);
+                       outcome.keyword_warnings = std::move(found.warnings);
+                       return outcome;
                    });
 }
 

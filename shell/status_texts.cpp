@@ -19,4 +19,10 @@ text report_saved_message(text_view name, long long line_count) {
     return u"Saved " + text(name) + u" (" + decimal_text(line_count) + (line_count == 1 ? u" line)" : u" lines)");
 }
 
+text keyword_files_used_message(const std::vector<text>& names) {
+    text out = u"keywords of ";
+    for (std::size_t k = 0; k < names.size(); ++k) out += (k > 0 ? u", " : u"") + names[k];
+    return out;
+}
+
 }  // namespace zp

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <vector>
 
 #include "files/status_messages.h"
 #include "text/text.h"
@@ -17,6 +18,9 @@ text analysis_status_message(text_view name, long long line_count, std::chrono::
 text analysis_progress_message(text_view name, int percent);
 // "Saved NAME (N lines)" after the report has been written.
 text report_saved_message(text_view name, long long line_count);
+// "keywords of NAME" (names joined by ", "), for the status line of an
+// analysis that used keyword files.
+text keyword_files_used_message(const std::vector<text>& names);
 // "Out of memory while analysing NAME" when the analysis ran out of memory.
 text out_of_memory_message(text_view name);
 

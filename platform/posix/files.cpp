@@ -4,6 +4,7 @@
 #include "files/platform_files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -227,32 +228,35 @@ bool same_existing_file(text_view a, text_view b) {
     return known && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool read_small_regular_file(text_view name, std::size_t limit, std::string& bytes) {
+text read_small_regular_file(text_view name, std::size_t limit, std::string& bytes) {
     bytes.clear();
     const std::string path = native_path(name);
     // Without O_NONBLOCK opening a pipe would wait for a writer.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return false;
+    if (descriptor < 0) return system_reason(errno);
     struct stat status {};
-    bool read = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-                static_cast<unsigned long long>(status.st_size) <= limit;
-    if (read) {
+    text failure;
+    if (::fstat(descriptor, &status) != 0) failure = system_reason(errno);
+    else if (S_ISDIR(status.st_mode)) failure = system_reason(EISDIR);
+    else if (!S_ISREG(status.st_mode)) failure = not_regular_file_reason;
+    else if (static_cast<unsigned long long>(status.st_size) > limit) failure = over_size_limit_reason;
+    if (failure.empty()) {
         // The file may grow while it is read: never more than the limit and one byte.
         std::string chunk(limit + 1, '\0');
         std::size_t got_total = 0;
         for (;;) {
             const ssize_t got = ::read(descriptor, chunk.data() + got_total, chunk.size() - got_total);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) read = false;
+            if (got < 0) failure = system_reason(errno);
             if (got <= 0) break;
             got_total += static_cast<std::size_t>(got);
             if (got_total == chunk.size()) break;
         }
-        if (got_total > limit) read = false;
-        if (read) bytes.assign(chunk.data(), got_total);
+        if (failure.empty() && got_total > limit) failure = over_size_limit_reason;
+        if (failure.empty()) bytes.assign(chunk.data(), got_total);
     }
     ::close(descriptor);
-    return read;
+    return failure;
 }
 
 text current_folder() {
@@ -270,6 +274,20 @@ bool file_exists(text_view path) {
     const std::string native = native_path(path);
     struct stat status {};
     return !native.empty() && ::stat(native.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool path_exists(text_view path) {
+    const std::string native = native_path(path);
+    struct stat status {};
+    return !native.empty() && ::lstat(native.c_str(), &status) == 0;
+}
+
+text home_folder() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return text();
+    std::string folder = home;
+    if (folder.back() != '/') folder.push_back('/');
+    return text_from_name_bytes(folder);
 }
 
 bool folder_writable(text_view folder) {

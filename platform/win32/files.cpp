@@ -236,27 +236,28 @@ bool same_existing_file(text_view a, text_view b) {
     return same;
 }
 
-bool read_small_regular_file(text_view name, std::size_t limit, std::string& bytes) {
+text read_small_regular_file(text_view name, std::size_t limit, std::string& bytes) {
     bytes.clear();
     HANDLE file = CreateFileW(wide(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) return system_reason(GetLastError());
     LARGE_INTEGER size{};
-    bool read = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) &&
-                static_cast<unsigned long long>(size.QuadPart) <= limit;
-    if (read) {
+    text failure;
+    if (GetFileType(file) != FILE_TYPE_DISK) failure = not_regular_file_reason;
+    else if (!GetFileSizeEx(file, &size)) failure = system_reason(GetLastError());
+    else if (static_cast<unsigned long long>(size.QuadPart) > limit) failure = over_size_limit_reason;
+    if (failure.empty()) {
         std::string content;
-        read = read_handle_in_chunks(
-                   file,
-                   [&content, limit](std::string_view chunk) {
-                       if (content.size() <= limit) content.append(chunk.substr(0, limit + 1 - content.size()));
-                   },
-                   no_limit)
-                   .empty() &&
-               content.size() <= limit;
-        if (read) bytes = std::move(content);
+        failure = read_handle_in_chunks(
+            file,
+            [&content, limit](std::string_view chunk) {
+                if (content.size() <= limit) content.append(chunk.substr(0, limit + 1 - content.size()));
+            },
+            no_limit);
+        if (failure.empty() && content.size() > limit) failure = over_size_limit_reason;
+        if (failure.empty()) bytes = std::move(content);
     }
     CloseHandle(file);
-    return read;
+    return failure;
 }
 
 text current_folder() {
@@ -273,6 +274,19 @@ text current_folder() {
 bool file_exists(text_view path) {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool path_exists(text_view path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+text home_folder() {
+    const DWORD size = GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
+    if (size == 0) return text();
+    std::wstring buffer(size, L'\0');
+    const DWORD got = GetEnvironmentVariableW(L"USERPROFILE", buffer.data(), size);
+    if (got == 0 || got >= size) return text();
+    buffer.resize(got);
+    if (buffer.back() != L'\\' && buffer.back() != L'/') buffer.push_back(L'\\');
+    return from_wide(buffer);
 }
 
 bool folder_writable(text_view folder) {

@@ -240,11 +240,99 @@ TEST_F(cli, UsageErrorsExitWith2) {
     }
 }
 
+TEST_F(cli, KeywordFilesTakeNewerCommandsOutOfTheNames) {
+    fs::create_directories(folder / "game" / "src");
+    const std::string program = quoted(source("game/src/main.bas", "x = 1\nINC x\nMode 2\nprint MM.Info$(1)\n"));
+    const std::string found = (folder / "game" / ".zarnetplus-keywords").string();
+    write_file(found, "' newer versions\ninc mm.*\n");
+    write_file(folder / "more", "MODE\n");
+    const std::string names_seen = "\"names\":[";
+    const auto names = [&](const run_result& result) { return result.out.substr(result.out.find(names_seen)); };
+
+    run_result discovered = run("--format json " + program);
+    EXPECT_EQ(discovered.exit_code, 0) << discovered.err;
+    EXPECT_NE(discovered.out.find("\"keyword_files\":[\"" + found + "\"]"), std::string::npos) << discovered.out;
+    EXPECT_EQ(names(discovered).find("\"INC\""), std::string::npos);
+    EXPECT_EQ(names(discovered).find("MM.Info$"), std::string::npos);
+    EXPECT_NE(names(discovered).find("\"Mode\""), std::string::npos);
+
+    run_result both = run("--format json --keywords " + quoted(folder / "more") + " " + program);
+    EXPECT_NE(both.out.find("\"keyword_files\":[\"" + found + "\",\"" + (folder / "more").string() + "\"]"),
+              std::string::npos);
+    EXPECT_EQ(names(both).find("\"Mode\""), std::string::npos);
+
+    run_result ignored = run("--format json --no-keyword-files --keywords=" + quoted(folder / "more") + " " + program);
+    EXPECT_NE(ignored.out.find("\"keyword_files\":[\"" + (folder / "more").string() + "\"]"), std::string::npos);
+    EXPECT_NE(names(ignored).find("\"INC\""), std::string::npos);
+    EXPECT_EQ(names(ignored).find("\"Mode\""), std::string::npos);
+
+    // Standard input looks from the current folder up.
+    run_result piped = shell(std::string("'") + CLI_PROGRAM + "' --format json -", "< " + program, folder / "game" / "src");
+    EXPECT_NE(piped.out.find("\"keyword_files\":[\"" + found + "\"]"), std::string::npos) << piped.out;
+    EXPECT_EQ(names(piped).find("\"INC\""), std::string::npos);
+    run_result elsewhere = shell(std::string("'") + CLI_PROGRAM + "' --format json -", "< " + program, folder);
+    EXPECT_NE(elsewhere.out.find("\"keyword_files\":[]"), std::string::npos);
+}
+
+TEST_F(cli, TheSiteColoursTheKeywordFilesWordsAsKeywords) {
+    const std::string program = quoted(source("main.bas", "x = 1\nINC x\n"));
+    write_file(folder / ".zarnetplus-keywords", "inc\n");
+    ASSERT_EQ(run("--format html -o " + quoted(folder / "site") + " " + program).exit_code, 0);
+    EXPECT_EQ(read_file(folder / "site" / "index.html").find(">INC<"), std::string::npos);
+    EXPECT_EQ(read_file(folder / "site" / "symbols.html").find(">INC<"), std::string::npos);
+    EXPECT_NE(read_file(folder / "site" / "source-main.bas.html").find("<span class=\"k\">INC</span>"), std::string::npos);
+}
+
+TEST_F(cli, TheShippedKeywordFileKnowsTheCommandsOfNewerVersions) {
+    const std::string words =
+        "INC MODE FRAMEBUFFER MATH SORT CAT MAP CALL CHOICE FIELD$ FORMAT$ BOUND KEYDOWN CONTROLLER CLASSIC WII "
+        "MM.INFO MM.INFO$ MM.CMDLINE$";
+    const std::string program = quoted(source("newer.bas", "x = 1\n" + words + "\n"));
+    run_result plain = run(program);
+    EXPECT_NE(plain.out.find("FRAMEBUFFER"), std::string::npos);
+    run_result newer = run("--keywords '" NEWER_VERSIONS_KEYWORDS "' " + program);
+    EXPECT_EQ(newer.exit_code, 0) << newer.err;
+    EXPECT_EQ(newer.err, "");
+    std::istringstream rows(newer.out.substr(newer.out.find("Referred To in line:")));
+    std::string header, row, only;
+    std::getline(rows, header);
+    while (std::getline(rows, row)) only += row + "\n";
+    EXPECT_EQ(only, "!      \\ x  ***    1\n");
+}
+
+TEST_F(cli, KeywordFileErrorsAndWarnings) {
+    const std::string program = quoted(source("main.bas", "INC x\n"));
+    run_result missing = run("--keywords " + quoted(folder / "absent") + " --keywords " + quoted(folder / "x") + " " +
+                             program);
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind("zarnetplus-cli: Could not read " + (folder / "absent").string() + ": ", 0), 0u)
+        << missing.err;
+    EXPECT_EQ(run("--keywords").exit_code, 2);
+    EXPECT_EQ(run("--keywords '' " + program).exit_code, 2);
+
+    // A discovered file that cannot be read: a warning, and the built-in list.
+    fs::create_directories(folder / ".zarnetplus-keywords");
+    run_result skipped = run(program);
+    EXPECT_EQ(skipped.exit_code, 0);
+    EXPECT_NE(skipped.out.find("INC"), std::string::npos);
+    EXPECT_EQ(skipped.err.rfind("zarnetplus-cli: Could not read the keyword file " + (folder / ".zarnetplus-keywords").string(), 0), 0u)
+        << skipped.err;
+    fs::remove(folder / ".zarnetplus-keywords");
+    write_file(folder / ".zarnetplus-keywords", "inc *\n");
+    run_result star = run(program);
+    EXPECT_EQ(star.exit_code, 0);
+    EXPECT_EQ(star.out.find("INC"), std::string::npos);
+    EXPECT_NE(star.err.find(".zarnetplus-keywords:1: a lone '*' would match every word; it is ignored"), std::string::npos);
+}
+
 TEST_F(cli, HelpAndVersion) {
     run_result help = run("--help");
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.out.find("Usage: zarnetplus-cli"), std::string::npos);
     EXPECT_NE(help.out.find("-o OUT"), std::string::npos);
+    EXPECT_NE(help.out.find("--keywords KEYFILE"), std::string::npos);
+    EXPECT_NE(help.out.find("--no-keyword-files"), std::string::npos);
     run_result version = run("--version");
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_EQ(version.out.rfind("zarnetplus-cli ", 0), 0u);

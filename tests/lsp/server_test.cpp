@@ -352,6 +352,50 @@ TEST(LspDiagnostics, SeveritiesFromInitializationOptions) {
     EXPECT_TRUE(session.diagnostics_of("file:///d.bas").empty());
 }
 
+TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "newer");
+    std::filesystem::create_directories(folder.path / "older");
+    folder.write("newer/.zarnetplus-keywords", "' newer versions\ninc mm.*\n*\n");
+    lsp_session session;
+    session.initialize({{"capabilities", json::object()}, {"initializationOptions", {{"keywords", {"MODE"}}}}});
+    const std::string program = "Dim total\nSub S\n  INC total\n  Mode 2\n  total = MM.Info$(1)\nEnd Sub\n";
+    const std::string newer = folder.uri_of("newer/game.bas"), older = folder.uri_of("older/game.bas");
+    session.open(newer, program);
+    EXPECT_TRUE(session.diagnostics_of(newer).empty());
+    session.open(older, program);
+    EXPECT_EQ(described(session.diagnostics_of(older)), (std::vector<std::string>{"notAProcedure/2@2:2", "undeclared/2@2:2", "undeclared/2@4:10"}));
+
+    // The file's lone "*" is logged once, not at every analysis.
+    const auto logged = [&] {
+        return std::count_if(session.sent.begin(), session.sent.end(), [](const json& m) {
+            return m.value("method", "") == "window/logMessage" &&
+                   m["params"]["message"].get<std::string>().find(":3: a lone '*'") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(logged(), 1);
+    session.notify("textDocument/didChange", {{"textDocument", {{"uri", newer}, {"version", 2}}},
+                                              {"contentChanges", {{{"text", program + "INC total\n"}}}}});
+    EXPECT_TRUE(session.diagnostics_of(newer).empty());
+    EXPECT_EQ(logged(), 1);
+
+    // The document's keywords are no names to rename to, and are offered as keywords.
+    const json refused = session.request("textDocument/rename", {{"textDocument", {{"uri", newer}}},
+                                                                 {"position", {{"line", 0}, {"character", 5}}},
+                                                                 {"newName", "Inc"}});
+    EXPECT_TRUE(refused.contains("error")) << refused.dump();
+    EXPECT_TRUE(session.request("textDocument/rename", {{"textDocument", {{"uri", older}}},
+                                                        {"position", {{"line", 0}, {"character", 5}}},
+                                                        {"newName", "mode"}})
+                    .contains("error"));
+    EXPECT_TRUE(session.request("textDocument/rename", {{"textDocument", {{"uri", older}}},
+                                                        {"position", {{"line", 0}, {"character", 5}}},
+                                                        {"newName", "MM.Infos"}})
+                    .contains("result"));
+    const json items = session.result("textDocument/completion", at(newer, 2, 2))["items"];
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const json& item) { return item["label"] == "inc"; }));
+}
+
 TEST_F(LspProgram, OpenIncludedFileOverridesTheDisk) {
     session.open(util, "Function Twice(y)\n  Twice = y + total + total\nEnd Function\n");
     const json refs = session.result("textDocument/references", at(main, 0, 5));

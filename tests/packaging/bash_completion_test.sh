@@ -40,5 +40,8 @@ expect "dot html json report tags" zarnetplus-cli --format ""
 expect "tags" zarnetplus-cli --format t
 expect "blank.txt blink.bas" zarnetplus-cli -o ""
 expect "blink.bas" zarnetplus-cli --format json bli
+expect "--keywords" zarnetplus-cli --key
+expect "--no-keyword-files" zarnetplus-cli --no
+expect "blank.txt blink.bas" zarnetplus-cli --keywords ""
 [ "$failures" -eq 0 ] || exit 1
 echo "completion of options, formats and file names works"

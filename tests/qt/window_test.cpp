@@ -309,6 +309,31 @@ private slots:
         });
     }
 
+    void a_keyword_file_beside_the_program_is_used_and_named() {
+        program_run session;
+        const QString game = session.program_folder.filePath("game");
+        QDir().mkpath(game + "/src");
+        const QString keywords = game + "/.zarnetplus-keywords";
+        zp_test::write_bytes(keywords, "' newer versions\nINC framebuffer\n");
+        const QString program = game + "/src/main.bas";
+        const QByteArray source = "Dim total\nINC total\nFramebuffer create\n";
+        zp_test::write_bytes(program, source);
+        session.run("", [&](test_platform& platform) {
+            QVERIFY(drop_files(platform, {program}));
+            QVERIFY2(!view_text(platform).contains("INC") && !view_text(platform).contains("Framebuffer"),
+                     qPrintable(view_text(platform)));
+            QVERIFY(view_text(platform).contains("create"));
+            QVERIFY2(status_text(platform).startsWith(program + ": 3 lines analysed"), qPrintable(status_text(platform)));
+            QVERIFY2(status_text(platform).endsWith("; keywords of " + keywords), qPrintable(status_text(platform)));
+            // Dropped text has no folder, and so no keyword file.
+            QMimeData data;
+            data.setText(QString::fromLatin1(source));
+            QVERIFY(drag(report_viewport(platform), QPoint(20, 20), data, Qt::CopyAction, true));
+            QVERIFY(view_text(platform).contains("INC"));
+            QVERIFY(!status_text(platform).contains("keywords of"));
+        });
+    }
+
     void each_drop_target_refuses_the_other_kind() {
         program_run session;
         session.run(demo_path(), [](test_platform& platform) {

@@ -55,5 +55,23 @@ TEST(KeywordList, KeywordTest) {
         EXPECT_EQ(is_keyword(list, c.candidate), c.keyword) << std::string(c.candidate.begin(), c.candidate.end());
 }
 
+TEST(KeywordList, AddedWordsAndPatterns) {
+    keyword_list list = build_keyword_list();
+    EXPECT_TRUE(add_keyword(list, u"INC"));
+    EXPECT_TRUE(add_keyword(list, u"Mm.*"));
+    EXPECT_TRUE(add_keyword(list, u"mm.*"));
+    EXPECT_FALSE(add_keyword(list, u"*")) << "a lone * would make every word a keyword";
+    EXPECT_FALSE(add_keyword(list, u""));
+    EXPECT_EQ(list.prefixes, std::vector<text>{u"mm."});
+    struct { text candidate; bool keyword; } cases[] = {
+        {u"inc", true},      {u"Inc", true},        {u"incx", false},     {u"MM.INFO$", true}, {u"mm.", true},
+        {u"mm", false},      {u"xmm.info", false},  {u"dim", true},       {u"total", false},   {u"inc x", false},
+        {u"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_keyword(list, c.candidate), c.keyword) << std::string(c.candidate.begin(), c.candidate.end());
+    EXPECT_FALSE(is_keyword(build_keyword_list(), u"inc")) << "the built-in list stays as it is";
+}
+
 }  // namespace
 }  // namespace zp

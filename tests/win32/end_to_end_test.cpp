@@ -189,6 +189,29 @@ TEST_F(program_folder_fixture, a_hand_over_during_a_long_analysis_is_shown_after
     quit(*first, main);
 }
 
+TEST_F(program_folder_fixture, a_keyword_file_beside_the_program_is_used_and_named) {
+    const text keyword_file = folder + u"sources\\.zarnetplus-keywords";
+    ASSERT_EQ(write_whole_file(keyword_file, "' newer versions\r\nINC Framebuffer\r\n"), u"");
+    const text newer = folder + u"sources\\newer.bas";
+    ASSERT_EQ(write_whole_file(newer, "Dim total\r\nINC total\r\nFramebuffer create\r\n"), u"");
+    keyword_list with_file = keywords();
+    add_keyword(with_file, u"inc");
+    add_keyword(with_file, u"framebuffer");
+    line_report_view expected;
+    expected.append_line(newer);
+    analyse_source(load_source_file(newer), expected, with_file);
+    ASSERT_EQ(expected.whole_text().find(u"INC"), text::npos);
+
+    const auto first = start(u"\"" + newer + u"\"");
+    HWND main = first->main_window();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(wait_for_view(main, expected.whole_text()), expected.whole_text()) << status(main);
+    const std::string shown = status(main);
+    EXPECT_EQ(shown.find("status line: " + utf8_bytes(newer) + ": 3 lines analysed"), 0u) << shown;
+    EXPECT_NE(shown.find("; keywords of " + utf8_bytes(keyword_file)), std::string::npos) << shown;
+    quit(*first, main);
+}
+
 TEST_F(program_folder_fixture, quit_during_a_long_analysis_ends_the_program_at_once) {
     const text big = folder + u"sources\\big.bas";
     ASSERT_EQ(write_whole_file(big, long_program()), u"");

@@ -12,6 +12,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+. "$(dirname "$0")/../private_display.sh"
 xvfb_pid=
 keeper_pid=
 cleanup() {
@@ -22,29 +23,13 @@ cleanup() {
     wait "$keeper_pid" 2>/dev/null || true
   fi
   rm -f "$build_dir/wine-keeper.fifo"
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_private_display
   rm -f "$build_dir/xvfb.display"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Xvfb picks a free display and writes its number once it accepts clients.
-rm -f "$build_dir/xvfb.display"
-exec 9>"$build_dir/xvfb.display"
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 9>&-
-for _ in $(seq 1 100); do
-  [ -s "$build_dir/xvfb.display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { echo "run_under_wine.sh: Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-display_number=$(head -n1 "$build_dir/xvfb.display")
-[ -n "$display_number" ] || { echo "run_under_wine.sh: Xvfb gave no display" >&2; exit 1; }
-export DISPLAY=":$display_number"
+start_private_display "$build_dir/xvfb.display" run_under_wine.sh
 
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
