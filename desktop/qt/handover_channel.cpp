@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -207,8 +208,21 @@ void handover_server::accept_pending() {
     }
 }
 
+namespace {
+
+// True when the descriptor leaves the program fewer than the reserve: new
+// descriptors take the lowest free number, so a high one means few are left.
+bool leaves_too_few_descriptors(int descriptor) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    return static_cast<rlim_t>(descriptor) + handover_descriptor_reserve >= limit.rlim_cur;
+}
+
+}  // namespace
+
 void handover_server::take_connection(int descriptor) {
-    if (connections >= handover_connection_limit || !peer_is_user(descriptor, ::getuid())) {
+    if (connections >= handover_connection_limit || leaves_too_few_descriptors(descriptor) ||
+        !peer_is_user(descriptor, ::getuid())) {
         ::close(descriptor);
         return;
     }

@@ -272,7 +272,11 @@ private slots:
         const bool socket_kept = QFileInfo::exists(QFile::decodeName(socket_path));
         for (int descriptor : flood) ::close(descriptor);
         QVERIFY(socket_kept);
-        QVERIFY2(first.state() == QProcess::Running, first.readAllStandardError().constData());
+        QVERIFY2(first.state() == QProcess::Running,
+                 qPrintable(QString("ended with %1 (%2): %3")
+                                .arg(first.exitCode())
+                                .arg(first.exitStatus() == QProcess::CrashExit ? "a signal" : "its status")
+                                .arg(QString::fromLocal8Bit(first.readAllStandardError()))));
 
         QProcess second;
         zp_test::process_guard second_guard{second};
