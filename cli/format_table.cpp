@@ -2,7 +2,7 @@
 
 #include "cli/format_table.h"
 
-#include "cli/dot_output.h"
+#include "formats/dot_output.h"
 
 namespace zp {
 

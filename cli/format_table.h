@@ -1,8 +1,8 @@
 // The table from which the command picks the format that --format names.
 //
-// cli/ is the command, a front end on formats/ and files/: its options and
-// the table below, the one place where a format is chosen (the site is the
-// entry that writes a folder); for now also the HTML site and the DOT call graph.
+// cli/ is the command, a front end on formats/, site/ and files/: its
+// options and the table below, the one place where a format is chosen (the
+// site is the entry that writes a folder).
 #pragma once
 
 #include <string>

@@ -60,11 +60,21 @@ code_point_step next_code_point(std::string_view bytes, std::size_t at) {
 text utf16_from_utf8(std::string_view bytes, invalid_code policy) {
     text out;
     out.reserve(bytes.size());
-    for_each_code_point(bytes, [&](code_point_step step) {
+    for (std::size_t k = 0; k < bytes.size();) {
+        // Runs of ASCII, most of a program, go across a unit a byte.
+        std::size_t ascii = k;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        if (ascii > k) {
+            out.append(bytes.begin() + static_cast<std::ptrdiff_t>(k), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
+            k = ascii;
+            continue;
+        }
+        const code_point_step step = next_code_point(bytes, k);
         if (step.valid) append_utf16(out, step.code_point);
         else if (policy == invalid_code::carried) out.push_back(static_cast<char16_t>(carried_byte_base + step.code_point));
         else out.push_back(static_cast<char16_t>(replacement_character));
-    });
+        k += step.length;
+    }
     return out;
 }
 

@@ -1,6 +1,6 @@
-// Escaping and UTF-8 encoding of texts for web pages.
+// Escaping and UTF-8 encoding of texts for web pages and drawings.
 
-#include "cli/html_text.h"
+#include "formats/visible_text.h"
 
 #include <charconv>
 
