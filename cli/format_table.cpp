@@ -8,8 +8,9 @@ namespace zp {
 
 namespace {
 
-void write_dot_format(const analysed_program& program, text_view, const byte_sink& out) {
+left_out write_dot_format(const analysed_program& program, text_view, const byte_sink& out) {
     out(dot_output(program.model, program.source));
+    return {};
 }
 
 constexpr output_format formats[] = {
