@@ -8,7 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "analysis/analysis_steps.h"
 #include "bench/program_generator.h"
+#include "lsp/diagnostics.h"
 #include "lsp/server.h"
 
 namespace {
@@ -89,6 +91,60 @@ BENCHMARK_CAPTURE(request_kind, document_symbols, "textDocument/documentSymbol")
 BENCHMARK_CAPTURE(request_kind, semantic_tokens, "textDocument/semanticTokens/full")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(request_kind, folding, "textDocument/foldingRange")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(request_kind, workspace_symbols, "workspace/symbol")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// Where the time from a change to its diagnostics goes, step by step, on a
+// document of 100,000 lines: the whole analysis of the document, its passes
+// and rows, the symbols, and the diagnostics written as text.
+struct analysis_steps_input {
+    zp::lsp::document_source root;
+    zp::keyword_list keywords = zp::build_keyword_list();
+    std::shared_ptr<const zp::lsp::program_snapshot> analysed;
+
+    explicit analysis_steps_input(long long lines)
+        : root{"file:///bench/program.bas", std::make_shared<const zp::text>(zp::lsp::utf16_from_utf8(zp::generate_program(lines, 1))), 1} {
+        analysed = analyse(root);
+    }
+    std::shared_ptr<const zp::lsp::program_snapshot> analyse(const zp::lsp::document_source& document) const {
+        return zp::lsp::analyse_document(document, [](zp::text_view) { return std::nullopt; }, keywords);
+    }
+};
+
+void step_analyse_document(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(input.analyse(input.root));
+}
+BENCHMARK(step_analyse_document)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void step_passes(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) {
+        zp::xref_model model;
+        zp::variable_table table;
+        table.record_words = true;
+        zp::text names;
+        zp::run_passes(*input.analysed->source, input.keywords, {}, model, table, names);
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(step_passes)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void step_analyse_program(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(zp::analyse_program(*input.analysed->source, input.keywords));
+}
+BENCHMARK(step_analyse_program)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void step_symbols(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(zp::build_symbols(input.analysed->model, *input.analysed->source));
+}
+BENCHMARK(step_symbols)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void step_diagnostics(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(zp::lsp::program_diagnostics(*input.analysed, {}, zp::lsp::position_encoding::utf16));
+}
+BENCHMARK(step_diagnostics)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,10 +1,12 @@
-// Analysing one program for the language server and mapping its positions.
+// Analysing one program for the language server, again from the analysis
+// before after a change within one line, and mapping its positions.
 
 #include "lsp/program_snapshot.h"
 
 #include <algorithm>
 #include <map>
 
+#include "analysis/line_scanner.h"
 #include "analysis/source_lines.h"
 #include "lsp/uri.h"
 #include "files/include_files.h"
@@ -62,6 +64,114 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
     }
     snapshot->model = analyse_program(source, snapshot->keywords);
     snapshot->symbols = build_symbols(snapshot->model, source);
+    return snapshot;
+}
+
+namespace {
+
+// The words of a source line as the main pass scans them, with the
+// 1-based column of each in the line.
+struct scanned_line {
+    text trimmed_and_space;
+    int leading;
+    std::vector<gathered_word> words;
+};
+
+scanned_line scanned(text_view line) {
+    const text_view trimmed = trimmed_view(line);
+    scanned_line out{text(trimmed) + u' ', static_cast<int>(trimmed.data() - line.data()), {}};
+    gather_words(out.trimmed_and_space, out.words);
+    return out;
+}
+
+text_view word_text(const scanned_line& line, const gathered_word& word) {
+    return text_view(line.trimmed_and_space).substr(word.start, word.length);
+}
+
+// True when the scan of `after` meets the same words as that of `before`,
+// each with what the scan reads of it: its text, the character that ends
+// it, its role, and whether it begins the line (a label when a colon ends it);
+// on a line that declares nothing and is no label.
+bool same_words(const scanned_line& before, const scanned_line& after) {
+    if (before.words.size() != after.words.size()) return false;
+    for (std::size_t k = 0; k < before.words.size(); ++k) {
+        const gathered_word& a = before.words[k];
+        const gathered_word& b = after.words[k];
+        if (word_text(before, a) != word_text(after, b) || a.end != b.end || a.role != b.role || (a.start == 0) != (b.start == 0))
+            return false;
+        // A label's line, or a declaration statement (Local, Static, Dim in a procedure).
+        if ((a.start == 0 && a.end == u':') || a.role == statement_role::declaration_word) return false;
+    }
+    return true;
+}
+
+bool same_keywords(const keyword_list& a, const keyword_list& b) {
+    return a.spaced == b.spaced && a.prefixes == b.prefixes && a.entries == b.entries;
+}
+
+}  // namespace
+
+std::shared_ptr<const program_snapshot> reanalyse_line_change(const program_snapshot& before, const document_source& root,
+                                                              const keyword_list& keywords) {
+    // The earlier text must be its own expansion, and so must the new one.
+    if (before.root_uri != root.uri || before.program.files.size() != 1 || !before.program.problems.empty() ||
+        !before.storage.empty() || !before.keyword_warnings.empty())
+        return nullptr;
+    const text_view old_text = *before.source, new_text = *root.content;
+    if (new_text.find(u'\r') != text_view::npos || (!new_text.empty() && new_text.back() != u'\n')) return nullptr;
+    const std::size_t shorter = std::min(old_text.size(), new_text.size());
+    std::size_t prefix = 0;
+    while (prefix < shorter && old_text[prefix] == new_text[prefix]) ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix && old_text[old_text.size() - 1 - suffix] == new_text[new_text.size() - 1 - suffix]) ++suffix;
+    const text_view old_middle = old_text.substr(prefix, old_text.size() - prefix - suffix);
+    const text_view new_middle = new_text.substr(prefix, new_text.size() - prefix - suffix);
+    if (old_middle.find(u'\n') != text_view::npos || new_middle.find(u'\n') != text_view::npos) return nullptr;
+
+    // The line the change falls in: the last one that begins at or before it.
+    const auto line_at = std::upper_bound(before.lines.begin(), before.lines.end(), prefix, [&](std::size_t offset, text_view line) {
+        return offset < static_cast<std::size_t>(line.data() - old_text.data());
+    });
+    if (line_at == before.lines.begin()) return nullptr;
+    const std::size_t index = static_cast<std::size_t>(line_at - before.lines.begin()) - 1;
+
+    auto snapshot = std::make_shared<program_snapshot>();
+    snapshot->source = root.content;
+    snapshot->lines = source_lines(new_text, snapshot->storage);
+    if (snapshot->lines.size() != before.lines.size()) return nullptr;
+    const text_view old_line = before.lines[index], new_line = snapshot->lines[index];
+    if (classify_line(old_line) != 0 || classify_line(new_line) != 0 || include_directive_name(new_line)) return nullptr;
+    const scanned_line old_scan = scanned(old_line), new_scan = scanned(new_line);
+    if (!same_words(old_scan, new_scan)) return nullptr;
+
+    // The keyword files are read again: one changed on disk asks for the whole analysis.
+    const text root_path = path_of_uri(root.uri);
+    if (root_path.empty()) {
+        if (!same_keywords(keywords, before.keywords)) return nullptr;
+    } else {
+        const program_keywords found = keywords_for_program(root_path, keyword_choice{}, keywords);
+        if (!found.warnings.empty() || found.files != before.keyword_files || !same_keywords(found.keywords, before.keywords))
+            return nullptr;
+    }
+
+    snapshot->root_uri = before.root_uri;
+    snapshot->program = before.program;
+    snapshot->file_uris = before.file_uris;
+    snapshot->file_revisions = {root.revision};
+    snapshot->expanded_lines = before.expanded_lines;
+    snapshot->keywords = before.keywords;
+    snapshot->keyword_files = before.keyword_files;
+    snapshot->model = before.model;
+    const int line_number = static_cast<int>(index) + 1;
+    for (word_position& position : snapshot->model.positions) {
+        if (position.line != line_number) continue;
+        const auto word = std::find_if(old_scan.words.begin(), old_scan.words.end(), [&](const gathered_word& w) {
+            return old_scan.leading + static_cast<int>(w.start) + 1 == position.column;
+        });
+        if (word == old_scan.words.end()) return nullptr;
+        position.column = new_scan.leading + static_cast<int>(new_scan.words[static_cast<std::size_t>(word - old_scan.words.begin())].start) + 1;
+    }
+    snapshot->symbols = build_symbols(snapshot->model, new_text);
     return snapshot;
 }
 
