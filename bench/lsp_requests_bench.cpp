@@ -72,6 +72,23 @@ void change_then_references_analysed(benchmark::State& state) {
 }
 BENCHMARK(change_then_references_analysed)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A change to the diagnostics of its version, as the server's loop
+// publishes them and writes them as text.
+void change_then_diagnostics(benchmark::State& state) {
+    session s(state.range(0));
+    std::string written;
+    s.state.send_serialized = [&](std::string body) { written = std::move(body); };
+    for (auto _ : state) {
+        s.change();
+        const std::string start = R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":")" + s.uri +
+                                  "\",\"version\":" + std::to_string(s.version) + ",";
+        const auto published = [&] { return written.starts_with(start); };
+        zp::lsp::run_events_until(s.state, published, std::chrono::seconds(10));
+        if (!published()) throw std::runtime_error("no diagnostics");
+    }
+}
+BENCHMARK(change_then_diagnostics)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void request_kind(benchmark::State& state, const char* method) {
     session s(state.range(0));
     json params = std::string(method) == "textDocument/documentSymbol" || std::string(method) == "textDocument/semanticTokens/full" ||
@@ -93,7 +110,8 @@ BENCHMARK_CAPTURE(request_kind, folding, "textDocument/foldingRange")->Arg(3'000
 BENCHMARK_CAPTURE(request_kind, workspace_symbols, "workspace/symbol")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // Where the time from a change to its diagnostics goes, step by step, on a
-// document of 100,000 lines: the whole analysis of the document, its passes
+// document of 100,000 lines: the whole analysis of the document, the one
+// made from the analysis before after a change within a line, the passes
 // and rows, the symbols, and the diagnostics written as text.
 struct analysis_steps_input {
     zp::lsp::document_source root;
@@ -114,6 +132,23 @@ void step_analyse_document(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(input.analyse(input.root));
 }
 BENCHMARK(step_analyse_document)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A space typed at the start of a line of statements, analysed from the
+// analysis before.
+void step_line_change(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    const std::vector<zp::text_view>& lines = input.analysed->lines;
+    std::optional<zp::lsp::document_source> root;
+    for (std::size_t k = lines.size() / 2; k < lines.size() && !root; ++k) {
+        zp::text changed = *input.root.content;
+        changed.insert(static_cast<std::size_t>(lines[k].data() - input.root.content->data()), 1, u' ');
+        root = zp::lsp::document_source{input.root.uri, std::make_shared<const zp::text>(std::move(changed)), 2};
+        if (!zp::lsp::reanalyse_line_change(*input.analysed, *root, input.keywords)) root.reset();
+    }
+    if (!root) throw std::runtime_error("no line of statements");
+    for (auto _ : state) benchmark::DoNotOptimize(zp::lsp::reanalyse_line_change(*input.analysed, *root, input.keywords));
+}
+BENCHMARK(step_line_change)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void step_passes(benchmark::State& state) {
     const analysis_steps_input input(state.range(0));

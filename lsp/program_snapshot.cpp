@@ -105,6 +105,47 @@ bool same_words(const scanned_line& before, const scanned_line& after) {
     return true;
 }
 
+// The length of the longest common start of two texts, compared a block at a time.
+std::size_t common_prefix(text_view a, text_view b) {
+    const std::size_t shorter = std::min(a.size(), b.size());
+    const std::size_t block = 4096;
+    std::size_t at = 0;
+    while (at + block <= shorter && a.substr(at, block) == b.substr(at, block)) at += block;
+    while (at < shorter && a[at] == b[at]) ++at;
+    return at;
+}
+
+std::size_t common_suffix(text_view a, text_view b, std::size_t limit) {
+    const std::size_t block = 4096;
+    std::size_t at = 0;
+    while (at + block <= limit && a.substr(a.size() - at - block, block) == b.substr(b.size() - at - block, block)) at += block;
+    while (at < limit && a[a.size() - 1 - at] == b[b.size() - 1 - at]) ++at;
+    return at;
+}
+
+// The symbols of the earlier analysis with the words of one line moved
+// along it by `moved`; nothing when a procedure's name stands on the line.
+// What the symbols take from a line's text besides its words (a header's
+// name, a label, a declaring word, a function's result assignment, a call)
+// is then what it was: the line is no header, label or declaration.
+std::optional<symbol_table> moved_symbols(const symbol_table& before, int line, const std::function<int(int)>& moved) {
+    const auto line_start = [&](const symbol_occurrence& o, int number) { return o.at.line < number; };
+    const auto first = std::lower_bound(before.by_position.begin(), before.by_position.end(), line, line_start);
+    const auto last = std::lower_bound(first, before.by_position.end(), line + 1, line_start);
+    for (auto o = first; o != last; ++o)
+        if (before.symbols[o->symbol].kind == symbol_kind::procedure) return std::nullopt;
+    symbol_table out = before;
+    for (auto o = out.by_position.begin() + (first - before.by_position.begin()); o != out.by_position.begin() + (last - before.by_position.begin());
+         ++o) {
+        symbol& s = out.symbols[o->symbol];
+        for (word_position& p : s.occurrences)
+            if (p.line == line && p.column == o->at.column) p.column = moved(p.column);
+        if (s.declaration.line == line && s.declaration.column == o->at.column) s.declaration.column = moved(s.declaration.column);
+        o->at.column = moved(o->at.column);
+    }
+    return out;
+}
+
 bool same_keywords(const keyword_list& a, const keyword_list& b) {
     return a.spaced == b.spaced && a.prefixes == b.prefixes && a.entries == b.entries;
 }
@@ -119,11 +160,8 @@ std::shared_ptr<const program_snapshot> reanalyse_line_change(const program_snap
         return nullptr;
     const text_view old_text = *before.source, new_text = *root.content;
     if (new_text.find(u'\r') != text_view::npos || (!new_text.empty() && new_text.back() != u'\n')) return nullptr;
-    const std::size_t shorter = std::min(old_text.size(), new_text.size());
-    std::size_t prefix = 0;
-    while (prefix < shorter && old_text[prefix] == new_text[prefix]) ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < shorter - prefix && old_text[old_text.size() - 1 - suffix] == new_text[new_text.size() - 1 - suffix]) ++suffix;
+    const std::size_t prefix = common_prefix(old_text, new_text);
+    const std::size_t suffix = common_suffix(old_text, new_text, std::min(old_text.size(), new_text.size()) - prefix);
     const text_view old_middle = old_text.substr(prefix, old_text.size() - prefix - suffix);
     const text_view new_middle = new_text.substr(prefix, new_text.size() - prefix - suffix);
     if (old_middle.find(u'\n') != text_view::npos || new_middle.find(u'\n') != text_view::npos) return nullptr;
@@ -135,10 +173,18 @@ std::shared_ptr<const program_snapshot> reanalyse_line_change(const program_snap
     if (line_at == before.lines.begin()) return nullptr;
     const std::size_t index = static_cast<std::size_t>(line_at - before.lines.begin()) - 1;
 
+    // The same lines (both texts end in an LF, no LF changed), those after
+    // the change moved by its length.
     auto snapshot = std::make_shared<program_snapshot>();
     snapshot->source = root.content;
-    snapshot->lines = source_lines(new_text, snapshot->storage);
-    if (snapshot->lines.size() != before.lines.size()) return nullptr;
+    snapshot->lines.reserve(before.lines.size());
+    const std::ptrdiff_t growth = static_cast<std::ptrdiff_t>(new_text.size()) - static_cast<std::ptrdiff_t>(old_text.size());
+    for (std::size_t k = 0; k < before.lines.size(); ++k) {
+        const text_view line = before.lines[k];
+        const std::ptrdiff_t start = line.data() - old_text.data() + (k > index ? growth : 0);
+        const std::size_t length = k == index ? static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line.size()) + growth) : line.size();
+        snapshot->lines.push_back(new_text.substr(static_cast<std::size_t>(start), length));
+    }
     const text_view old_line = before.lines[index], new_line = snapshot->lines[index];
     if (classify_line(old_line) != 0 || classify_line(new_line) != 0 || include_directive_name(new_line)) return nullptr;
     const scanned_line old_scan = scanned(old_line), new_scan = scanned(new_line);
@@ -162,16 +208,21 @@ std::shared_ptr<const program_snapshot> reanalyse_line_change(const program_snap
     snapshot->keywords = before.keywords;
     snapshot->keyword_files = before.keyword_files;
     snapshot->model = before.model;
+    // A word's column before the change to its column after; 0 for none.
+    const auto moved = [&](int column) {
+        for (std::size_t k = 0; k < old_scan.words.size(); ++k)
+            if (old_scan.leading + static_cast<int>(old_scan.words[k].start) + 1 == column)
+                return new_scan.leading + static_cast<int>(new_scan.words[k].start) + 1;
+        return 0;
+    };
     const int line_number = static_cast<int>(index) + 1;
     for (word_position& position : snapshot->model.positions) {
         if (position.line != line_number) continue;
-        const auto word = std::find_if(old_scan.words.begin(), old_scan.words.end(), [&](const gathered_word& w) {
-            return old_scan.leading + static_cast<int>(w.start) + 1 == position.column;
-        });
-        if (word == old_scan.words.end()) return nullptr;
-        position.column = new_scan.leading + static_cast<int>(new_scan.words[static_cast<std::size_t>(word - old_scan.words.begin())].start) + 1;
+        position.column = moved(position.column);
+        if (position.column == 0) return nullptr;
     }
-    snapshot->symbols = build_symbols(snapshot->model, new_text);
+    std::optional<symbol_table> symbols = moved_symbols(before.symbols, line_number, moved);
+    snapshot->symbols = symbols ? std::move(*symbols) : build_symbols(snapshot->model, new_text);
     return snapshot;
 }
 

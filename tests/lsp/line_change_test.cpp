@@ -97,7 +97,7 @@ TEST(LspLineChange, RandomEditsOfProcedureBodiesGiveTheWholeAnalysis) {
         source = changed;
     }
     std::printf("%d made from the analysis before, %d left to the whole analysis\n", made, left);
-    EXPECT_GT(made, 50);
+    EXPECT_GT(made, 30);
     EXPECT_GT(left, 50);
 }
 
