@@ -90,9 +90,10 @@ void analysis_worker::run() {
             if (found == job.open_documents.end()) return std::nullopt;
             return found->second;
         };
-        // A change within one line is mostly made from the analysis before.
+        // A change within one line is mostly made from the analysis before
+        // (a program that includes nothing, so the include roots do not matter).
         std::shared_ptr<const program_snapshot> snapshot = before ? reanalyse_line_change(*before, job.root, keywords_) : nullptr;
-        if (!snapshot) snapshot = analyse_document(job.root, open, keywords_);
+        if (!snapshot) snapshot = analyse_document(job.root, open, keywords_, job.include_roots);
         {
             std::lock_guard lock(mutex_);
             running_.clear();

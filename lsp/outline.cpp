@@ -1,6 +1,6 @@
 // Requests about a whole document or the workspace: the initialize result,
-// symbols, folding ranges, #INCLUDE links and semantic tokens, the ones
-// about a whole file answered from the data kept with the analysis.
+// symbols and #INCLUDE links, the ones about a whole file answered from the
+// data kept with the analysis.
 
 #include <algorithm>
 #include <set>
@@ -10,19 +10,9 @@
 #include "lsp/request_place.h"
 #include "lsp/uri.h"
 #include "lsp/whole_file_data.h"
+#include "files/include_files.h"
 
 namespace zp::lsp {
-
-namespace {
-
-std::shared_ptr<const program_snapshot> program_of(server& state, const json& params, int& file) {
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri, true);
-    file = file_index(*program, uri);
-    return program;
-}
-
-}  // namespace
 
 namespace {
 
@@ -69,7 +59,6 @@ json initialize_result(server& state, const json& params) {
     const json options = params.value("initializationOptions", json::object());
     state.severities = severities_from(options);
     add_option_keywords(state, options);
-    json legend = {{"tokenTypes", token_types}, {"tokenModifiers", token_modifiers}};
     return {{"capabilities",
              {{"positionEncoding", encoding_name(state.encoding)},
               {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
@@ -84,13 +73,16 @@ json initialize_result(server& state, const json& params) {
               {"workspaceSymbolProvider", true},
               {"foldingRangeProvider", true},
               {"documentLinkProvider", {{"resolveProvider", false}}},
-              {"semanticTokensProvider", {{"legend", std::move(legend)}, {"full", true}}}}},
+              {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}, {"range", true}}},
+              {"signatureHelpProvider", {{"triggerCharacters", {"(", ",", " "}}, {"retriggerCharacters", {","}}}},
+              {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", false}}}}},
             {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};
 }
 
 json document_symbols(server& state, const json& params) {
     int file = -1;
-    const std::shared_ptr<const program_snapshot> program = program_of(state, params, file);
+    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
     const file_outline& outline = outline_of(*program, file, state.encoding);
     const auto named = [](const outline_name& n) {
         return json{{"name", n.name}, {"detail", n.detail}, {"kind", n.kind}, {"range", json_of(n.range)}, {"selectionRange", json_of(n.range)}};
@@ -129,21 +121,13 @@ json workspace_symbols(server& state, const json& params) {
     return out;
 }
 
-json folding_ranges(server& state, const json& params) {
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = program_of(state, params, file);
-    json out = json::array();
-    for (const auto& [start, end] : folds_of(*program, file, state.encoding))
-        out.push_back({{"startLine", start}, {"endLine", end}, {"kind", "region"}});
-    return out;
-}
-
 json document_links(server& state, const json& params) {
     const open_document& document = document_of(state, params);
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
     const text own_path = path_of_uri(uri);
     const text main_path = program->program.files.empty() ? own_path : program->program.files.front();
+    const std::vector<text> roots = include_roots(main_path, state.include_roots);
     json out = json::array();
     for (int line = 0; line < line_count(document.content); ++line) {
         const text_view written = line_text(document.content, line);
@@ -151,17 +135,12 @@ json document_links(server& state, const json& params) {
         if (!name) continue;
         const auto start = static_cast<std::size_t>(name->data() - written.data());
         const text target = resolve_include_name(own_path, main_path, *name);
+        if (!include_refusal(target, roots).empty()) continue;  // never a link out of the program's folders
         const long long first = encoded_length(written.substr(0, start), state.encoding);
         const text_range range{{line, first}, {line, first + encoded_length(*name, state.encoding)}};
         out.push_back({{"range", json_of(range)}, {"target", uri_of_path(target)}});
     }
     return out;
-}
-
-json semantic_tokens(server& state, const json& params) {
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = program_of(state, params, file);
-    return {{"data", tokens_of(*program, file, state.encoding)}};
 }
 
 }  // namespace zp::lsp

@@ -97,6 +97,16 @@ TEST(Symbols, CallsBetweenProcedures) {
     EXPECT_TRUE(incoming_calls(a.table, 2).empty());
 }
 
+TEST(Symbols, AProcedureWithoutItsEndRunsToTheLastLine) {
+    // B has no End Sub: its last line, a call of A, is B's, not the main level's.
+    const analysed a = analyse(u"Sub A\n  B\nEnd Sub\nSub B\n  A\n");
+    std::vector<std::string> calls;
+    for (const procedure_call& c : a.table.calls) calls.push_back(std::to_string(c.caller) + ">" + std::to_string(c.callee) + "@" + where(c.at));
+    EXPECT_EQ(calls, (std::vector<std::string>{"0>1@2:3+1", "1>0@5:3+1"}));
+    EXPECT_EQ(scope_of_line(a.model, 3), (symbol_scope{scope_kind::procedure, 0})) << "End Sub is still A's";
+    EXPECT_EQ(scope_of_line(a.model, 5), (symbol_scope{scope_kind::procedure, 1}));
+}
+
 TEST(Symbols, LookupByPositionAndScope) {
     const analysed a = analyse(program);
     struct probe { int line, column; const char* name; };
@@ -164,6 +174,23 @@ TEST(Symbols, ValidNames) {
                            named{u"print", false}, named{u"PRINT", false}, named{u"a-b", false}, named{u"\u00e9t\u00e9", false},
                            named{u"&hff", false}, named{u"a'", false}})
         EXPECT_EQ(is_valid_name(n.name, test_keywords()), n.valid) << narrow(n.name);
+}
+
+}  // namespace
+}  // namespace zp
+
+namespace zp {
+namespace {
+
+TEST(Symbols, AHeaderWithoutANameOpensNoProcedureScope) {
+    // "CSub" alone starts a scope for the scanner but is no procedure of the
+    // census: its names belong to the main level, as its lines do.
+    const analysed a = analyse(u" CSub\n' two\nLocal a\n  b = a\nEnd CSub\n");
+    EXPECT_TRUE(a.model.procedures.empty());
+    for (const symbol& s : a.table.symbols)
+        EXPECT_TRUE(s.scope.kind != scope_kind::procedure || (s.scope.procedure >= 0 && s.scope.procedure < static_cast<int>(a.model.procedures.size())))
+            << narrow(symbol_name(a.model, s));
+    EXPECT_EQ(described(a), (std::vector<std::string>{"local ! a @3:7+1: 3:7+1 4:7+1", "undeclared ! b @0:0+0: 4:3+1"}));
 }
 
 }  // namespace
