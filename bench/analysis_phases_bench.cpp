@@ -1,6 +1,6 @@
 // Where the time of one analysis goes, phase by phase, on the generated and
 // the dense 1,000,000-line programs: read and decode, lines, passes (scan
-// and table), sort, rows, format and write. Each phase is timed on its own
+// into words and resolve them into the table), sort, rows, format and write. Each phase is timed on its own
 // input, made outside the timed loop.
 
 #include <benchmark/benchmark.h>
@@ -139,15 +139,13 @@ void write(benchmark::State& state) {
     std::fclose(sink);
 }
 
-// Argument 0: 0 for the generated program, 1 for the dense one; argument 1: threads.
+// Argument 0: 0 for the generated program, 1 for the dense one; argument 1:
+// threads, 0 for the default (one per CPU the process may use: run under
+// `taskset -c 0,1` for the figures on two cores).
 BENCHMARK(read_and_decode)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(lines)->ArgNames({"dense", "threads"})->Args({0, 1})->Args({0, 2})->Args({1, 1})->Args({1, 2})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(passes)->ArgNames({"dense", "threads"})->Args({0, 1})->Args({0, 2})->Args({1, 1})->Args({1, 2})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(lines)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(passes)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(sort)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(rows)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(format)->ArgNames({"dense", "threads"})->Args({0, 1})->Args({0, 2})->Args({1, 1})->Args({1, 2})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(format)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(write)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-}  // namespace
-
-BENCHMARK_MAIN();
