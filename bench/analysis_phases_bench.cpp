@@ -149,3 +149,7 @@ BENCHMARK(sort)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 BENCHMARK(rows)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(format)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(write)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
