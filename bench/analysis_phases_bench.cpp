@@ -13,10 +13,10 @@
 
 #include "analysis/analysis_steps.h"
 #include "analysis/report_table.h"
-#include "analysis/report_text.h"
 #include "analysis/source_lines.h"
 #include "bench/program_generator.h"
 #include "files/source_file.h"
+#include "formats/output_formats.h"
 
 namespace {
 
@@ -120,22 +120,24 @@ void rows(benchmark::State& state) {
     }
 }
 
+// The report formatted and encoded as for standard output, the bytes counted.
 void format(benchmark::State& state) {
-    const zp::xref_model& model = finished_model(state.range(0) != 0);
+    const zp::analysed_program program{finished_model(state.range(0) != 0), {u"program.bas"}, nullptr, {},
+                                       static_cast<int>(state.range(1))};
     for (auto _ : state) {
         std::size_t size = 0;
-        zp::write_report(model, u"\n", true, [&](zp::text_view piece) { size += piece.size(); }, {}, static_cast<int>(state.range(1)));
+        zp::write_report_format(program, {}, [&](std::string_view bytes) { size += bytes.size(); });
         benchmark::DoNotOptimize(size);
     }
 }
 
+// The report's bytes written to /dev/null.
 void write(benchmark::State& state) {
-    const zp::text report = zp::report_text(finished_model(state.range(0) != 0), u"\n");
+    const zp::analysed_program program{finished_model(state.range(0) != 0), {u"program.bas"}};
+    std::string bytes;
+    zp::write_report_format(program, {}, [&](std::string_view piece) { bytes += piece; });
     std::FILE* sink = std::fopen("/dev/null", "wb");
-    for (auto _ : state) {
-        const std::string bytes = zp::utf8_bytes(report);
-        benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), sink));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), sink));
     std::fclose(sink);
 }
 
