@@ -131,14 +131,18 @@ void format(benchmark::State& state) {
     }
 }
 
-// The report's bytes written to /dev/null.
+// The report's bytes written to a file (/dev/null would not copy them).
 void write(benchmark::State& state) {
     const zp::analysed_program program{finished_model(state.range(0) != 0), {u"program.bas"}};
     std::string bytes;
     zp::write_report_format(program, {}, [&](std::string_view piece) { bytes += piece; });
-    std::FILE* sink = std::fopen("/dev/null", "wb");
-    for (auto _ : state) benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), sink));
-    std::fclose(sink);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zarnetplus-phases-report.txt";
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.string().c_str(), "wb");
+        benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+    }
+    std::filesystem::remove(path);
 }
 
 // Argument 0: 0 for the generated program, 1 for the dense one; argument 1:
