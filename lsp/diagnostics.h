@@ -3,6 +3,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "lsp/program_snapshot.h"
@@ -22,8 +23,8 @@ struct diagnostic_severities {
 // "information", "hint" or "off"; other values and names are left as they are.
 diagnostic_severities severities_from(const nlohmann::json& options);
 
-// For each file of the program, the array of its diagnostics.
-std::vector<nlohmann::json> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
-                                                position_encoding encoding);
+// For each file of the program, the array of its diagnostics as JSON text.
+std::vector<std::string> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+                                             position_encoding encoding);
 
 }  // namespace zp::lsp

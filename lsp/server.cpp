@@ -26,6 +26,11 @@ std::optional<server_event> event_queue::pop(std::chrono::milliseconds limit) {
     return event;
 }
 
+void send_text(server& state, std::string message) {
+    if (state.send_serialized) state.send_serialized(std::move(message));
+    else state.send(json::parse(message));
+}
+
 server::server(std::function<void(const json&)> sender)
     : send(std::move(sender)),
       keywords(build_keyword_list()),
@@ -52,6 +57,7 @@ std::string root_for(const server& state, const std::string& uri) {
 void schedule(server& state, const std::string& uri) {
     analysis_job job;
     for (const auto& [open_uri, document] : state.documents) {
+        if (document.oversized) continue;
         document_source source{open_uri, document.content.content, document.revision};
         if (open_uri == uri) job.root = source;
         const text path = path_of_uri(open_uri);
@@ -69,20 +75,43 @@ void schedule_readers(server& state, const std::string& uri) {
         if (root != uri && state.documents.count(root) && file_index(*program, uri) > 0) schedule(state, root);
 }
 
-void publish(server& state, const std::string& uri, json diagnostics) {
-    json params = {{"uri", uri}, {"diagnostics", std::move(diagnostics)}};
+// Publishes a file's diagnostics, given as the JSON text of their array.
+void publish(server& state, const std::string& uri, std::string_view diagnostics) {
+    std::string message = R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
+    message += json(uri).dump(-1, ' ', false, json::error_handler_t::replace);
     const auto found = state.documents.find(uri);
-    if (found != state.documents.end()) params["version"] = found->second.version;
-    state.send(notification("textDocument/publishDiagnostics", std::move(params)));
+    if (found != state.documents.end()) message += ",\"version\":" + std::to_string(found->second.version);
+    message += ",\"diagnostics\":";
+    message += diagnostics;
+    message += "}}";
+    send_text(state, std::move(message));
 }
 
 void clear_published(server& state, const std::string& root) {
-    for (const std::string& uri : state.published[root]) publish(state, uri, json::array());
+    for (const std::string& uri : state.published[root]) publish(state, uri, "[]");
     state.published.erase(root);
     state.keyword_warnings.erase(root);
 }
 
 std::string text_document_uri(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
+
+std::string oversized_message(const server& state, const std::string& uri) {
+    return utf8_from_utf16(path_of_uri(uri).empty() ? utf16_from_utf8(uri) : path_of_uri(uri)) + " has more than " +
+           std::to_string(state.source_limit) + " characters, the source size limit; it is not analysed";
+}
+
+// Marks a document that has grown past the source limit, or shrunk below it:
+// one that passes it loses its analysis and diagnostics, and the client is told once.
+void check_size(server& state, const std::string& uri) {
+    open_document& document = state.documents.at(uri);
+    const bool oversized = document.content.content->size() > state.source_limit;
+    if (oversized == document.oversized) return;
+    document.oversized = oversized;
+    if (!oversized) return;
+    state.worker.forget(uri);
+    clear_published(state, uri);
+    state.send(notification("window/showMessage", {{"type", 1}, {"message", oversized_message(state, uri)}}));
+}
 
 void did_open(server& state, const json& params) {
     const json& item = params.at("textDocument");
@@ -90,6 +119,7 @@ void did_open(server& state, const json& params) {
     open_document document{make_document_text(text_of(item.at("text"))), item.value("version", 0LL), state.next_revision++, {}, 0};
     document.edits_from = document.revision;
     state.documents.insert_or_assign(uri, std::move(document));
+    check_size(state, uri);
     schedule_readers(state, uri);
 }
 
@@ -124,6 +154,7 @@ void did_change(server& state, const json& params) {
     } else {
         document.edits.insert(document.edits.end(), edits.begin(), edits.end());
     }
+    check_size(state, uri);
     schedule_readers(state, uri);
 }
 
@@ -131,6 +162,8 @@ void did_close(server& state, const json& params) {
     const std::string uri = text_document_uri(params);
     if (!state.documents.erase(uri)) return;
     state.worker.forget(uri);
+    state.brief_wait_spent.erase(uri);
+    if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
     clear_published(state, uri);
     schedule_readers(state, uri);
 }
@@ -210,7 +243,10 @@ void handle_message(server& state, const json& message) {
         state.send(error_response(has_id ? *id : json(nullptr), error_code::invalid_request, "a message without a method"));
         return;
     }
-    const json params = message.value("params", json::object());
+    // A reference, not a copy: the params of a didOpen hold the whole text.
+    static const json no_params = json::object();
+    const auto given = message.find("params");
+    const json& params = given != message.end() ? *given : no_params;
     const std::string name = method->get<std::string>();
     try {
         if (!has_id) {
@@ -229,8 +265,9 @@ void handle_message(server& state, const json& message) {
     }
 }
 
-void handle_body(server& state, std::string_view body) {
+void handle_body(server& state, std::string body) {
     json message = json::parse(body, nullptr, false);
+    body = std::string();  // a big message is held once, as JSON
     if (message.is_discarded()) {
         state.send(error_response(nullptr, error_code::parse_error, "the message is no JSON text"));
         return;
@@ -244,6 +281,8 @@ void handle_framing_problem(server& state, const std::string& problem) {
 
 void handle_analysed(server& state, const std::string& uri) {
     const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
+    // The stand-in for this analysis is not needed any more.
+    if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
     if (!program || !state.documents.count(uri)) return;
     // An analysis that the texts have moved past (an included file opened
     // while it ran) is made again.
@@ -259,15 +298,15 @@ void handle_analysed(server& state, const std::string& uri) {
         for (const text& warning : program->keyword_warnings) log_message(state, utf8_from_utf16(warning));
         logged = program->keyword_warnings;
     }
-    std::vector<json> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
+    std::vector<std::string> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;
     for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
         const std::string& file = program->file_uris[k];
         if (root_for(state, file) != uri || !now.insert(file).second) continue;
-        publish(state, file, std::move(diagnostics[k]));
+        publish(state, file, diagnostics[k]);
     }
     for (const std::string& file : state.published[uri])
-        if (!now.count(file) && root_for(state, file) != file) publish(state, file, json::array());
+        if (!now.count(file) && root_for(state, file) != file) publish(state, file, "[]");
     state.published[uri] = std::move(now);
 }
 
@@ -279,7 +318,7 @@ void run_events_until(server& state, const std::function<bool()>& done, std::chr
         const std::optional<server_event> event = state.events.pop(std::min(left, std::chrono::milliseconds(20)));
         if (!event) continue;
         switch (event->what) {
-            case server_event::kind::message: handle_body(state, event->data); break;
+            case server_event::kind::message: handle_body(state, std::move(event->data)); break;
             case server_event::kind::framing_problem: handle_framing_problem(state, event->data); break;
             case server_event::kind::analysed: handle_analysed(state, event->data); break;
             case server_event::kind::input_ended: state.exited = true; break;
@@ -315,13 +354,26 @@ std::shared_ptr<const program_snapshot> moved_to_current(const server& state, co
 }  // namespace
 
 std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri, bool moved_ok) {
-    if (!state.documents.count(uri)) throw request_error(error_code::invalid_params, "unknown document " + uri);
+    const auto found = state.documents.find(uri);
+    if (found == state.documents.end()) throw request_error(error_code::invalid_params, "unknown document " + uri);
+    if (found->second.oversized) throw request_error(error_code::request_failed, oversized_message(state, uri));
     const std::string root = root_for(state, uri);
     const auto current = [&](const program_snapshot& p) { return is_current(state, p); };
-    std::shared_ptr<const program_snapshot> program =
-        state.worker.wait_for(root, current, moved_ok ? std::min(state.brief_wait, state.analysis_wait) : state.analysis_wait);
-    if (moved_ok && program && !is_current(state, *program))
-        if (std::shared_ptr<const program_snapshot> moved = moved_to_current(state, program)) return moved;
+    // A brief wait that ran out on these texts is not spent again.
+    const auto spent = state.brief_wait_spent.find(root);
+    const bool brief_spent = spent != state.brief_wait_spent.end() && spent->second == state.next_revision;
+    const std::chrono::milliseconds brief = brief_spent ? std::chrono::milliseconds(0) : std::min(state.brief_wait, state.analysis_wait);
+    if (moved_ok && brief.count() > 0) ++state.brief_waits;
+    std::shared_ptr<const program_snapshot> program = state.worker.wait_for(root, current, moved_ok ? brief : state.analysis_wait);
+    if (moved_ok && program && !is_current(state, *program)) {
+        state.brief_wait_spent[root] = state.next_revision;
+        if (state.moved && state.moved_at == state.next_revision && state.moved->based_on == program) return state.moved;
+        if (std::shared_ptr<const program_snapshot> moved = moved_to_current(state, program)) {
+            state.moved = moved;
+            state.moved_at = state.next_revision;
+            return moved;
+        }
+    }
     if (moved_ok && (!program || !is_current(state, *program)))
         program = state.worker.wait_for(root, current, state.analysis_wait);
     if (!program || !is_current(state, *program)) {
