@@ -21,6 +21,13 @@ request_place place_of(server& state, const json& params, bool moved_ok) {
     return place;
 }
 
+std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file) {
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri, true);
+    file = file_index(*program, uri);
+    return program;
+}
+
 std::optional<symbol_occurrence> symbol_under(const request_place& place) {
     if (place.line == 0) return std::nullopt;
     return symbol_at(place.program->symbols, place.line, place.column);

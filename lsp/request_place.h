@@ -19,6 +19,10 @@ struct request_place {
 // outside the document is an invalid request.
 // With `moved_ok`, the analysis may be an older one (see snapshot_for).
 request_place place_of(server& state, const json& params, bool moved_ok = true);
+// The analysis of the document `params` names (see snapshot_for, with
+// `moved_ok`), and the document's file in that program.
+std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file);
+
 std::optional<symbol_occurrence> symbol_under(const request_place& place);
 
 // A symbol's declaration, or its first occurrence when it has none.
