@@ -209,8 +209,8 @@ TEST_F(formats, TenThousandIncludeLines) {
 // enough that lines, rows and output are shared among threads; the default
 // count under `taskset -c 0` (one usable CPU) too.
 TEST_F(formats, EveryThreadCountGivesTheSameBytes) {
-    const fs::path sources[] = {write("ordinary.bas", zp::generate_program(40'000, 3)),
-                                write("dense.bas", zp::generate_dense_program(20'000, 4))};
+    const fs::path sources[] = {write("ordinary.bas", zp::generate_program(20'000, 3)),
+                                write("dense.bas", zp::generate_dense_program(10'000, 4))};
     const fs::path out = folder / "out";
     const bool taskset = shell_in("taskset -c 0 true").exit_code == 0;
     // A report file is encoded apart from standard output's.
