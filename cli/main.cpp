@@ -26,7 +26,6 @@
 #include "files/report_file.h"
 #include "files/source_file.h"
 #include "files/status_messages.h"
-#include "formats/dot_output.h"
 #ifndef _WIN32
 #include "site/html_output.h"
 #endif
@@ -36,7 +35,8 @@ namespace {
 const char usage_head[] =
     "Usage: zarnetplus-cli [OPTION]... FILE\n"
 #ifndef _WIN32
-    "       zarnetplus-cli --format html [--follow-includes] [--force] -o FOLDER FILE\n"
+    "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
+    "                      -o FOLDER FILE\n"
 #endif
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
@@ -73,7 +73,12 @@ const char usage_options[] =
     "             replaced by the lines of NAME (found beside the file that\n"
     "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
     "             then lists the files read and writes line references as N for\n"
-    "             FILE and F:N for the F-th file listed\n"
+    "             FILE and F:N for the F-th file listed. Only regular files\n"
+    "             inside FILE's folder or an --include-root folder are read,\n"
+    "             each once; a second #INCLUDE of a file is a warning\n"
+    "  --include-root DIR\n"
+    "             with --follow-includes: also read included files that lie\n"
+    "             inside DIR (links resolved); may be given several times\n"
     "  --keywords KEYFILE\n"
     "             add the words of KEYFILE to the keywords (repeatable): the\n"
     "             commands of newer versions of the dialect, which then are no\n"
@@ -90,7 +95,8 @@ const char usage_options[] =
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
     "             OUT '-' is standard output. OUT is replaced only once the whole\n"
-    "             output is written, and never when it is FILE itself\n"
+    "             output is written, and never when it is FILE or a file it\n"
+    "             includes\n"
     "  -j N       use N threads (default: one per CPU this process may use, as\n"
     "             its affinity and CPU quota allow; -j 1 for one thread); the\n"
     "             output is the same for every N\n"
@@ -108,21 +114,19 @@ const char usage_options[] =
     "\n"
     "Exit status: 0 on success, 1 when FILE or a KEYFILE cannot be read or OUT cannot be\n"
     "written (or, for a site, the folder holds other files), 2 on a usage\n"
-    "error, 3 when the output was written but some\n"
-    "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
-    "standard error with the including file and line).\n";
-
-// The two formats that draw on the call graph and, for the site, on every
-// file's own text; they stand beside the table of output formats.
-enum class graph_format { none, html, dot };
+    "error, 3 when the output was written but could not be made whole: some\n"
+    "#INCLUDE files could not be read, lie outside the include roots, are\n"
+    "included twice or form a cycle (each one is reported on standard error\n"
+    "with the including file and line), or some tags could not be written\n"
+    "(file names holding a tab or a line break; each one is reported).\n";
 
 struct command_options {
     std::string input, output;
+    std::vector<std::string> include_roots;
     bool have_output = false, follow_includes = false, force = false;
     int threads = 0;
     zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
-    graph_format graph = graph_format::none;
 };
 
 int usage_error(const std::string& message) {
@@ -140,13 +144,31 @@ int fail(zp::text_view message) {
 
 zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
-// The formats this build writes, for the help and for messages.
-std::string every_format_name() {
-#ifdef _WIN32
-    return zp::output_format_names() + "|dot";
-#else
-    return zp::output_format_names() + "|html|dot";
-#endif
+int output_is_source(const command_options& options) {
+    return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+}
+
+// The include roots of the program: FILE's folder and every --include-root.
+std::vector<zp::text> include_roots(const command_options& options, const zp::text& input_name) {
+    std::vector<zp::text> more;
+    for (const std::string& folder : options.include_roots) more.push_back(file_name_text(folder));
+    return zp::include_roots(input_name, more);
+}
+
+// True when OUT is one of the included files (the main file is checked before reading).
+bool output_is_included(const command_options& options, const zp::expanded_program& program) {
+    if (!options.have_output || options.output == "-") return false;
+    const zp::text output = file_name_text(options.output);
+    for (std::size_t k = 1; k < program.files.size(); ++k)
+        if (zp::same_existing_file(output, program.files[k])) return true;
+    return false;
+}
+
+// Removes what killed runs writing OUT left beside it.
+void remove_leftover_temporaries_of(const zp::text& output) {
+    const std::size_t separator = output.find_last_of(u"/\\");
+    const zp::text folder = separator == zp::text::npos ? zp::text() : output.substr(0, separator + 1);
+    zp::remove_leftover_temporaries(folder, separator == zp::text::npos ? output : output.substr(separator + 1));
 }
 
 int thread_count_error() { return usage_error("-j needs a number of threads from 1 to 256"); }
@@ -160,6 +182,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     enum long_only {
         format_option = 256,
         follow_includes_option,
+        include_root_option,
         force_option,
         keywords_option,
         no_keyword_files_option,
@@ -169,6 +192,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     static const option long_options[] = {
         {"format", required_argument, nullptr, format_option},
         {"follow-includes", no_argument, nullptr, follow_includes_option},
+        {"include-root", required_argument, nullptr, include_root_option},
         {"force", no_argument, nullptr, force_option},
         {"keywords", required_argument, nullptr, keywords_option},
         {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
@@ -221,14 +245,20 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case follow_includes_option:
                 options.follow_includes = true;
                 break;
+            case include_root_option:
+                if (zp::real_path(file_name_text(optarg)).empty())
+                    return usage_error("--include-root '" + std::string(optarg) + "': no such folder");
+                options.include_roots.emplace_back(optarg);
+                break;
             case force_option:
                 options.force = true;
                 break;
             case ':':
                 if (optopt == 'o') return usage_error("-o needs a file name");
                 if (optopt == 'j') return thread_count_error();
-                if (optopt == format_option) return usage_error("--format needs one of " + every_format_name());
+                if (optopt == format_option) return usage_error("--format needs one of " + zp::output_format_names());
                 if (optopt == keywords_option) return usage_error("--keywords needs a file name");
+                if (optopt == include_root_option) return usage_error("--include-root needs a folder");
                 return usage_error("option '" + given + "' needs a value");
             default:
                 if (optopt != 0 && optopt < 256) return usage_error("unknown option '-" + std::string(1, char(optopt)) + "'");
@@ -238,20 +268,24 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (optind >= argc) return usage_error("no FILE given");
     if (argc - optind > 1) return usage_error("only one FILE can be analysed");
     options.input = argv[optind];
-    if (format_name == "html") options.graph = graph_format::html;
-    else if (format_name == "dot") options.graph = graph_format::dot;
-    else options.format = zp::find_output_format(format_name);
-    if (options.format == nullptr && options.graph == graph_format::none)
-        return usage_error("unknown format '" + format_name + "' (one of " + every_format_name() + ")");
+#ifdef _WIN32
+    if (format_name == "html")
+        return usage_error("--format html is not built for Windows; --format dot gives the call graph");
+#endif
+    options.format = zp::find_output_format(format_name);
+    if (options.format == nullptr)
+        return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + ")");
     if (options.input.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
     if (options.have_output && options.output != "-" &&
         zp::same_existing_file(file_name_text(options.output),
                                options.input == "-" ? zp::text() : file_name_text(options.input)))
-        return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
-    if (options.graph == graph_format::html && (!options.have_output || options.output == "-"))
+        return output_is_source(options);
+    if (options.format->is_site && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
-    if (options.force && options.graph != graph_format::html) return usage_error("--force goes with --format html");
+    if (options.force && !options.format->is_site) return usage_error("--force goes with --format html");
+    if (!options.include_roots.empty() && !options.follow_includes)
+        return usage_error("--include-root goes with --follow-includes");
     return std::nullopt;
 }
 
@@ -265,8 +299,9 @@ int write_output(const command_options& options, const zp::analysed_program& pro
         ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
     } out;
     zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
+    zp::left_out missing;
     if (failure.empty()) {
-        options.format->write(program, output_name, [&](std::string_view piece) {
+        missing = options.format->write(program, output_name, [&](std::string_view piece) {
             if (failure.empty())
                 failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
         });
@@ -274,19 +309,22 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     }
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
-    return program.includes && !program.includes->problems.empty() ? 3 : 0;
+    for (const zp::text& message : missing) warn(message);
+    return !missing.empty() || (program.includes && !program.includes->problems.empty()) ? 3 : 0;
 }
 
-// The site, or the DOT text, of the program. The site shows each file as
-// read, its #INCLUDE lines too, so the reader keeps every file's text.
-int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source,
-                       const zp::keyword_list& keywords) {
+#ifndef _WIN32
+// The site of the program. It shows each file as read, its #INCLUDE lines
+// too, so the reader keeps every file's text.
+int write_site(const command_options& options, const zp::text& input_name, zp::text source,
+               const zp::keyword_list& keywords) {
     zp::expanded_program program;
     std::vector<zp::text> file_texts;
     if (options.follow_includes) {
         std::map<zp::text, zp::text> texts;
+        const std::vector<zp::text> roots = include_roots(options, input_name);
         program = zp::expand_includes(input_name, source, [&](zp::text_view path) {
-            zp::included_file file = zp::read_include_file(path);
+            zp::included_file file = zp::read_include_file(path, roots);
             texts.emplace(zp::text(path), file.source);
             return file;
         });
@@ -303,39 +341,22 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
     analysis.threads = options.threads;
     const zp::xref_model model = zp::analyse_program(program.source, keywords, analysis);
 
-    if (options.graph == graph_format::html) {
-#ifdef _WIN32
-        return usage_error("--format html is not built for Windows; --format dot gives the call graph");
-#else
-        // Each page is written as soon as it is made.
-        zp::site_folder_writer folder;
-        std::string failure = zp::open_site_folder(folder, options.output, options.force);
-        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
-        zp::html_options site_options;
-        site_options.threads = options.threads;
-        const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
-                                                     [&](std::string_view name, std::string_view bytes) {
-                                                         return zp::write_site_page(folder, name, bytes);
-                                                     });
-        for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
-        failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
-        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
-        return status;
-#endif
-    }
-    const std::string dot = zp::dot_output(model, program.source);
-    const bool to_file = options.have_output && options.output != "-";
-    const zp::text output_name = to_file ? file_name_text(options.output) : zp::text(u"standard output");
-    zp::file_replacement out;
-    zp::text failure = to_file ? zp::begin_replacement(out, output_name) : zp::text();
-    if (failure.empty()) failure = to_file ? zp::write_replacement(out, dot) : zp::write_standard_output(dot);
-    if (failure.empty() && to_file) failure = zp::commit_replacement(out);
-    if (!failure.empty()) {
-        if (to_file) zp::abandon_replacement(out);
-        return fail(zp::report_write_failure_message(output_name, failure));
-    }
+    // Each page is written as soon as it is made.
+    zp::site_folder_writer folder;
+    std::string failure = zp::open_site_folder(folder, options.output, options.force);
+    if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
+    zp::html_options site_options;
+    site_options.threads = options.threads;
+    const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
+                                                 [&](std::string_view name, std::string_view bytes) {
+                                                     return zp::write_site_page(folder, name, bytes);
+                                                 });
+    for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
+    failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
+    if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
     return status;
 }
+#endif
 
 int run(int argc, char** argv) {
 #ifdef __linux__
@@ -345,6 +366,10 @@ int run(int argc, char** argv) {
 #endif
     command_options options;
     if (const std::optional<int> status = parse_options(argc, argv, options)) return *status;
+    // Stopped by a signal, the command leaves no temporary file behind.
+    zp::remove_temporaries_on_stop_signals();
+    if (options.have_output && options.output != "-" && !options.format->is_site)
+        remove_leftover_temporaries_of(file_name_text(options.output));
 
     const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
     zp::loaded_source loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);
@@ -355,13 +380,15 @@ int run(int argc, char** argv) {
                                                                    options.keywords, zp::build_keyword_list());
     for (const zp::text& warning : keywords.warnings) warn(warning);
     if (!keywords.failure.empty()) return fail(keywords.failure);
-    if (options.graph != graph_format::none)
-        return write_graph_format(options, input_name, std::move(loaded.source), keywords.keywords);
+#ifndef _WIN32
+    if (options.format->is_site) return write_site(options, input_name, std::move(loaded.source), keywords.keywords);
+#endif
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {
-        includes = zp::read_whole_program(input_name, loaded.source);
+        includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name));
         loaded.source = zp::text();  // the whole program holds its lines
+        if (output_is_included(options, *includes)) return output_is_source(options);
         for (const zp::include_problem& problem : includes->problems)
             warn(zp::include_problem_message(*includes, problem));
     }

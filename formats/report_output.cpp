@@ -28,7 +28,7 @@ void put_bytes(std::string& bytes, text_view piece, bool ansi) {
 
 }  // namespace
 
-void write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
+left_out write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
     const bool to_file = !output_path.empty();
     const text_view line_break = to_file ? text_view(u"\r\n") : text_view(u"\n");
     const piece_encoder encode = [to_file](text_view piece, std::string& bytes) { put_bytes(bytes, piece, to_file); };
@@ -44,6 +44,7 @@ void write_report_format(const analysed_program& program, text_view output_path,
         label = [&includes](text& reference, int line) { append_line_reference(reference, includes, line); };
     }
     write_encoded_report(program.model, line_break, true, encode, out, label, program.threads);
+    return {};
 }
 
 }  // namespace zp

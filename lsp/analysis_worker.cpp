@@ -87,7 +87,7 @@ void analysis_worker::run() {
             if (found == job.open_documents.end()) return std::nullopt;
             return found->second;
         };
-        std::shared_ptr<const program_snapshot> snapshot = analyse_document(job.root, open, keywords_);
+        std::shared_ptr<const program_snapshot> snapshot = analyse_document(job.root, open, keywords_, job.include_roots);
         {
             std::lock_guard lock(mutex_);
             running_.clear();

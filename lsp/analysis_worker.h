@@ -22,6 +22,8 @@ struct analysis_job {
     document_source root;
     // The open documents at the time of the change, by path.
     std::map<text, document_source> open_documents;
+    // Folders besides the document's own that its includes may come from.
+    std::vector<text> include_roots;
 };
 
 class analysis_worker {

@@ -13,19 +13,23 @@
 namespace zp::lsp {
 
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
-                                                         const keyword_list& keywords) {
+                                                         const keyword_list& keywords, const std::vector<text>& more_roots) {
     auto snapshot = std::make_shared<program_snapshot>();
     snapshot->root_uri = root.uri;
     std::map<text, std::pair<std::string, long long>> read;  // path to the URI and revision read
     const text root_path = path_of_uri(root.uri);
+    // A document that is no file (an unsaved buffer) includes from the extra roots alone.
+    const std::vector<text> roots = include_roots(root_path, more_roots);
     snapshot->program = expand_includes(root_path.empty() ? utf16_from_utf8(root.uri) : root_path, *root.content,
                                         [&](text_view path) {
+                                            if (text refused = include_refusal(path, roots); !refused.empty())
+                                                return included_file{text(), std::move(refused)};
                                             if (std::optional<document_source> open = open_documents(path)) {
                                                 read[text(path)] = {open->uri, open->revision};
                                                 return included_file{*open->content, {}};
                                             }
                                             read[text(path)] = {uri_of_path(path), -1};
-                                            return read_include_file(path);
+                                            return read_include_file(path, roots);
                                         });
     const expanded_program& program = snapshot->program;
     snapshot->file_uris.push_back(root.uri);

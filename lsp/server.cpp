@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "lsp/features.h"
+#include "lsp/include_roots.h"
 #include "lsp/uri.h"
 
 namespace zp::lsp {
@@ -64,6 +65,7 @@ void schedule(server& state, const std::string& uri) {
         if (!path.empty()) job.open_documents.emplace(path, std::move(source));
     }
     if (!job.root.content) return;
+    job.include_roots = state.include_roots;
     state.worker.schedule(std::move(job));
 }
 
@@ -170,6 +172,43 @@ void did_close(server& state, const json& params) {
 
 void did_save(server& state, const json& params) { schedule_readers(state, text_document_uri(params)); }
 
+void update_include_roots(server& state) {
+    state.include_roots = state.workspace_roots;
+    state.include_roots.insert(state.include_roots.end(), state.configured_roots.begin(), state.configured_roots.end());
+}
+
+// Every open document analysed afresh: with other include roots, no earlier
+// analysis answers a request, nor stands in for the new one.
+void reanalyse_all(server& state) {
+    for (auto& [uri, document] : state.documents) {
+        document.revision = state.next_revision++;
+        document.edits.clear();
+        document.edits_from = document.revision;
+    }
+    state.stale_analyses.clear();
+    for (const auto& [uri, document] : state.documents) schedule(state, uri);
+}
+
+void did_change_workspace_folders(server& state, const json& params) {
+    const json event = params.value("event", json::object());
+    for (const text& gone : workspace_folder_paths(event.value("removed", json::array())))
+        std::erase(state.workspace_roots, gone);
+    for (text& added : workspace_folder_paths(event.value("added", json::array())))
+        state.workspace_roots.push_back(std::move(added));
+    update_include_roots(state);
+    reanalyse_all(state);
+}
+
+void did_change_configuration(server& state, const json& params) {
+    const json settings = params.value("settings", json::object());
+    if (!settings.is_object()) return;
+    const json& ours = settings.contains("zarnetplus") ? settings["zarnetplus"] : settings;
+    if (!ours.is_object() || !ours.contains("includeRoots")) return;
+    state.configured_roots = include_roots_setting(ours["includeRoots"]);
+    update_include_roots(state);
+    reanalyse_all(state);
+}
+
 using handler = json (*)(server&, const json&);
 
 const std::unordered_map<std::string, handler>& request_handlers() {
@@ -207,12 +246,18 @@ void handle_notification(server& state, const std::string& method, const json& p
     else if (method == "textDocument/didChange") did_change(state, params);
     else if (method == "textDocument/didClose") did_close(state, params);
     else if (method == "textDocument/didSave") did_save(state, params);
+    else if (method == "workspace/didChangeConfiguration") did_change_configuration(state, params);
+    else if (method == "workspace/didChangeWorkspaceFolders") did_change_workspace_folders(state, params);
 }
 
 json handle_request(server& state, const std::string& method, const json& params) {
     if (method == "initialize") {
         if (state.initialized) throw request_error(error_code::invalid_request, "initialize was already received");
         json result = initialize_result(state, params);
+        state.workspace_roots = initial_workspace_paths(params);
+        const json options = params.value("initializationOptions", json::object());
+        if (options.is_object()) state.configured_roots = include_roots_setting(options.value("includeRoots", json()));
+        update_include_roots(state);
         state.initialized = true;
         return result;
     }

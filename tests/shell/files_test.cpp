@@ -4,7 +4,10 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "shell/file_dialog.h"
@@ -129,15 +132,65 @@ TEST(SourceFile, DevicesAndFilesOverTheLimitAreRefusedUnread) {
     folder.write("big.bas", "sub a\n");
     std::filesystem::resize_file(folder.path("big.bas"), source_byte_limit + 1);  // sparse: nothing to read
     EXPECT_EQ(read_source_file(folder.file("big.bas")).failure, source_too_large_reason);
-    EXPECT_EQ(read_include_file(folder.file("big.bas")).failure, source_too_large_reason);
+    const std::vector<text> roots = include_roots(folder.file("main.bas"), {});
+    EXPECT_EQ(read_include_file(folder.file("big.bas"), roots).failure, source_too_large_reason);
     std::filesystem::resize_file(folder.path("big.bas"), 6);
-    EXPECT_EQ(read_include_file(folder.file("big.bas")).source, u"sub a\n");
+    EXPECT_EQ(read_include_file(folder.file("big.bas"), roots).source, u"sub a\n");
 #ifndef _WIN32
     EXPECT_EQ(read_source_file(u"/dev/zero").failure, source_is_device_reason);
 #endif
-    EXPECT_FALSE(read_include_file(folder.name()).failure.empty());
-    EXPECT_FALSE(read_include_file(u"").failure.empty());
+    EXPECT_FALSE(read_include_file(folder.name(), roots).failure.empty());
+    EXPECT_FALSE(read_include_file(u"", roots).failure.empty());
 }
+
+TEST(IncludeFile, OnlyFilesInsideTheIncludeRootsAreRead) {
+    temporary_folder program, elsewhere;
+    std::filesystem::create_directories(program.path("lib"));
+    program.write("lib/a.inc", "sub a\n");
+    elsewhere.write("secret.inc", "secret\n");
+    const std::vector<text> roots = include_roots(program.file("main.bas"), {});
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(read_include_file(program.file("lib/a.inc"), roots).source, u"sub a\n");
+    EXPECT_EQ(read_include_file(elsewhere.file("secret.inc"), roots).failure, outside_roots_reason);
+    // Up and out by "..", the way a name such as "../../etc/passwd" would.
+    const text climbing = normalised_path(program.name() + u"lib/../../" +
+                                          text(elsewhere.path("").parent_path().filename().u16string()) +
+                                          u"/secret.inc");
+    EXPECT_EQ(read_include_file(climbing, roots).failure, outside_roots_reason);
+    EXPECT_EQ(include_refusal(elsewhere.file("secret.inc"), roots), outside_roots_reason);
+    EXPECT_EQ(include_refusal(elsewhere.file("not/made/yet.inc"), roots), outside_roots_reason);
+    EXPECT_EQ(include_refusal(program.file("lib/a.inc"), roots), u"");
+    EXPECT_EQ(include_refusal(program.file("not/made/yet.inc"), roots), u"") << "a new file of the program";
+
+    const std::vector<text> both = include_roots(program.file("main.bas"), {elsewhere.name()});
+    EXPECT_EQ(read_include_file(elsewhere.file("secret.inc"), both).source, u"secret\n");
+    EXPECT_EQ(include_refusal(elsewhere.file("secret.inc"), both), u"");
+    EXPECT_EQ(include_roots(program.file("main.bas"), {program.file("no such folder")}).size(), 1u);
+}
+
+#ifndef _WIN32
+TEST(IncludeFile, LinksOutOfTheRootsAndFilesThatAreNotRegularAreRefusedWithoutWaiting) {
+    temporary_folder program, elsewhere;
+    elsewhere.write("secret.inc", "secret\n");
+    std::filesystem::create_symlink(elsewhere.path("secret.inc"), program.path("link.inc"));
+    std::filesystem::create_symlink("/dev/zero", program.path("zero.inc"));
+    const std::vector<text> roots = include_roots(program.file("main.bas"), {});
+    EXPECT_EQ(read_include_file(program.file("link.inc"), roots).failure, outside_roots_reason);
+    EXPECT_EQ(include_refusal(program.file("link.inc"), roots), outside_roots_reason);
+    EXPECT_EQ(read_include_file(program.file("zero.inc"), roots).failure, outside_roots_reason);
+    EXPECT_EQ(read_include_file(u"/proc/self/environ", roots).failure, outside_roots_reason);
+    EXPECT_EQ(read_include_file(u"/dev/null", include_roots(u"/main.bas", {})).failure, not_regular_file_reason)
+        << "a device, even with / as the root";
+
+    // A FIFO with a writer that never writes: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo(program.path("fifo.inc").c_str(), 0600), 0);
+    const int writer = ::open(program.path("fifo.inc").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(read_include_file(program.file("fifo.inc"), roots).failure, not_regular_file_reason);
+    ::close(writer);
+    EXPECT_EQ(read_include_file(program.file("fifo.inc"), roots).failure, not_regular_file_reason) << "no writer";
+}
+#endif
 
 struct extension_case {
     const char16_t* chosen;
@@ -327,20 +380,11 @@ TEST(ReportFilePosix, TheSameFileIsRecognisedThroughLinks) {
     EXPECT_FALSE(same_existing_file(folder.file("missing.bas"), folder.file("missing.bas")));
 }
 
-TEST(NativeNames, EveryByteSequenceSurvivesTheRoundTrip) {
-    std::mt19937 random(99);
-    for (int round = 0; round < 2000; ++round) {
-        std::string bytes(random() % 12, '\0');
-        for (char& c : bytes) c = static_cast<char>(random() % 255 + 1);
-        ASSERT_EQ(name_bytes(text_from_name_bytes(bytes)), bytes);
-    }
-    EXPECT_EQ(text_from_name_bytes("caf\xC3\xA9 \xF0\x9F\x98\x80"), u"caf\u00e9 \U0001F600") << "UTF-8 decodes as usual";
+// The round trip itself is the code-point converter's (tests/text/code_points_test.cpp).
+TEST(NativeNames, CarriedBytesTravelAsLoneSurrogatesAndAreShownAsU_FFFD) {
     EXPECT_EQ(text_from_name_bytes("caf\xE9"), u"caf\xDCE9");
-    EXPECT_EQ(text_from_name_bytes("\xED\xA0\x80"), u"\xDCED\xDCA0\xDC80") << "an encoded surrogate is no UTF-8";
-    EXPECT_EQ(text_from_name_bytes("\xC0\xAF"), u"\xDCC0\xDCAF") << "nor is an overlong form";
+    EXPECT_EQ(name_bytes(u"caf\xDCE9"), "caf\xE9");
     EXPECT_EQ(shown_name(u"caf\xDCE9 \U0001F600"), u"caf\uFFFD \U0001F600");
-    const char16_t lone[] = {u'a', 0xD800, u'b'};
-    EXPECT_EQ(name_bytes(text_view(lone, 3)), "a\xEF\xBF\xBD" "b") << "a lone surrogate that carries no byte";
 }
 
 TEST(NativeNames, FilesWithNonUtf8NamesAreReadAndWrittenUnderTheirOwnName) {
