@@ -10,7 +10,7 @@ namespace zp {
 
 // What a word's lower-cased text is: a keyword or a number literal.
 struct word_kind {
-    bool known, keyword, number;
+    bool keyword, number;
 };
 
 // A word of a line: where it stands, its hash, the character that ended it

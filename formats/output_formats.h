@@ -27,7 +27,7 @@ struct analysed_program {
     const expanded_program* includes = nullptr;
     // The analysed text, for a format that reads it (`reads_source`); else empty.
     text_view source = {};
-    int threads = 0;  // for a format that works on several: 0 for one per core
+    int threads = 0;  // for a format that works on several: 0 for one per usable CPU
     // The keyword files whose words joined the built-in list.
     std::vector<text> keyword_files = {};
     // The severity of each diagnostic code, for the formats that list diagnostics.

@@ -74,6 +74,7 @@ bool analysis_worker::idle() const {
 void analysis_worker::run() {
     for (;;) {
         analysis_job job;
+        std::shared_ptr<const program_snapshot> before;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return stopping_ || (!held_ && !waiting_.empty()); });
@@ -81,13 +82,18 @@ void analysis_worker::run() {
             job = std::move(waiting_.begin()->second);
             waiting_.erase(waiting_.begin());
             running_ = job.root.uri;
+            const auto found = done_.find(job.root.uri);
+            if (found != done_.end()) before = found->second;
         }
         const auto open = [&](text_view path) -> std::optional<document_source> {
             const auto found = job.open_documents.find(text(path));
             if (found == job.open_documents.end()) return std::nullopt;
             return found->second;
         };
-        std::shared_ptr<const program_snapshot> snapshot = analyse_document(job.root, open, keywords_, job.include_roots);
+        // A change within one line is mostly made from the analysis before
+        // (a program that includes nothing, so the include roots do not matter).
+        std::shared_ptr<const program_snapshot> snapshot = before ? reanalyse_line_change(*before, job.root, keywords_) : nullptr;
+        if (!snapshot) snapshot = analyse_document(job.root, open, keywords_, job.include_roots);
         {
             std::lock_guard lock(mutex_);
             running_.clear();
