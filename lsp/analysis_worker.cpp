@@ -25,6 +25,14 @@ void analysis_worker::schedule(analysis_job job) {
     changed_.notify_all();
 }
 
+void analysis_worker::run_task(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    }
+    changed_.notify_all();
+}
+
 void analysis_worker::forget(const std::string& uri) {
     std::lock_guard lock(mutex_);
     waiting_.erase(uri);
@@ -68,7 +76,7 @@ void analysis_worker::hold(bool held) {
 
 bool analysis_worker::idle() const {
     std::lock_guard lock(mutex_);
-    return waiting_.empty() && running_.empty();
+    return waiting_.empty() && running_.empty() && tasks_.empty() && !task_running_;
 }
 
 void analysis_worker::run() {
@@ -76,8 +84,19 @@ void analysis_worker::run() {
         analysis_job job;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || (!held_ && !waiting_.empty()); });
+            changed_.wait(lock, [&] { return stopping_ || (!held_ && (!waiting_.empty() || !tasks_.empty())); });
             if (stopping_) return;
+            if (!tasks_.empty()) {
+                std::function<void()> task = std::move(tasks_.front());
+                tasks_.erase(tasks_.begin());
+                task_running_ = true;
+                lock.unlock();
+                task();
+                lock.lock();
+                task_running_ = false;
+                changed_.notify_all();
+                continue;
+            }
             job = std::move(waiting_.begin()->second);
             waiting_.erase(waiting_.begin());
             running_ = job.root.uri;
@@ -87,7 +106,7 @@ void analysis_worker::run() {
             if (found == job.open_documents.end()) return std::nullopt;
             return found->second;
         };
-        std::shared_ptr<const program_snapshot> snapshot = analyse_document(job.root, open, keywords_);
+        std::shared_ptr<const program_snapshot> snapshot = analyse_document(job.root, open, job.keywords ? *job.keywords : keywords_);
         {
             std::lock_guard lock(mutex_);
             running_.clear();

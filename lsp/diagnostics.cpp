@@ -56,13 +56,28 @@ bool is_statement_call(text_view line, const word_position& word) {
 
 }  // namespace
 
-diagnostic_severities severities_from(const nlohmann::json& options) {
+diagnostic_severities severities_setting(const nlohmann::json& given, const diagnostic_severities& current,
+                                         std::vector<std::string>& problems) {
+    if (!given.is_object()) {
+        problems.push_back("zarnetplus.diagnostics is an object of severities by code; the setting is left as it was");
+        return current;
+    }
     diagnostic_severities out;
-    if (!options.is_object() || !options.contains("diagnostics") || !options["diagnostics"].is_object()) return out;
-    const nlohmann::json& given = options["diagnostics"];
-    for (const setting& s : settings) {
-        const auto found = given.find(s.name);
-        if (found != given.end() && found->is_string()) out.*s.member = severity_named(found->get<std::string>(), out.*s.member);
+    for (const auto& [code, value] : given.items()) {
+        const setting* found = nullptr;
+        for (const setting& s : settings)
+            if (code == s.name) found = &s;
+        if (!found) {
+            problems.push_back("zarnetplus.diagnostics: there is no diagnostic " + code + "; it is left out");
+            continue;
+        }
+        const int severity = value.is_string() ? severity_named(value.get<std::string>(), -1) : -1;
+        if (severity >= 0) {
+            out.*found->member = severity;
+        } else {
+            out.*found->member = current.*found->member;
+            problems.push_back("zarnetplus.diagnostics." + code + " is one of error, warning, information, hint and off; it is left as it was");
+        }
     }
     return out;
 }

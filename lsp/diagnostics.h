@@ -3,6 +3,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "lsp/program_snapshot.h"
@@ -16,11 +17,15 @@ struct diagnostic_severities {
     int duplicate_procedure = 1;  // a procedure defined a second time
     int not_a_procedure = 2;      // a statement that calls a name that is no procedure
     int missing_include = 1;      // an #INCLUDE file that cannot be read
+    bool operator==(const diagnostic_severities&) const = default;
 };
 
-// The severities of {"undeclared": "warning", ...}: "error", "warning",
-// "information", "hint" or "off"; other values and names are left as they are.
-diagnostic_severities severities_from(const nlohmann::json& options);
+// The severities of the `diagnostics` setting, {"undeclared": "warning", ...}
+// ("error", "warning", "information", "hint" or "off"): the defaults for codes it
+// leaves out; a code or severity it does not know, or a value that is no
+// object, keeps the severity of `current` and is described in `problems`.
+diagnostic_severities severities_setting(const nlohmann::json& given, const diagnostic_severities& current,
+                                         std::vector<std::string>& problems);
 
 // For each file of the program, the array of its diagnostics.
 std::vector<nlohmann::json> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,

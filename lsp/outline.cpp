@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <set>
 
-#include "files/keyword_files.h"
 #include "lsp/features.h"
+#include "lsp/program_graph.h"
 #include "lsp/request_place.h"
 #include "lsp/uri.h"
 
@@ -49,35 +49,6 @@ json name_symbol(const program_snapshot& program, const symbol& s, const file_ra
 
 }  // namespace
 
-namespace {
-
-// `keywords` of the initialization options, a list of words, counts as one
-// more keyword file: its words in any letter case, "mm.*" for every word
-// beginning "mm.".
-void add_option_keywords(server& state, const json& options) {
-    if (!options.is_object() || !options.contains("keywords")) return;
-    const json& given = options["keywords"];
-    text words;
-    bool all_strings = given.is_array();
-    if (all_strings)
-        for (const json& word : given) {
-            if (word.is_string()) words += text_of(word) + u"\n";
-            else all_strings = false;
-        }
-    if (!all_strings)
-        state.send(notification("window/logMessage",
-                                {{"type", 2}, {"message", "initializationOptions.keywords is a list of words; others are left out"}}));
-    const keyword_file_words found = keyword_file_words_of(words);
-    for (const text& word : found.words) add_keyword(state.keywords, word);
-    for (int line : found.lone_star_lines)
-        state.send(notification("window/logMessage",
-                                {{"type", 2},
-                                 {"message", "initializationOptions.keywords: word " + std::to_string(line) +
-                                                 " is a lone '*', which would match every word; it is ignored"}}));
-}
-
-}  // namespace
-
 json initialize_result(server& state, const json& params) {
     // The first encoding the client offers that the server knows; UTF-16 when it offers none.
     const json offered = params.value("capabilities", json::object()).value("general", json::object()).value("positionEncodings", json::array());
@@ -91,9 +62,6 @@ json initialize_result(server& state, const json& params) {
             break;
         }
     }
-    const json options = params.value("initializationOptions", json::object());
-    state.severities = severities_from(options);
-    add_option_keywords(state, options);
     json legend = {{"tokenTypes", token_types}, {"tokenModifiers", token_modifiers}};
     return {{"capabilities",
              {{"positionEncoding", encoding_name(state.encoding)},
@@ -153,9 +121,10 @@ json workspace_symbols(server& state, const json& params) {
     const text query = lower(text_of(params.at("query")));
     json out = json::array();
     std::set<std::tuple<std::string, long long, long long>> seen;
+    // Open programs are answered from their current texts, the workspace's others as last analysed.
     for (const auto& [root, stored] : state.worker.all()) {
-        if (!state.documents.count(root)) continue;
-        const std::shared_ptr<const program_snapshot> program = snapshot_for(state, root, true);
+        if (!is_program_root(state, root)) continue;
+        const std::shared_ptr<const program_snapshot> program = state.documents.count(root) ? snapshot_for(state, root, true) : stored;
         for (const symbol& s : program->symbols.symbols) {
             if (s.declaration.line == 0 || s.name_length == 0) continue;
             if (lower(symbol_name(program->model, s)).find(query) == text::npos) continue;

@@ -9,6 +9,7 @@
 #include "lsp/uri.h"
 #include "files/include_files.h"
 #include "files/keyword_files.h"
+#include "files/source_file.h"
 
 namespace zp::lsp {
 
@@ -18,7 +19,10 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
     snapshot->root_uri = root.uri;
     std::map<text, std::pair<std::string, long long>> read;  // path to the URI and revision read
     const text root_path = path_of_uri(root.uri);
-    snapshot->program = expand_includes(root_path.empty() ? utf16_from_utf8(root.uri) : root_path, *root.content,
+    // A program of the workspace that is not open is read from disk.
+    const std::shared_ptr<const text> content =
+        root.content ? root.content : std::make_shared<const text>(read_source_file(root_path).source);
+    snapshot->program = expand_includes(root_path.empty() ? utf16_from_utf8(root.uri) : root_path, *content,
                                         [&](text_view path) {
                                             if (std::optional<document_source> open = open_documents(path)) {
                                                 read[text(path)] = {open->uri, open->revision};

@@ -21,7 +21,7 @@ namespace zp::lsp {
 // An open document's text as the analysis reads it.
 struct document_source {
     std::string uri;
-    std::shared_ptr<const text> content;
+    std::shared_ptr<const text> content;  // null for a program read from disk
     long long revision;  // the server's own counter, raised by every change
 };
 
