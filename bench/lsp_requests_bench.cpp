@@ -2,7 +2,9 @@
 // references on generated documents of 3,000 and 100,000 lines, answered as
 // the server does (from the analysis before when the new one takes longer
 // than a moment) and once the change is analysed; and each kind of request
-// on a 3,000-line document. Times are wall-clock.
+// on documents of 3,000 and 100,000 lines (the whole-file ones answered from
+// the data kept with the analysis after the first). Times are wall-clock.
+// bench/lsp_process_bench.cpp has the server over pipes against the command.
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +71,7 @@ void change_then_references_analysed(benchmark::State& state) {
 BENCHMARK(change_then_references_analysed)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void request_kind(benchmark::State& state, const char* method) {
-    session s(3'000);
+    session s(state.range(0));
     json params = std::string(method) == "textDocument/documentSymbol" || std::string(method) == "textDocument/semanticTokens/full" ||
                           std::string(method) == "textDocument/foldingRange"
                       ? json{{"textDocument", {{"uri", s.uri}}}}
@@ -78,15 +80,15 @@ void request_kind(benchmark::State& state, const char* method) {
     if (std::string(method) == "workspace/symbol") params = {{"query", "a"}};
     for (auto _ : state) benchmark::DoNotOptimize(s.request(method, params));
 }
-BENCHMARK_CAPTURE(request_kind, definition, "textDocument/definition")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, references, "textDocument/references")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, hover, "textDocument/hover")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, rename, "textDocument/rename")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, completion, "textDocument/completion")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, document_symbols, "textDocument/documentSymbol")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, semantic_tokens, "textDocument/semanticTokens/full")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, folding, "textDocument/foldingRange")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(request_kind, workspace_symbols, "workspace/symbol")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, definition, "textDocument/definition")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, references, "textDocument/references")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, hover, "textDocument/hover")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, rename, "textDocument/rename")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, completion, "textDocument/completion")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, document_symbols, "textDocument/documentSymbol")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, semantic_tokens, "textDocument/semanticTokens/full")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, folding, "textDocument/foldingRange")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, workspace_symbols, "workspace/symbol")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -18,10 +18,6 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/dot_output.h"
-#ifndef _WIN32
-#include "cli/html_output.h"
-#endif
 #include "cli/format_table.h"
 #include "files/include_files.h"
 #include "files/keyword_files.h"
@@ -30,6 +26,10 @@
 #include "files/report_file.h"
 #include "files/source_file.h"
 #include "files/status_messages.h"
+#include "formats/dot_output.h"
+#ifndef _WIN32
+#include "site/html_output.h"
+#endif
 
 namespace {
 
@@ -55,10 +55,12 @@ const char usage_options[] =
     "                   global variables and declared locals\n"
 #ifndef _WIN32
     "  --format html    a browsable site in the folder given by -o: index.html\n"
-    "                   with the summary, the call graph (drawn by Graphviz's dot\n"
-    "                   when it is installed), the procedures, the globals and the\n"
-    "                   whole table; one page per source file with every name\n"
-    "                   linked to its declaration; the pages need no server\n"
+    "                   with a filter of every name, the summary, the procedures,\n"
+    "                   the globals, the whole table and the call graph (drawn by\n"
+    "                   Graphviz's dot when it is installed); pages per source\n"
+    "                   file with every name linked to its declaration; long\n"
+    "                   tables and files continue on further pages; the pages\n"
+    "                   need no server\n"
 #endif
     "  --format dot     the call graph in Graphviz's DOT language\n"
 #ifndef _WIN32
@@ -304,9 +306,18 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
 #ifdef _WIN32
         return usage_error("--format html is not built for Windows; --format dot gives the call graph");
 #else
-        const zp::html_site site = zp::html_output(model, program, file_texts, keywords);
+        // Each page is written as soon as it is made.
+        zp::site_folder_writer folder;
+        std::string failure = zp::open_site_folder(folder, options.output, options.force);
+        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
+        zp::html_options site_options;
+        site_options.threads = options.threads;
+        const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
+                                                     [&](std::string_view name, std::string_view bytes) {
+                                                         return zp::write_site_page(folder, name, bytes);
+                                                     });
         for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
-        const std::string failure = zp::write_site_folder(options.output, site.files, options.force);
+        failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
         if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
         return status;
 #endif

@@ -82,16 +82,27 @@ diagnostic_severities severities_setting(const nlohmann::json& given, const diag
     return out;
 }
 
-std::vector<nlohmann::json> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
-                                                position_encoding encoding) {
-    std::vector<nlohmann::json> out(program.file_uris.size(), nlohmann::json::array());
+std::vector<std::string> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+                                             position_encoding encoding) {
+    // Written as text straight away: a dense program has a diagnostic for
+    // every few lines, and a JSON object for each costs far more.
+    std::vector<std::string> out(program.file_uris.size());
     const xref_model& model = program.model;
+    const auto append_position = [](std::string& to, const text_position& at) {
+        to += "{\"line\":" + std::to_string(at.line) + ",\"character\":" + std::to_string(at.character) + "}";
+    };
     auto add = [&](int severity, const char* code, const file_range& where, const std::string& message, nlohmann::json related = nullptr) {
         if (severity == 0) return;
-        nlohmann::json d = {{"range", json_of(where.range)}, {"severity", severity}, {"source", "zarnetplus"}, {"code", code},
-                            {"message", message}};
-        if (!related.is_null()) d["relatedInformation"] = std::move(related);
-        out[where.file].push_back(std::move(d));
+        std::string& to = out[where.file];
+        to += to.empty() ? "[" : ",";
+        to += "{\"range\":{\"start\":";
+        append_position(to, where.range.start);
+        to += ",\"end\":";
+        append_position(to, where.range.end);
+        to += "},\"severity\":" + std::to_string(severity) + ",\"source\":\"zarnetplus\",\"code\":\"" + code + "\",\"message\":";
+        to += nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (!related.is_null()) to += ",\"relatedInformation\":" + related.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        to += "}";
     };
     auto name_of = [&](const symbol& s) { return utf8_from_utf16(symbol_name(model, s)); };
     auto procedure_of = [&](symbol_scope scope) { return utf8_from_utf16(procedure_name(model, model.procedures[scope.procedure])); };
@@ -136,6 +147,7 @@ std::vector<nlohmann::json> program_diagnostics(const program_snapshot& program,
         add(severities.missing_include, "missingInclude", {problem.file, {{problem.line - 1, 0}, {problem.line - 1, end}}},
             utf8_from_utf16(include_problem_message(program.program, problem)));
     }
+    for (std::string& file : out) file += file.empty() ? "[]" : "]";
     return out;
 }
 

@@ -27,8 +27,8 @@ struct diagnostic_severities {
 diagnostic_severities severities_setting(const nlohmann::json& given, const diagnostic_severities& current,
                                          std::vector<std::string>& problems);
 
-// For each file of the program, the array of its diagnostics.
-std::vector<nlohmann::json> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
-                                                position_encoding encoding);
+// For each file of the program, the array of its diagnostics as JSON text.
+std::vector<std::string> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+                                             position_encoding encoding);
 
 }  // namespace zp::lsp

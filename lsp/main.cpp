@@ -15,6 +15,9 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -30,6 +33,9 @@ const char help_text[] =
     "docs/language-server.md for the set-up of each editor and the\n"
     "initializationOptions.\n"
     "\n"
+    "A document of more than 2^30 characters (the source size limit of\n"
+    "zarnetplus-cli) is not analysed; the client is told with an error message.\n"
+    "\n"
     "Options:\n"
     "  --stdio     talk over standard input and output (the only way; accepted\n"
     "              for the clients that pass it)\n"
@@ -39,12 +45,15 @@ const char help_text[] =
     "Exit status: 0 after the client's shutdown and exit, 1 when the input ends\n"
     "or exit comes without shutdown, 2 for an unknown option.\n";
 
-void write_message(const zp::lsp::json& message) {
-    const std::string body = message.dump(-1, ' ', false, zp::lsp::json::error_handler_t::replace);
+void write_text(const std::string& body) {
     const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     std::fwrite(header.data(), 1, header.size(), stdout);
     std::fwrite(body.data(), 1, body.size(), stdout);
     std::fflush(stdout);
+}
+
+void write_message(const zp::lsp::json& message) {
+    write_text(message.dump(-1, ' ', false, zp::lsp::json::error_handler_t::replace));
 }
 
 // What standard input holds now, up to `size` bytes, waiting only while it
@@ -95,6 +104,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+#ifdef __linux__
+    // Large buffers (a document, its analysis, a big message) are mapped on
+    // their own, so each one's memory goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 #ifdef _WIN32
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
@@ -102,6 +116,7 @@ int main(int argc, char** argv) {
     // Never destroyed: the reader may still be blocked in its read, or push
     // the end of the input, when the process ends.
     auto* state = new zp::lsp::server(write_message);
+    state->send_serialized = [](std::string body) { write_text(body); };
     std::thread(read_input, std::ref(state->events)).detach();
     zp::lsp::run_events_until(*state, [&] { return state->exited; }, std::chrono::hours(24 * 365 * 100));
     std::fflush(stdout);

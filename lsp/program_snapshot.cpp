@@ -39,7 +39,16 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
         snapshot->file_uris.push_back(found != read.end() ? found->second.first : uri_of_path(program.files[k]));
         snapshot->file_revisions.push_back(found != read.end() ? found->second.second : -1);
     }
-    snapshot->lines = source_lines(program.source, snapshot->storage);
+    // A document that includes nothing is its own expansion: the snapshot
+    // shares the document's text rather than keep a copy.
+    if (program.source.size() == content->size() && program.source == *content) {
+        snapshot->program.source = text();
+        snapshot->source = content;
+    } else {
+        snapshot->source = std::make_shared<const text>(std::move(snapshot->program.source));
+    }
+    const text_view source = *snapshot->source;
+    snapshot->lines = source_lines(source, snapshot->storage);
     snapshot->expanded_lines.resize(program.files.size());
     for (std::size_t k = 0; k < program.origins.size(); ++k) {
         const line_origin& origin = program.origins[k];
@@ -55,8 +64,8 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
         snapshot->keyword_files = std::move(found.files);
         snapshot->keyword_warnings = std::move(found.warnings);
     }
-    snapshot->model = analyse_program(program.source, snapshot->keywords);
-    snapshot->symbols = build_symbols(snapshot->model, program.source);
+    snapshot->model = analyse_program(source, snapshot->keywords);
+    snapshot->symbols = build_symbols(snapshot->model, source);
     return snapshot;
 }
 
@@ -104,6 +113,7 @@ std::shared_ptr<const program_snapshot> moved_snapshot(const std::shared_ptr<con
                                                        std::vector<std::vector<recorded_edit>> edits) {
     auto copy = std::make_shared<program_snapshot>(*program);
     copy->edits_since = std::move(edits);
+    copy->whole_files = nullptr;  // made again, at the moved positions
     copy->based_on = program->based_on ? program->based_on : program;  // keeps the lines' text alive
     return copy;
 }

@@ -28,13 +28,18 @@ struct document_source {
 // Looks up an open document by path; nothing when the file is not open.
 using open_document_lookup = std::function<std::optional<document_source>(text_view path)>;
 
+struct whole_file_data;
+
 struct program_snapshot {
     std::string root_uri;
     expanded_program program;
     std::vector<std::string> file_uris;       // for each file of the program
     std::vector<long long> file_revisions;    // the revision read, -1 for a file read from disk
+    // The expanded text (program.source is left empty): the root document's
+    // own text when it includes nothing.
+    std::shared_ptr<const text> source;
     text storage;
-    std::vector<text_view> lines;              // lines of program.source
+    std::vector<text_view> lines;              // lines of source
     std::vector<std::vector<int>> expanded_lines;  // per file: its line k (1-based) at index k - 1, 0 when not expanded
     // The keywords of the analysis: the server's, with the words of the
     // keyword file found for the main document.
@@ -47,6 +52,9 @@ struct program_snapshot {
     // (UTF-16 positions only); and the snapshot whose lines it views.
     std::vector<std::vector<recorded_edit>> edits_since;
     std::shared_ptr<const program_snapshot> based_on;
+    // The whole-file answers' data, made as requests first ask for it and
+    // kept with the analysis; touched on the server's thread only.
+    mutable std::shared_ptr<whole_file_data> whole_files;
 };
 
 // The snapshot with its positions moved across the edits made since, per file.

@@ -28,6 +28,11 @@ std::optional<server_event> event_queue::pop(std::chrono::milliseconds limit) {
     return event;
 }
 
+void send_text(server& state, std::string message) {
+    if (state.send_serialized) state.send_serialized(std::move(message));
+    else state.send(json::parse(message));
+}
+
 server::server(std::function<void(const json&)> sender)
     : send(std::move(sender)),
       keywords(build_keyword_list()),
@@ -47,13 +52,15 @@ bool is_current(const server& state, const program_snapshot& program) {
 void schedule(server& state, const std::string& uri) {
     analysis_job job;
     for (const auto& [open_uri, document] : state.documents) {
+        if (document.oversized) continue;
         document_source source{open_uri, document.content.content, document.revision};
         if (open_uri == uri) job.root = source;
         const text path = path_of_uri(open_uri);
         if (!path.empty()) job.open_documents.emplace(path, std::move(source));
     }
     if (!job.root.content) {
-        if (!state.workspace.programs.count(uri)) return;
+        // A program of the workspace that is not open is read from disk.
+        if (!state.workspace.programs.count(uri) || state.documents.count(uri)) return;
         job.root = {uri, nullptr, -1};
     }
     job.keywords = state.settings_keywords;
@@ -68,15 +75,20 @@ void schedule_readers(server& state, const std::string& uri) {
     for (const std::string& root : programs) schedule(state, root);
 }
 
-void publish(server& state, const std::string& uri, json diagnostics) {
-    json params = {{"uri", uri}, {"diagnostics", std::move(diagnostics)}};
+// Publishes a file's diagnostics, given as the JSON text of their array.
+void publish(server& state, const std::string& uri, std::string_view diagnostics) {
+    std::string message = R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)";
+    message += json(uri).dump(-1, ' ', false, json::error_handler_t::replace);
     const auto found = state.documents.find(uri);
-    if (found != state.documents.end()) params["version"] = found->second.version;
-    state.send(notification("textDocument/publishDiagnostics", std::move(params)));
+    if (found != state.documents.end()) message += ",\"version\":" + std::to_string(found->second.version);
+    message += ",\"diagnostics\":";
+    message += diagnostics;
+    message += "}}";
+    send_text(state, std::move(message));
 }
 
 void clear_published(server& state, const std::string& root) {
-    for (const std::string& uri : state.published[root]) publish(state, uri, json::array());
+    for (const std::string& uri : state.published[root]) publish(state, uri, "[]");
     state.published.erase(root);
     state.keyword_warnings.erase(root);
 }
@@ -113,12 +125,31 @@ void scan_folder_of(server& state, const std::string& uri) {
     if (slash != text::npos) start_scan(state, {path.substr(0, slash)});
 }
 
+std::string oversized_message(const server& state, const std::string& uri) {
+    return utf8_from_utf16(path_of_uri(uri).empty() ? utf16_from_utf8(uri) : path_of_uri(uri)) + " has more than " +
+           std::to_string(state.source_limit) + " characters, the source size limit; it is not analysed";
+}
+
+// Marks a document that has grown past the source limit, or shrunk below it:
+// one that passes it loses its analysis and diagnostics, and the client is told once.
+void check_size(server& state, const std::string& uri) {
+    open_document& document = state.documents.at(uri);
+    const bool oversized = document.content.content->size() > state.source_limit;
+    if (oversized == document.oversized) return;
+    document.oversized = oversized;
+    if (!oversized) return;
+    state.worker.forget(uri);
+    clear_published(state, uri);
+    state.send(notification("window/showMessage", {{"type", 1}, {"message", oversized_message(state, uri)}}));
+}
+
 void did_open(server& state, const json& params) {
     const json& item = params.at("textDocument");
     const std::string uri = item.at("uri").get<std::string>();
     open_document document{make_document_text(text_of(item.at("text"))), item.value("version", 0LL), state.next_revision++, {}, 0};
     document.edits_from = document.revision;
     state.documents.insert_or_assign(uri, std::move(document));
+    check_size(state, uri);
     scan_folder_of(state, uri);
     schedule_readers(state, uri);
 }
@@ -154,6 +185,7 @@ void did_change(server& state, const json& params) {
     } else {
         document.edits.insert(document.edits.end(), edits.begin(), edits.end());
     }
+    check_size(state, uri);
     schedule_readers(state, uri);
 }
 
@@ -161,6 +193,8 @@ void did_close(server& state, const json& params) {
     const std::string uri = text_document_uri(params);
     if (!state.documents.erase(uri)) return;
     state.worker.forget(uri);
+    state.brief_wait_spent.erase(uri);
+    if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
     clear_published(state, uri);
     schedule_readers(state, uri);
 }
@@ -254,7 +288,10 @@ void handle_message(server& state, const json& message) {
         state.send(error_response(has_id ? *id : json(nullptr), error_code::invalid_request, "a message without a method"));
         return;
     }
-    const json params = message.value("params", json::object());
+    // A reference, not a copy: the params of a didOpen hold the whole text.
+    static const json no_params = json::object();
+    const auto given = message.find("params");
+    const json& params = given != message.end() ? *given : no_params;
     const std::string name = method->get<std::string>();
     try {
         if (!has_id) {
@@ -273,8 +310,9 @@ void handle_message(server& state, const json& message) {
     }
 }
 
-void handle_body(server& state, std::string_view body) {
+void handle_body(server& state, std::string body) {
     json message = json::parse(body, nullptr, false);
+    body = std::string();  // a big message is held once, as JSON
     if (message.is_discarded()) {
         state.send(error_response(nullptr, error_code::parse_error, "the message is no JSON text"));
         return;
@@ -288,6 +326,8 @@ void handle_framing_problem(server& state, const std::string& problem) {
 
 void handle_analysed(server& state, const std::string& uri) {
     const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
+    // The stand-in for this analysis is not needed any more.
+    if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
     if (!program || !is_program_root(state, uri)) return;
     const bool open = state.documents.count(uri) > 0;
     // An open include that programs include is answered from them: what
@@ -310,16 +350,16 @@ void handle_analysed(server& state, const std::string& uri) {
         for (const text& warning : program->keyword_warnings) log_message(state, utf8_from_utf16(warning));
         logged = program->keyword_warnings;
     }
-    std::vector<json> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
+    std::vector<std::string> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;
     for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
         const std::string& file = program->file_uris[k];
         // A program of the workspace that is not open publishes only for the open files it answers.
         if ((!open && !state.documents.count(file)) || root_for(state, file) != uri || !now.insert(file).second) continue;
-        publish(state, file, std::move(diagnostics[k]));
+        publish(state, file, diagnostics[k]);
     }
     for (const std::string& file : state.published[uri]) {
-        if (!now.count(file) && root_for(state, file) != file) publish(state, file, json::array());
+        if (!now.count(file) && root_for(state, file) != file) publish(state, file, "[]");
         // An open file that no program includes any more is analysed alone.
         if (file != uri && state.documents.count(file) && root_for(state, file) == file) schedule(state, file);
     }
@@ -359,7 +399,7 @@ void run_events_until(server& state, const std::function<bool()>& done, std::chr
         const std::optional<server_event> event = state.events.pop(std::min(left, std::chrono::milliseconds(20)));
         if (!event) continue;
         switch (event->what) {
-            case server_event::kind::message: handle_body(state, event->data); break;
+            case server_event::kind::message: handle_body(state, std::move(event->data)); break;
             case server_event::kind::framing_problem: handle_framing_problem(state, event->data); break;
             case server_event::kind::analysed: handle_analysed(state, event->data); break;
             case server_event::kind::workspace_scanned: handle_workspace_scanned(state, event->data); break;
@@ -396,16 +436,29 @@ std::shared_ptr<const program_snapshot> moved_to_current(const server& state, co
 }  // namespace
 
 std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri, bool moved_ok) {
-    if (!state.documents.count(uri)) throw request_error(error_code::invalid_params, "unknown document " + uri);
+    const auto found = state.documents.find(uri);
+    if (found == state.documents.end()) throw request_error(error_code::invalid_params, "unknown document " + uri);
+    if (found->second.oversized) throw request_error(error_code::request_failed, oversized_message(state, uri));
     return snapshot_of_root(state, root_for(state, uri), moved_ok);
 }
 
 std::shared_ptr<const program_snapshot> snapshot_of_root(server& state, const std::string& root, bool moved_ok) {
     const auto current = [&](const program_snapshot& p) { return is_current(state, p); };
-    std::shared_ptr<const program_snapshot> program =
-        state.worker.wait_for(root, current, moved_ok ? std::min(state.brief_wait, state.analysis_wait) : state.analysis_wait);
-    if (moved_ok && program && !is_current(state, *program))
-        if (std::shared_ptr<const program_snapshot> moved = moved_to_current(state, program)) return moved;
+    // A brief wait that ran out on these texts is not spent again.
+    const auto spent = state.brief_wait_spent.find(root);
+    const bool brief_spent = spent != state.brief_wait_spent.end() && spent->second == state.next_revision;
+    const std::chrono::milliseconds brief = brief_spent ? std::chrono::milliseconds(0) : std::min(state.brief_wait, state.analysis_wait);
+    if (moved_ok && brief.count() > 0) ++state.brief_waits;
+    std::shared_ptr<const program_snapshot> program = state.worker.wait_for(root, current, moved_ok ? brief : state.analysis_wait);
+    if (moved_ok && program && !is_current(state, *program)) {
+        state.brief_wait_spent[root] = state.next_revision;
+        if (state.moved && state.moved_at == state.next_revision && state.moved->based_on == program) return state.moved;
+        if (std::shared_ptr<const program_snapshot> moved = moved_to_current(state, program)) {
+            state.moved = moved;
+            state.moved_at = state.next_revision;
+            return moved;
+        }
+    }
     if (moved_ok && (!program || !is_current(state, *program)))
         program = state.worker.wait_for(root, current, state.analysis_wait);
     if (!program || !is_current(state, *program)) {

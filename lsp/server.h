@@ -53,12 +53,17 @@ struct open_document {
     // The edits of the text since revision `edits_from`, oldest first.
     std::vector<recorded_edit> edits;
     long long edits_from = 0;
+    // Larger than the server's source limit: not analysed, requests about it fail.
+    bool oversized = false;
 };
 
 struct server {
     explicit server(std::function<void(const json&)> send);
 
     std::function<void(const json&)> send;
+    // Sends a message written as JSON text already; when not set, the text
+    // goes to `send` as JSON.
+    std::function<void(std::string)> send_serialized;
     // The built-in keywords and those of `initializationOptions.keywords`;
     // each analysis adds the keyword file found for its document.
     keyword_list keywords;
@@ -87,11 +92,23 @@ struct server {
     // their positions moved across the edits made since.
     std::chrono::milliseconds analysis_wait{10000};
     std::chrono::milliseconds brief_wait{30};
+    // The brief waits spent, and the texts each root's last one ran out on
+    // (the revision counter then): the requests queued behind a change wait
+    // once between them, not each in turn.
+    int brief_waits = 0;
+    std::map<std::string, long long> brief_wait_spent;
+    // The analysis before moved to the current texts, made once for the
+    // requests that come while the current one runs.
+    std::shared_ptr<const program_snapshot> moved;
+    long long moved_at = 0;  // the revision counter it was moved at
+    // Documents of more characters than this are not analysed.
+    std::size_t source_limit = max_program_characters;
     analysis_worker worker;  // last: it is stopped before the rest goes
 };
 
+void send_text(server& state, std::string message);
 // One message body from the client, answered through `send`.
-void handle_body(server& state, std::string_view body);
+void handle_body(server& state, std::string body);
 void handle_message(server& state, const json& message);
 void handle_framing_problem(server& state, const std::string& problem);
 // Publishes the diagnostics of a finished analysis.

@@ -2,6 +2,8 @@
 
 #include "lsp/unicode_text.h"
 
+#include <algorithm>
+
 #include "text/utf8_code.h"
 
 namespace zp::lsp {
@@ -19,6 +21,17 @@ text utf16_from_utf8(std::string_view bytes) {
     text out;
     out.reserve(bytes.size());
     for (std::size_t k = 0; k < bytes.size();) {
+        // Runs of ASCII, most of a program, go across a unit a byte.
+        std::size_t ascii = k;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        if (ascii > k) {
+            const std::size_t at = out.size();
+            out.resize(at + (ascii - k));
+            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(k), bytes.begin() + static_cast<std::ptrdiff_t>(ascii),
+                      out.begin() + static_cast<std::ptrdiff_t>(at));
+            k = ascii;
+            continue;
+        }
         char32_t c = 0;
         const std::size_t length = utf8_sequence(bytes.substr(k), c);
         append_utf16(out, length == 0 ? replacement : c);

@@ -60,6 +60,33 @@ TEST(MessageReader, FramingAndRecovery) {
     EXPECT_EQ(read_all(garbage + "\r\n\r\n" + framed(a), 1000).back(), "B:" + a);
 }
 
+// However a message is cut, each of its bytes is looked at a bounded number
+// of times: the work grows with the message, not with its square. The body
+// is full of near-headers ("Content-Length: 12" without a line break) that
+// cut at every place between chunks.
+TEST(MessageReader, WorkGrowsLinearlyWithAMessageInManyChunks) {
+    const auto examined = [](std::size_t pieces, std::size_t chunk) {
+        std::string body = "{\"text\":\"";
+        for (std::size_t k = 0; k < pieces; ++k) body += "Content-Length: 12 ccc ";
+        body += "\"}";
+        const std::string stream = framed(body) + framed("{}");
+        message_reader reader;
+        std::vector<std::string> bodies;
+        for (std::size_t at = 0; at < stream.size(); at += chunk) {
+            feed(reader, std::string_view(stream).substr(at, chunk));
+            while (std::optional<framed_message> m = next_message(reader)) bodies.push_back(m->body);
+        }
+        EXPECT_EQ(bodies, (std::vector<std::string>{body, "{}"}));
+        return static_cast<double>(reader.bytes_examined) / static_cast<double>(stream.size());
+    };
+    for (std::size_t chunk : {std::size_t(1), std::size_t(5), std::size_t(4096)}) {
+        const double small = examined(1'000, chunk), large = examined(16'000, chunk);
+        // Bytes that arrive one at a time read an undecided near-header again with each.
+        EXPECT_LT(small, chunk == 1 ? 16.0 : 4.0) << "chunks of " << chunk;
+        EXPECT_LT(large, small * 1.1) << "chunks of " << chunk;
+    }
+}
+
 TEST(MessageReader, OversizedBodyIsDroppedAsItArrives) {
     message_reader reader;
     feed(reader, "Content-Length: " + std::to_string(max_message_bytes + 10) + "\r\n\r\n");

@@ -479,6 +479,82 @@ TEST(LspMovedAnalysis, AnswersFromTheAnalysisBeforeWhileTheCurrentOneRuns) {
     EXPECT_EQ(session.result("textDocument/rename", rename)["changes"][uri].size(), 2u);
 }
 
+// While the analysis of a change runs, the requests queued behind the
+// change spend one brief wait between them and share one moved analysis;
+// the next change gives the next wait. Once analysed, the whole-file
+// answers come from the new analysis.
+TEST(LspMovedAnalysis, OneWaitForTheRequestsQueuedBehindAChange) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///w.bas";
+    session.open(uri, "Dim total\nSub S(a)\n  total = a\nEnd Sub\n");
+    ASSERT_EQ(session.result("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}}).size(), 2u);
+
+    session.state.worker.hold(true);
+    session.state.brief_wait = std::chrono::milliseconds(20);
+    const int waits_before = session.state.brief_waits;
+    auto type_line = [&](int version) {
+        session.notify("textDocument/didChange",
+                       {{"textDocument", {{"uri", uri}, {"version", version}}},
+                        {"contentChanges", {{{"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", 0}}}}},
+                                             {"text", "Dim n" + std::to_string(version) + "\n"}}}}});
+    };
+    const json whole = {{"textDocument", {{"uri", uri}}}};
+    type_line(2);
+    EXPECT_EQ(session.result("textDocument/documentSymbol", whole)[0]["range"]["start"]["line"], 2);
+    EXPECT_EQ(session.result("textDocument/foldingRange", whole)[0]["startLine"], 2);
+    EXPECT_EQ(session.result("textDocument/references", at(uri, 1, 5)).size(), 2u);
+    EXPECT_TRUE(session.result("textDocument/hover", at(uri, 3, 3)).contains("contents"));
+    EXPECT_EQ(session.result("textDocument/semanticTokens/full", whole)["data"][0], 1);
+    EXPECT_EQ(session.state.brief_waits, waits_before + 1);
+    EXPECT_EQ(snapshot_for(session.state, uri, true), snapshot_for(session.state, uri, true));
+    type_line(3);
+    EXPECT_EQ(session.result("textDocument/documentSymbol", whole)[0]["range"]["start"]["line"], 3);
+    EXPECT_EQ(session.result("textDocument/references", at(uri, 2, 5)).size(), 2u);
+    EXPECT_EQ(session.state.brief_waits, waits_before + 2);
+
+    session.state.worker.hold(false);
+    run_events_until(session.state, [&] { return session.state.worker.idle(); }, std::chrono::seconds(10));
+    const json symbols = session.result("textDocument/documentSymbol", whole);
+    std::set<std::string> names;
+    for (const json& symbol : symbols) names.insert(symbol["name"].get<std::string>());
+    EXPECT_EQ(names, (std::set<std::string>{"S", "n2", "n3", "total"}));
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "n2"}}).size(), 1u);
+}
+
+// A document over the source size limit (here a low one) is not analysed:
+// the client is told once, its diagnostics go, requests about it fail, and
+// it is analysed again once it is back under the limit.
+TEST(LspDocuments, OverTheSourceLimitGivesAMessageNotAnAnalysis) {
+    lsp_session session;
+    session.initialize();
+    session.state.source_limit = 40;
+    const std::string uri = "file:///big.bas";
+    session.open(uri, "Sub S\n  x = 1\nEnd Sub\n");
+    EXPECT_EQ(session.diagnostics_of(uri).size(), 1u);  // x undeclared
+    auto replace = [&](int version, const std::string& text) {
+        session.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", version}}}, {"contentChanges", {{{"text", text}}}}});
+    };
+    const std::string big = "Sub S\n  x = 1\n  y = 2\n  z = 3\n  w = 4\nEnd Sub\n";
+    replace(2, big);
+    replace(3, big + "' more\n");
+    std::vector<json> shown;
+    for (const json& m : session.sent)
+        if (m.value("method", "") == "window/showMessage") shown.push_back(m["params"]);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]["type"], 1);
+    EXPECT_EQ(shown[0]["message"], "/big.bas has more than 40 characters, the source size limit; it is not analysed");
+    EXPECT_EQ(session.diagnostics_of(uri), json::array());
+    const json refused = session.request("textDocument/references", at(uri, 1, 2));
+    EXPECT_EQ(refused["error"]["code"], error_code::request_failed);
+    EXPECT_EQ(session.request("textDocument/documentSymbol", {{"textDocument", {{"uri", uri}}}})["error"]["code"], error_code::request_failed);
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", ""}}), json::array());
+
+    replace(4, "Sub S\n  q = 1\nEnd Sub\n");
+    EXPECT_EQ(session.diagnostics_of(uri).size(), 1u);
+    EXPECT_EQ(session.result("textDocument/references", at(uri, 1, 2)).size(), 1u);
+}
+
 TEST(EditLog, PositionsMovedAcrossAnEdit) {
     // "abc\ndef" with "bc\nd" (0:1 to 1:1) replaced by "XY\nZ\nW": "aXY\nZ\nWef".
     const recorded_edit edit = record_edit(make_document_text(u"abc\ndef"), {{0, 1}, {1, 1}}, u"XY\nZ\nW", position_encoding::utf16, 2);

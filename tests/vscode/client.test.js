@@ -42,6 +42,24 @@ async function waitFor(what, found) {
   assert.fail(`no ${what}; the server got: ${JSON.stringify(messages(), null, 1)}`);
 }
 
+const alive = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+// Every server started is gone before the folder it writes into is removed:
+// five seconds to end after the client's stop, then it is killed.
+async function endServers() {
+  const pids = [...new Set(messages().map((m) => m.pid))];
+  for (let waited = 0; waited < 5000 && pids.some(alive); waited += 50) await new Promise((resolve) => setTimeout(resolve, 50));
+  for (const pid of pids.filter(alive)) process.kill(pid, 'SIGKILL');
+  for (let waited = 0; waited < 2000 && pids.some(alive); waited += 20) await new Promise((resolve) => setTimeout(resolve, 20));
+}
+
 test('the extension', async (t) => {
   const extension = require(path.join(extensionFolder(), 'dist', 'extension.js'));
   const context = { subscriptions: [] };
@@ -50,6 +68,7 @@ test('the extension', async (t) => {
   for (const [key, value] of Object.entries(settings)) vscode.fake.settings[`zarnetplus.${key}`] = value;
   t.after(async () => {
     await extension.deactivate();
+    await endServers();
     fs.rmSync(folder, { recursive: true, force: true });
   });
 

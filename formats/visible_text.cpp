@@ -1,30 +1,14 @@
-// Escaping and UTF-8 encoding of texts for web pages.
+// Escaping and UTF-8 encoding of texts for web pages and drawings.
 
-#include "cli/html_text.h"
+#include "formats/visible_text.h"
 
 #include <charconv>
+
+#include "text/utf8_code.h"
 
 namespace zp {
 
 namespace {
-
-void append_code_point(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The character a page shows for c: C0 controls but the tab and the DEL
 // become their control pictures, C1 controls and noncharacters the
@@ -64,7 +48,7 @@ void append_text(std::string& out, text_view t) {
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
             c = 0xFFFD;
         }
-        append_code_point(out, visible(c));
+        append_utf8(out, visible(c));
     }
 }
 

@@ -1,6 +1,6 @@
 // Checking, writing and tidying the site folder.
 
-#include "cli/site_folder.h"
+#include "site/site_folder.h"
 
 #include <unistd.h>
 
@@ -43,7 +43,7 @@ std::string system_reason(int error) { return std::strerror(error); }
 
 // Writes `bytes` to a temporary file beside `target` and renames it over
 // `target`.
-std::string replace_file(const fs::path& target, const std::string& bytes) {
+std::string replace_file(const fs::path& target, std::string_view bytes) {
     const fs::path temporary = target.parent_path() / (".zarnetplus-tmp-" + std::to_string(getpid()) + "-" +
                                                        target.filename().string());
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
@@ -70,9 +70,15 @@ std::string manifest_bytes(const std::set<std::string>& names) {
     return bytes;
 }
 
+std::string foreign_file_message(const site_folder_writer& writer, const std::string& name) {
+    return (fs::path(writer.folder) / name).string() +
+           " was not written by zarnetplus-cli and would be replaced; move it away or choose another folder";
+}
+
 }  // namespace
 
-std::string write_site_folder(const std::string& folder_name, const std::vector<site_file>& files, bool force) {
+std::string open_site_folder(site_folder_writer& writer, const std::string& folder_name, bool force) {
+    writer = {folder_name, {}, {}, {}};
     const fs::path folder(folder_name);
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
@@ -83,46 +89,62 @@ std::string write_site_folder(const std::string& folder_name, const std::vector<
     }
 
     bool have_manifest = false;
-    const std::set<std::string> earlier = read_manifest(folder, have_manifest);
-    std::set<std::string> wanted;
-    for (const site_file& file : files) wanted.insert(file.name);
+    writer.earlier = read_manifest(folder, have_manifest);
 
     // Anything in the folder that no manifest of ours lists belongs to someone else.
-    std::vector<std::string> foreign;
     fs::directory_iterator entries(folder, error);
     if (error) return "cannot read the folder " + folder_name + ": " + error.message();
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
         if (name == site_manifest_name && have_manifest) continue;
-        if (!earlier.contains(name)) foreign.push_back(name);
+        if (!writer.earlier.contains(name)) writer.foreign.insert(name);
     }
-    for (const std::string& name : foreign)
-        if (wanted.contains(name) || name == site_manifest_name)
-            return (fs::path(folder) / name).string() +
-                   " was not written by zarnetplus-cli and would be replaced; move it away or choose another folder";
-    if (!foreign.empty() && !force)
-        return folder_name + " holds files that zarnetplus-cli did not write (such as " + foreign.front() +
+    if (writer.foreign.contains(site_manifest_name)) return foreign_file_message(writer, site_manifest_name);
+    if (!writer.foreign.empty() && !force)
+        return folder_name + " holds files that zarnetplus-cli did not write (such as " + *writer.foreign.begin() +
                "); choose an empty or new folder, or give --force to write the site beside them";
+    return replace_file(folder / site_manifest_name, manifest_bytes(writer.earlier));
+}
 
-    // The manifest lists the old and the new files while they are written,
-    // so that an interrupted run leaves nothing the next run would take for
-    // someone else's.
-    std::set<std::string> during = earlier;
-    during.insert(wanted.begin(), wanted.end());
-    std::string failure = replace_file(folder / site_manifest_name, manifest_bytes(during));
-    if (!failure.empty()) return failure;
-    for (const site_file& file : files) {
-        failure = replace_file(folder / file.name, file.bytes);
-        if (!failure.empty()) return failure;
+std::string write_site_page(site_folder_writer& writer, std::string_view view_name, std::string_view bytes) {
+    const std::string name(view_name);
+    if (writer.foreign.contains(name)) return foreign_file_message(writer, name);
+    const fs::path folder(writer.folder);
+    if (!writer.earlier.contains(name) && !writer.written.contains(name)) {
+        std::FILE* manifest = std::fopen((folder / site_manifest_name).c_str(), "ab");
+        const bool listed = manifest && std::fputs((name + "\n").c_str(), manifest) >= 0;
+        if (manifest && std::fclose(manifest) != 0) return "cannot write " + (folder / site_manifest_name).string();
+        if (!listed) return "cannot write " + (folder / site_manifest_name).string() + ": " + system_reason(errno);
     }
-    failure = replace_file(folder / site_manifest_name, manifest_bytes(wanted));
+    writer.written.insert(name);
+    return replace_file(folder / name, bytes);
+}
+
+std::string close_site_folder(site_folder_writer& writer) {
+    const fs::path folder(writer.folder);
+    const std::string failure = replace_file(folder / site_manifest_name, manifest_bytes(writer.written));
     if (!failure.empty()) return failure;
-    for (const std::string& name : earlier) {
-        if (wanted.contains(name)) continue;
+    std::error_code error;
+    for (const std::string& name : writer.earlier) {
+        if (writer.written.contains(name)) continue;
         const fs::path stale = folder / name;
         if (fs::is_regular_file(fs::symlink_status(stale, error))) fs::remove(stale, error);
     }
     return {};
+}
+
+std::string write_site_folder(const std::string& folder, const std::vector<site_file>& files, bool force) {
+    site_folder_writer writer;
+    std::string failure = open_site_folder(writer, folder, force);
+    if (!failure.empty()) return failure;
+    // Every name is checked before the first is written.
+    for (const site_file& file : files)
+        if (writer.foreign.contains(file.name)) return foreign_file_message(writer, file.name);
+    for (const site_file& file : files) {
+        failure = write_site_page(writer, file.name, file.bytes);
+        if (!failure.empty()) return failure;
+    }
+    return close_site_folder(writer);
 }
 
 }  // namespace zp

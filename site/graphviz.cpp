@@ -1,7 +1,7 @@
 // Running dot: the graph written to its standard input while its output is
 // read, so that neither side waits for the other on a full pipe.
 
-#include "cli/graphviz.h"
+#include "site/graphviz.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // Building the call graph from the symbols' calls.
 
-#include "cli/dot_output.h"
+#include "formats/dot_output.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Cutting a source line into coloured tokens.
 
-#include "cli/syntax_colour.h"
+#include "site/syntax_colour.h"
 
 #include "analysis/line_scanner.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/symbols.h"
-#include "cli/call_graph.h"
+#include "formats/call_graph.h"
 
 namespace zp {
 

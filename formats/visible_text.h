@@ -1,6 +1,7 @@
-// Text for web pages: UTF-16 texts written as UTF-8 with every character
-// that HTML gives a meaning escaped, and characters a page may not hold
-// (controls, unpaired surrogates, noncharacters) shown as visible stand-ins.
+// Text for web pages and drawings: UTF-16 texts written as UTF-8, the
+// characters a page may not hold (controls, unpaired surrogates,
+// noncharacters) shown as visible stand-ins, and for pages every character
+// that HTML gives a meaning escaped. The DOT output and the site share it.
 #pragma once
 
 #include <string>

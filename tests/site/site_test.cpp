@@ -14,12 +14,13 @@
 
 #include "analysis/program_includes.h"
 #include "analysis/symbols.h"
-#include "cli/dot_output.h"
-#include "cli/graphviz.h"
-#include "cli/html_output.h"
-#include "cli/html_text.h"
-#include "cli/site_folder.h"
-#include "cli/syntax_colour.h"
+#include "formats/dot_output.h"
+#include "site/graphviz.h"
+#include "site/html_output.h"
+#include "formats/visible_text.h"
+#include "site/site_folder.h"
+#include "site/site_context.h"
+#include "site/syntax_colour.h"
 
 namespace zp {
 namespace {
@@ -93,11 +94,29 @@ TEST(CallGraph, DotQuotesNamesAndShapesKinds) {
     EXPECT_NE(dot.find("n3 [label=\"#8\", shape=note"), std::string::npos);
     EXPECT_NE(dot.find("n0 -> n1 [label=\"3\"];"), std::string::npos);
     EXPECT_NE(dot.find("n1 -> n0;"), std::string::npos);
+    EXPECT_EQ(dot.find("subgraph"), std::string::npos);
     // dot itself reads it: the quoted name comes back as written.
     const drawn_graph drawn = draw_svg(dot);
     ASSERT_EQ(drawn.failure, "");
     EXPECT_EQ(drawn.svg.rfind("<svg", 0), 0u);
     EXPECT_NE(drawn.svg.find("we&quot;ird\\N"), std::string::npos);
+}
+
+TEST(CallGraph, GroupsAreClustersAroundTheirNodes) {
+    call_graph graph;
+    graph.nodes = {{u"A", graph_node_kind::sub, {}, 0}, {u"B", graph_node_kind::sub, {}, 1},
+                   {u"C", graph_node_kind::sub, {}, 0}, {u"lib.inc", graph_node_kind::file, "graph-lib.inc.html"}};
+    graph.groups = {{"main.bas", ""}, {"lib \"x\".inc", "graph-lib.inc.html"}};
+    graph.edges = {{0, 1, 1}};
+    const std::string dot = dot_text(graph);
+    EXPECT_NE(dot.find("subgraph cluster_0 {\n    label=\"main.bas\";"), std::string::npos) << dot;
+    EXPECT_NE(dot.find(" n0; n2;\n  }"), std::string::npos) << dot;
+    EXPECT_NE(dot.find("label=\"lib \\\"x\\\".inc\";"), std::string::npos) << dot;
+    EXPECT_NE(dot.find("URL=\"graph-lib.inc.html\";\n    n1;"), std::string::npos) << dot;
+    EXPECT_NE(dot.find("n3 [label=\"lib.inc\", shape=tab"), std::string::npos) << dot;
+    const drawn_graph drawn = draw_svg(dot);
+    ASSERT_EQ(drawn.failure, "");
+    EXPECT_NE(drawn.svg.find("class=\"cluster\""), std::string::npos);
 }
 
 TEST(CallGraph, ProceduresCallsRecursionAndTheMainProgram) {
@@ -219,7 +238,7 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     std::set<std::string> names;
     for (const site_file& file : site.files) names.insert(file.name);
     EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "source-main.bas.html",
-                                            "source-lib.inc.html"}));
+                                            "source-lib.inc.html", "search-1.js", "site.css", "site.js"}));
     expect_links_resolve(site);
     const std::string& main_page = page(site, "source-main.bas.html").bytes;
     // The directive line of main.bas is shown though the analysis never saw it, and leads to the file.
@@ -227,12 +246,17 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
               std::string::npos);
     EXPECT_NE(main_page.find("<span class=\"s\">&quot;&lt;b&gt;&amp;amp;&quot;</span>"), std::string::npos);
     // A call in main.bas leads to the header line in lib.inc; the header word to the list of references.
-    EXPECT_NE(main_page.find("<a class=\"procedure\" href=\"source-lib.inc.html#L1\">Tell</a>"), std::string::npos);
+    EXPECT_NE(main_page.find("<a class=\"procedure\" href=\"source-lib.inc.html#L1\" "
+                             "title=\"sub, declared at lib.inc:1\">Tell</a>"),
+              std::string::npos);
     const std::string& lib_page = page(site, "source-lib.inc.html").bytes;
     EXPECT_NE(lib_page.find("<a class=\"procedure def\" href=\"symbols.html#S"), std::string::npos);
     EXPECT_NE(lib_page.find("<span class=\"c\">&#39; say &quot;x&quot; &lt;here&gt;</span>"), std::string::npos);
-    // Line references in the index name the file as the report does.
-    EXPECT_NE(page(site, "index.html").bytes.find(">1:2</a>"), std::string::npos);
+    // Line references name their file, with white space between them so that rows wrap.
+    EXPECT_NE(page(site, "index.html").bytes.find(
+                  "<a href=\"source-main.bas.html#L3\">main.bas:3</a> <a href=\"source-main.bas.html#L4\">main.bas:4</a>"),
+              std::string::npos);
+    EXPECT_NE(page(site, "index.html").bytes.find(">lib.inc:2</a>"), std::string::npos);
 }
 
 TEST(HtmlSite, BadInputs) {
@@ -253,12 +277,12 @@ TEST(HtmlSite, BadInputs) {
     expanded_program program{source, {u"dir/we\"ird <name>.bas"}, {}, {}};
     const html_site site = html_output(model, program, {source}, keywords());
     expect_links_resolve(site);
-    EXPECT_EQ(site.files.back().name, "source-we_ird__name_.bas.html");
+    const std::string& source_page = page(site, "source-we_ird__name_.bas.html").bytes;
     const std::string& index = page(site, "index.html").bytes;
     EXPECT_NE(index.find(std::string(1000, 'q')), std::string::npos);
     EXPECT_NE(index.find("We&lt;ird"), std::string::npos);
     EXPECT_EQ(index.find("We<ird"), std::string::npos);
-    EXPECT_NE(site.files.back().bytes.find("&quot;\xE2\x90\x81&lt;&amp;&gt;&quot;"), std::string::npos);
+    EXPECT_NE(source_page.find("&quot;\xE2\x90\x81&lt;&amp;&gt;&quot;"), std::string::npos);
 }
 
 // Procedures P0 to P(n-1), each calling the next one round.
@@ -271,15 +295,28 @@ text ring_of_procedures(int procedures) {
     return source;
 }
 
-TEST(HtmlSite, ABiggerGraphIsDrawnForceDirectedWithItsLinks) {
+// Above a hundred procedures the index leads to the graph of each file's procedures.
+TEST(HtmlSite, ABiggerGraphIsDrawnForceDirectedOnItsFilesPage) {
     const text source = ring_of_procedures(static_cast<int>(max_layered_graph_nodes) + 50);
     const xref_model model = analyse_program(source, keywords());
     expanded_program program{source, {u"ring.bas"}, {}, {}};
     const html_site site = html_output(model, program, {source}, keywords());
     EXPECT_TRUE(site.notes.empty());
     const std::string& index = page(site, "index.html").bytes;
-    EXPECT_NE(index.find("<svg"), std::string::npos);
-    EXPECT_NE(index.find("xlink:href=\"source-ring.bas.html#L748\""), std::string::npos);  // P249's header
+    EXPECT_EQ(index.find("<svg"), std::string::npos);
+    EXPECT_NE(index.find("<a href=\"graph-ring.bas.html\">ring.bas</a> (250 procedures)"), std::string::npos);
+    const std::string& graph = page(site, "graph-ring.bas.html").bytes;
+    EXPECT_NE(graph.find("<div class=\"graph\""), std::string::npos);
+    EXPECT_NE(graph.find("xlink:href=\"source-ring.bas.html#L748\""), std::string::npos);  // P249's header
+    expect_links_resolve(site);
+}
+
+// Calls pages together.
+std::string calls_pages(const html_site& site) {
+    std::string all;
+    for (const site_file& f : site.files)
+        if (f.name.starts_with("calls")) all += f.bytes;
+    return all;
 }
 
 TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
@@ -291,10 +328,11 @@ TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
     options.dot_program = "zarnetplus-no-such-dot";  // would be reported if it were run
     const html_site site = html_output(model, program, {source}, keywords(), options);
     EXPECT_TRUE(site.notes.empty());
-    EXPECT_NE(page(site, "index.html").bytes.find("too many to draw as one"), std::string::npos);
-    const std::string& calls = page(site, "calls.html").bytes;
+    EXPECT_NE(page(site, "graph-many.bas.html").bytes.find("too many to draw as one"), std::string::npos);
+    const std::string calls = calls_pages(site);
     EXPECT_NE(calls.find("id=\"P2499\""), std::string::npos);
-    EXPECT_NE(calls.find("Called by: <a href=\"source-many.bas.html#L7495\">P2498</a>"), std::string::npos);
+    // Line 7495 is in the second part of the file.
+    EXPECT_NE(calls.find("Called by: <a href=\"source-many.bas-2.html#L7495\">P2498</a>"), std::string::npos);
     expect_links_resolve(site);
 }
 
@@ -308,10 +346,106 @@ TEST(HtmlSite, AMissingDotIsANoteAndTheSiteIsStillWritten) {
     ASSERT_EQ(site.notes.size(), 1u);
     EXPECT_NE(site.notes[0].find("dot was not found"), std::string::npos);
     EXPECT_NE(page(site, "index.html").bytes.find("could not be drawn"), std::string::npos);
-    EXPECT_EQ(site.files.size(), 4u);
+    EXPECT_EQ(site.files.size(), 7u);
     const html_site drawn = html_output(model, program, {source}, keywords());
     EXPECT_NE(page(drawn, "index.html").bytes.find("<svg"), std::string::npos);
     EXPECT_NE(page(drawn, "index.html").bytes.find("xlink:href=\"source-a.bas.html#L1\""), std::string::npos);
+}
+
+// 2,500 globals declared on lines 1 to 2,500, then used on 5,100 more lines.
+TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
+    text source;
+    for (int k = 0; k < 2500; ++k) source += u"Dim g" + decimal_text(k) + u"\n";
+    for (int k = 0; k < 5100; ++k) source += u"g" + decimal_text(k % 2500) + u" = 1 ' " + text(40, u'-') + u"\n";
+    const xref_model model = analyse_program(source, keywords());
+    expanded_program program{source, {u"big.bas"}, {}, {}};
+    const html_site site = html_output(model, program, {source}, keywords());
+    expect_links_resolve(site);
+    std::set<std::string> names;
+    for (const site_file& f : site.files) {
+        names.insert(f.name);
+        EXPECT_LT(f.bytes.size(), 5'000'000u) << f.name;
+        std::size_t rows = 0;
+        for (std::size_t at = f.bytes.find("<tr id=\"S"); at != std::string::npos; at = f.bytes.find("<tr id=\"S", at + 1))
+            ++rows;
+        EXPECT_LE(rows, 2000u) << f.name;
+    }
+    for (const char* name : {"symbols-2.html", "globals-2.html", "xref-2.html", "source-big.bas-2.html"})
+        EXPECT_TRUE(names.contains(name)) << name;
+    EXPECT_FALSE(names.contains("source-big.bas-3.html"));
+    // Line 6,000 is in the second part; g2499's row is on the second names page.
+    const std::string& part = page(site, "source-big.bas-2.html").bytes;
+    EXPECT_NE(part.find("<span id=\"L6000\">"), std::string::npos);
+    EXPECT_EQ(part.find("<span id=\"L5000\">"), std::string::npos);
+    EXPECT_NE(part.find("Lines 5,001 to 7,600 of 7,600"), std::string::npos);
+    EXPECT_NE(page(site, "source-big.bas.html").bytes.find("<dt>Globals</dt><dd><a class=\"global\""), std::string::npos);
+    EXPECT_EQ(part.find("<dt>Globals</dt>"), std::string::npos);
+    EXPECT_NE(page(site, "symbols.html").bytes.find("<a href=\"source-big.bas-2.html#L6088\">6088</a>"),
+              std::string::npos);
+    EXPECT_NE(page(site, "symbols-2.html").bytes.find("<a href=\"symbols.html#names\">first page</a>"),
+              std::string::npos);
+    // The search index knows every name, and where each one's row is.
+    const std::string& index = page(site, "search-1.js").bytes;
+    EXPECT_EQ(index.rfind("zpSearch.add({", 0), 0u);
+    EXPECT_NE(index.find("pages:[\"source-big.bas.html\",\"source-big.bas-2.html\"]"), std::string::npos);
+    EXPECT_NE(index.find("\"g2499\""), std::string::npos);
+    EXPECT_NE(index.find("more:false"), std::string::npos);
+}
+
+TEST(HtmlSite, FileNamesAreShownFromTheMainFilesFolder) {
+    struct example { text file, main, shown; };
+    const example table[] = {
+        {u"/home/ann/robot/main.bas", u"/home/ann/robot/main.bas", u"main.bas"},
+        {u"/home/ann/robot/lib/motor.inc", u"/home/ann/robot/main.bas", u"lib/motor.inc"},
+        {u"/home/ann/shared.inc", u"/home/ann/robot/main.bas", u"../shared.inc"},
+        {u"lib/x.inc", u"main.bas", u"lib/x.inc"},
+        {u"x.inc", u"dir/main.bas", u"../x.inc"},
+        {u"../lib.inc", u"../main.bas", u"lib.inc"},
+        {u"x.inc", u"../main.bas", u"x.inc"},  // the way from above ".." is not known
+    };
+    for (const example& e : table) EXPECT_EQ(relative_file_name(e.file, e.main), e.shown);
+    // No page shows the folder the site was made in.
+    const program_fixture f = expand({{u"/home/ann/robot/main.bas", u"#Include \"lib/motor.inc\"\nGo\n"},
+                                      {u"/home/ann/robot/lib/motor.inc", u"Sub Go\nEnd Sub\n"}},
+                                     u"/home/ann/robot/main.bas");
+    for (const site_file& file : html_output(f.model, f.program, f.texts, keywords()).files)
+        EXPECT_EQ(file.bytes.find("/home/ann"), std::string::npos) << file.name;
+}
+
+TEST(HtmlSite, NamesCarryTheirKindAndDeclarationAndPagesListTheirDefinitions) {
+    const program_fixture f = expand(
+        {{u"main.bas", u"#Include \"lib.inc\"\nDim total\ntop:\nTell total\nGoTo top\n"},
+         {u"lib.inc", u"Sub Tell(x)\n  Local k\n  k = x + stray\nEnd Sub\nDefineFont #3\n  00\nEnd DefineFont\n"}},
+        u"main.bas");
+    const html_site site = html_output(f.model, f.program, f.texts, keywords());
+    const std::string& main_page = page(site, "source-main.bas.html").bytes;
+    const std::string& lib_page = page(site, "source-lib.inc.html").bytes;
+    for (const char* title : {"title=\"global, declared at main.bas:2\">total</a>",
+                              "title=\"label in the main program, declared at main.bas:3\">top</a>"})
+        EXPECT_NE(main_page.find(title), std::string::npos) << title;
+    for (const char* title : {"title=\"parameter of Tell, declared at lib.inc:1\">x</a>",
+                              "title=\"local in Tell, declared at lib.inc:2\">k</a>",
+                              "title=\"undeclared in Tell\">stray</a>"})
+        EXPECT_NE(lib_page.find(title), std::string::npos) << title;
+    EXPECT_NE(main_page.find("<dt>Globals</dt><dd><a class=\"global\" href=\"#L2\""),
+              std::string::npos);
+    EXPECT_NE(main_page.find("<dt>Labels</dt><dd><a class=\"label\""), std::string::npos);
+    EXPECT_NE(lib_page.find("<dt>Procedures</dt><dd><a class=\"procedure\" href=\"#L1\""),
+              std::string::npos);
+    EXPECT_NE(lib_page.find("<dt>Fonts</dt><dd><a href=\"#L5\" title=\"font, declared at "
+                            "lib.inc:5\">#3</a></dd>"),
+              std::string::npos);
+    // Every page has a viewport and a skip link, the filter pages' to the filter.
+    for (const site_file& file : site.files) {
+        if (!file.name.ends_with(".html")) continue;
+        EXPECT_NE(file.bytes.find("<meta name=\"viewport\""), std::string::npos) << file.name;
+        EXPECT_NE(file.bytes.find("<a class=\"skip\" href=\"#"), std::string::npos) << file.name;
+    }
+    EXPECT_NE(page(site, "index.html").bytes.find("<a class=\"skip\" href=\"#filter\">"), std::string::npos);
+    // The filter stands before the tables and the graph.
+    const std::string& index = page(site, "index.html").bytes;
+    EXPECT_LT(index.find("id=\"filter\""), index.find("id=\"procedures\""));
+    EXPECT_LT(index.find("id=\"xref\""), index.find("id=\"graph\""));
 }
 
 // The folder rules, on real folders.
@@ -365,6 +499,24 @@ TEST_F(SiteFolder, OtherFilesRefusedUnlessForcedAndNeverReplaced) {
     EXPECT_NE(clash.find("calls.html was not written by zarnetplus-cli"), std::string::npos) << clash;
     EXPECT_EQ(read(folder / "calls.html"), "my own page");
     EXPECT_EQ(read(folder / "index.html"), "site");
+}
+
+TEST_F(SiteFolder, PagesWrittenOneByOneAreListedBeforeTheyAreWritten) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "mine.html") << "mine";
+    site_folder_writer writer;
+    ASSERT_EQ(open_site_folder(writer, folder.string(), true), "");
+    ASSERT_EQ(write_site_page(writer, "index.html", "one"), "");
+    // Interrupted here: the manifest already lists the page, so the next run replaces it.
+    EXPECT_NE(read(folder / site_manifest_name).find("\nindex.html\n"), std::string::npos);
+    const std::string clash = write_site_page(writer, "mine.html", "site");
+    EXPECT_NE(clash.find("mine.html was not written by zarnetplus-cli"), std::string::npos) << clash;
+    EXPECT_EQ(read(folder / "mine.html"), "mine");
+    ASSERT_EQ(open_site_folder(writer, folder.string(), true), "");
+    ASSERT_EQ(write_site_page(writer, "index.html", "two"), "");
+    ASSERT_EQ(close_site_folder(writer), "");
+    EXPECT_EQ(read(folder / "index.html"), "two");
+    EXPECT_EQ(listing(), (std::set<std::string>{"index.html", "mine.html", site_manifest_name}));
 }
 
 TEST_F(SiteFolder, AManifestCannotReachOutsideTheFolderNorListForeignFolders) {

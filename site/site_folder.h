@@ -4,7 +4,9 @@
 // forced, and even then a file of someone else's is never overwritten.
 #pragma once
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zp {
@@ -16,6 +18,24 @@ struct site_file {
     std::string name;
     std::string bytes;
 };
+
+// A site being written page by page. Opening checks the folder; each page
+// is listed in the manifest before it is written, so that an interrupted run
+// leaves nothing the next run would take for someone else's; closing lists
+// just the new site's files and removes those of the earlier site that it
+// no longer has.
+struct site_folder_writer {
+    std::string folder;
+    std::set<std::string> earlier;  // the files of the earlier site
+    std::set<std::string> foreign;  // the files in the folder that are not ours
+    std::set<std::string> written;
+};
+
+// Each gives the reason it could not, or the empty string. A page whose name
+// is someone else's file is refused, and that file kept.
+std::string open_site_folder(site_folder_writer& writer, const std::string& folder, bool force);
+std::string write_site_page(site_folder_writer& writer, std::string_view name, std::string_view bytes);
+std::string close_site_folder(site_folder_writer& writer);
 
 // Writes the files into `folder` (made, with its parents, when missing),
 // replacing the files of an earlier site there and removing those of its

@@ -1,0 +1,164 @@
+// Making the whole-file data of an analysis, once each.
+
+#include "lsp/whole_file_data.h"
+
+#include <algorithm>
+
+namespace zp::lsp {
+
+namespace {
+
+whole_file_data& data_of(const program_snapshot& program, position_encoding encoding) {
+    if (!program.whole_files || program.whole_files->encoding != encoding) {
+        auto data = std::make_shared<whole_file_data>();
+        const std::size_t files = program.file_uris.size();
+        data->encoding = encoding;
+        data->outlines.resize(files);
+        data->folds.resize(files);
+        data->tokens.resize(files);
+        program.whole_files = std::move(data);
+    }
+    return *program.whole_files;
+}
+
+bool declared_by_const(const program_snapshot& program, const symbol& s) {
+    const text_view line = program.lines[s.declaration.line - 1];
+    return lower(field(trimmed_view(line), 1, u" ")) == u"const";
+}
+
+int outline_kind(const program_snapshot& program, const symbol& s) {
+    switch (s.kind) {
+        case symbol_kind::procedure: return function_kind;
+        case symbol_kind::label: return key_kind;
+        case symbol_kind::global: return declared_by_const(program, s) ? constant_kind : variable_kind;
+        default: return variable_kind;
+    }
+}
+
+file_outline make_outline(const program_snapshot& program, int file, position_encoding encoding) {
+    const xref_model& model = program.model;
+    const symbol_table& table = program.symbols;
+    file_outline out;
+    std::vector<std::vector<outline_name>> children(model.procedures.size());
+    for (const symbol& s : table.symbols) {
+        if (s.kind == symbol_kind::procedure || s.declaration.line == 0) continue;
+        const file_range at = range_of(program, s.declaration, encoding);
+        if (at.file != file) continue;
+        outline_name name{utf8_from_utf16(symbol_name(model, s)), utf8_from_utf16(symbol_kind_name(s.kind)), outline_kind(program, s), at.range};
+        if (s.scope.kind == scope_kind::procedure) children[s.scope.procedure].push_back(std::move(name));
+        else out.names.push_back(std::move(name));
+    }
+    for (std::size_t k = 0; k < model.procedures.size(); ++k) {
+        const procedure_entry& p = model.procedures[k];
+        const file_range span = line_span(program, p.header_line, p.end_line, encoding);
+        if (span.file != file) continue;
+        const int symbol_index = table.procedure_symbols[k];
+        file_range name = span;
+        if (symbol_index >= 0 && table.symbols[symbol_index].declaration.line)
+            name = range_of(program, table.symbols[symbol_index].declaration, encoding);
+        if (name.file != file) name = span;
+        const text_view written = procedure_name(model, p);
+        out.procedures.push_back({written.empty() ? std::string("(unnamed)") : utf8_from_utf16(written),
+                                  utf8_from_utf16(procedure_kind_name(p.kind)),
+                                  p.kind == procedure_kind::definefont ? struct_kind : function_kind, span.range, name.range,
+                                  std::move(children[k])});
+    }
+    return out;
+}
+
+std::vector<line_fold> make_folds(const program_snapshot& program, int file, position_encoding encoding) {
+    std::vector<line_fold> out;
+    for (const procedure_entry& p : program.model.procedures) {
+        const file_range span = line_span(program, p.header_line, p.end_line, encoding);
+        if (span.file == file && span.range.end.line > span.range.start.line) out.emplace_back(span.range.start.line, span.range.end.line);
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> make_tokens(const program_snapshot& program, int file, position_encoding encoding) {
+    struct token {
+        long long line, character, length;
+        int type, modifiers;
+    };
+    std::vector<token> tokens;
+    for (const symbol_occurrence& o : program.symbols.by_position) {
+        const file_range at = range_of(program, o.at, encoding);
+        if (at.file != file) continue;
+        const symbol& s = program.symbols.symbols[o.symbol];
+        int type = 2, modifiers = 0;
+        switch (s.kind) {
+            case symbol_kind::procedure: type = 0; break;
+            case symbol_kind::label: type = 1; break;
+            case symbol_kind::parameter: type = 3; break;
+            case symbol_kind::global: modifiers = 2; break;
+            case symbol_kind::local: modifiers = 4; break;
+            case symbol_kind::undeclared: modifiers = 8; break;
+        }
+        if (o.at.line == s.declaration.line && o.at.column == s.declaration.column) modifiers |= 1;
+        tokens.push_back({at.range.start.line, at.range.start.character, at.range.end.character - at.range.start.character, type, modifiers});
+    }
+    // A file included twice gives its words twice.
+    std::sort(tokens.begin(), tokens.end(), [](const token& a, const token& b) {
+        return a.line != b.line ? a.line < b.line : a.character < b.character;
+    });
+    tokens.erase(std::unique(tokens.begin(), tokens.end(),
+                             [](const token& a, const token& b) { return a.line == b.line && a.character == b.character; }),
+                 tokens.end());
+    std::vector<std::uint32_t> data;
+    data.reserve(tokens.size() * 5);
+    long long line = 0, character = 0;
+    for (const token& t : tokens) {
+        for (const long long value : {t.line - line, t.line == line ? t.character - character : t.character, t.length,
+                                      static_cast<long long>(t.type), static_cast<long long>(t.modifiers)})
+            data.push_back(static_cast<std::uint32_t>(value));
+        line = t.line;
+        character = t.character;
+    }
+    return data;
+}
+
+std::vector<workspace_entry> make_workspace_entries(const program_snapshot& program, position_encoding encoding) {
+    std::vector<workspace_entry> out;
+    for (const symbol& s : program.symbols.symbols) {
+        if (s.declaration.line == 0 || s.name_length == 0) continue;
+        const text_view name = symbol_name(program.model, s);
+        const file_range at = range_of(program, s.declaration, encoding);
+        out.push_back({lower(name), utf8_from_utf16(name),
+                       s.scope.kind == scope_kind::procedure
+                           ? utf8_from_utf16(procedure_name(program.model, program.model.procedures[s.scope.procedure]))
+                           : std::string(),
+                       outline_kind(program, s), at.file, at.range});
+    }
+    return out;
+}
+
+// The entry of a file in one of the data's tables, made when missing.
+template <typename T, typename Make>
+const T& made(std::vector<std::optional<T>>& table, int file, Make make) {
+    static const T none{};
+    if (file < 0 || file >= static_cast<int>(table.size())) return none;
+    if (!table[file]) table[file] = make();
+    return *table[file];
+}
+
+}  // namespace
+
+const file_outline& outline_of(const program_snapshot& program, int file, position_encoding encoding) {
+    return made(data_of(program, encoding).outlines, file, [&] { return make_outline(program, file, encoding); });
+}
+
+const std::vector<line_fold>& folds_of(const program_snapshot& program, int file, position_encoding encoding) {
+    return made(data_of(program, encoding).folds, file, [&] { return make_folds(program, file, encoding); });
+}
+
+const std::vector<std::uint32_t>& tokens_of(const program_snapshot& program, int file, position_encoding encoding) {
+    return made(data_of(program, encoding).tokens, file, [&] { return make_tokens(program, file, encoding); });
+}
+
+const std::vector<workspace_entry>& workspace_entries(const program_snapshot& program, position_encoding encoding) {
+    whole_file_data& data = data_of(program, encoding);
+    if (!data.workspace) data.workspace = make_workspace_entries(program, encoding);
+    return *data.workspace;
+}
+
+}  // namespace zp::lsp

@@ -1,0 +1,66 @@
+// What the requests about a whole file or the workspace answer from: the
+// outline, the folds and the semantic tokens of each file and the declared
+// names of the program, each made from an analysis the first time it is
+// asked for and kept with that analysis for every later request.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lsp/program_snapshot.h"
+
+namespace zp::lsp {
+
+struct outline_name {
+    std::string name, detail;
+    int kind;  // the protocol's SymbolKind
+    text_range range;
+};
+
+struct outline_procedure {
+    std::string name, detail;
+    int kind;
+    text_range range, selection;
+    std::vector<outline_name> children;
+};
+
+struct file_outline {
+    std::vector<outline_procedure> procedures;
+    std::vector<outline_name> names;  // declared outside every procedure
+};
+
+struct workspace_entry {
+    text lowered;  // the name in lower case, for the query
+    std::string name, container;
+    int kind;
+    int file;
+    text_range range;
+};
+
+using line_fold = std::pair<long long, long long>;  // first and last line, 0-based
+
+struct whole_file_data {
+    position_encoding encoding;
+    std::vector<std::optional<file_outline>> outlines;  // by file
+    std::vector<std::optional<std::vector<line_fold>>> folds;
+    std::vector<std::optional<std::vector<std::uint32_t>>> tokens;  // semanticTokens data
+    std::optional<std::vector<workspace_entry>> workspace;
+};
+
+// Semantic token types and modifiers, in legend order.
+inline constexpr const char* token_types[] = {"function", "label", "variable", "parameter"};
+inline constexpr const char* token_modifiers[] = {"declaration", "global", "local", "undeclared"};
+
+enum symbol_kind_number { file_kind = 1, function_kind = 12, variable_kind = 13, constant_kind = 14, key_kind = 20, struct_kind = 23 };
+
+// Each of these is made on its first call for an analysis and file; later
+// calls give what was made. They run on the server's thread only.
+const file_outline& outline_of(const program_snapshot& program, int file, position_encoding encoding);
+const std::vector<line_fold>& folds_of(const program_snapshot& program, int file, position_encoding encoding);
+const std::vector<std::uint32_t>& tokens_of(const program_snapshot& program, int file, position_encoding encoding);
+const std::vector<workspace_entry>& workspace_entries(const program_snapshot& program, position_encoding encoding);
+
+}  // namespace zp::lsp

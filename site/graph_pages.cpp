@@ -1,0 +1,193 @@
+// The drawn call graphs: the whole program's on the index, with one cluster
+// per file; above max_index_graph_procedures the graph of the files there
+// instead, and each file's procedures (with their callers and callees in
+// other files) on a page of their own.
+
+#include <algorithm>
+#include <map>
+
+#include "site/graphviz.h"
+#include "formats/visible_text.h"
+#include "site/page_frame.h"
+#include "site/site_pages.h"
+
+namespace zp {
+
+namespace {
+
+const char procedure_legend[] =
+    "<p>Boxes are subs, ellipses functions, 3-D boxes cfunctions, component boxes csubs, notes fonts, the double "
+    "octagon the main program; a number on an arrow counts the calls.</p>\n";
+
+void add_note(site_context& site, std::string note) {
+    if (std::find(site.notes.begin(), site.notes.end(), note) == site.notes.end()) site.notes.push_back(std::move(note));
+}
+
+// The drawing of `graph` in its pan-and-zoom box, or a note why there is none.
+void draw(site_context& site, const call_graph& graph, std::string& out, const char* legend) {
+    if (graph.nodes.size() > max_drawn_graph_nodes) {
+        out += "<p class=\"note\">The graph has ";
+        append_count(out, graph.nodes.size());
+        out += " nodes, too many to draw as one; <a href=\"calls.html\">each procedure's callers and callees</a> "
+               "are drawn on their own.</p>\n";
+        return;
+    }
+    const char* dot = site.options.dot_program;
+    drawn_graph drawn;
+    const graph_layout layout =
+        graph.nodes.size() <= max_layered_graph_nodes && graph.edges.size() <= max_layered_graph_edges
+            ? graph_layout::layered
+            : graph_layout::force_directed;
+    if (dot && *dot) drawn = draw_svg(dot_text(graph), dot, 15, layout);
+    else drawn.failure = "drawing was not asked for";
+    if (drawn.failure.empty() && drawn.svg.size() > max_page_bytes)
+        drawn = {{}, "the drawing is too big for one page", false};
+    if (drawn.failure.empty()) {
+        out += legend;
+        begin_graph_box(out);
+        out += drawn.svg;
+        end_graph_box(out);
+        return;
+    }
+    if (drawn.missing)
+        add_note(site, "Graphviz's dot was not found (install the package graphviz); the site has no drawing of "
+                       "the call graph");
+    else if (dot && *dot)
+        add_note(site, "the call graph was not drawn: " + drawn.failure);
+    out += "<p class=\"note\">The call graph could not be drawn: ";
+    append_html_escaped(out, text_from_bytes(drawn.failure, -1, text_encoding::utf8));
+    out += ". <a href=\"calls.html\">Each procedure's callers and callees</a> are listed on their own.</p>\n";
+}
+
+// One cluster per file; the other files' clusters lead to their own graphs when `linked`.
+void group_by_file(const site_context& site, call_graph& graph, const std::vector<int>& files, bool linked, int own) {
+    std::map<int, int> group_of;
+    for (std::size_t k = 0; k < graph.nodes.size(); ++k) {
+        const auto [at, added] = group_of.emplace(files[k], static_cast<int>(graph.groups.size()));
+        if (added)
+            graph.groups.push_back({site.file_labels[files[k]],
+                                    linked && files[k] != own ? site.graph_pages[files[k]] : std::string()});
+        graph.nodes[k].group = at->second;
+    }
+}
+
+std::vector<std::size_t> procedures_per_file(const site_context& site) {
+    std::vector<std::size_t> count(site.program.files.size(), 0);
+    for (std::size_t k = 0; k < site.graph.nodes.size(); ++k) ++count[site.node_files[k]];
+    return count;
+}
+
+bool shows_file_graph(const site_context& site) { return site.model.procedures.size() > max_index_graph_procedures; }
+
+// Files as nodes, an arrow where one file's procedures call another's.
+call_graph file_graph(const site_context& site, const std::vector<std::size_t>& per_file, std::vector<int>& files) {
+    call_graph graph;
+    std::vector<int> node_of(site.program.files.size(), -1);
+    for (std::size_t f = 0; f < per_file.size(); ++f) {
+        if (per_file[f] == 0) continue;
+        node_of[f] = static_cast<int>(graph.nodes.size());
+        graph.nodes.push_back({site.relative_names[f], graph_node_kind::file, site.graph_pages[f]});
+        files.push_back(static_cast<int>(f));
+    }
+    std::map<std::pair<int, int>, int> calls;
+    for (const graph_edge& e : site.graph.edges) {
+        const int from = node_of[site.node_files[e.from]], to = node_of[site.node_files[e.to]];
+        if (from != to) calls[{from, to}] += e.calls;
+    }
+    for (const auto& [ends, count] : calls) graph.edges.push_back({ends.first, ends.second, count});
+    return graph;
+}
+
+// The procedures of `file`, and those of other files that call them or that they call.
+call_graph graph_of_file(const site_context& site, int file, std::vector<int>& files) {
+    call_graph graph;
+    std::vector<int> node_of(site.graph.nodes.size(), -1);
+    auto add = [&](int node) {
+        if (node_of[node] >= 0) return;
+        node_of[node] = static_cast<int>(graph.nodes.size());
+        graph.nodes.push_back(site.graph.nodes[node]);
+        files.push_back(site.node_files[node]);
+    };
+    for (std::size_t k = 0; k < site.graph.nodes.size(); ++k)
+        if (site.node_files[k] == file) add(static_cast<int>(k));
+    for (const graph_edge& e : site.graph.edges)
+        if (site.node_files[e.from] == file || site.node_files[e.to] == file) add(e.from), add(e.to);
+    for (const graph_edge& e : site.graph.edges)
+        if (node_of[e.from] >= 0 && node_of[e.to] >= 0 &&
+            (site.node_files[e.from] == file || site.node_files[e.to] == file))
+            graph.edges.push_back({node_of[e.from], node_of[e.to], e.calls});
+    return graph;
+}
+
+void file_graph_links(const site_context& site, std::string& out, const std::vector<std::size_t>& per_file) {
+    out += "<p>The graph of each file's procedures:";
+    const char* separator = " ";
+    for (std::size_t f = 0; f < per_file.size(); ++f) {
+        if (per_file[f] == 0) continue;
+        out += separator;
+        out += "<a href=\"" + site.graph_pages[f] + "\">" + site.file_names[f] + "</a> (";
+        append_count(out, per_file[f]);
+        out += per_file[f] == 1 ? " procedure)" : " procedures)";
+        separator = ", ";
+    }
+    out += ".</p>\n";
+}
+
+}  // namespace
+
+void graph_section(site_context& site, std::string& out) {
+    out += "<section id=\"graph\">\n<h2>Call graph</h2>\n";
+    if (site.model.procedures.empty()) {
+        out += "<p class=\"note\">The program defines no procedures.</p>\n</section>\n";
+        return;
+    }
+    if (!shows_file_graph(site)) {
+        call_graph graph = site.graph;
+        if (site.several_files()) group_by_file(site, graph, site.node_files, false, -1);
+        draw(site, graph, out, procedure_legend);
+        out += "</section>\n";
+        return;
+    }
+    const std::vector<std::size_t> per_file = procedures_per_file(site);
+    std::vector<int> files;
+    const call_graph graph = file_graph(site, per_file, files);
+    if (graph.nodes.size() < 2) {
+        out += "<p>The program has ";
+        append_count(out, site.model.procedures.size());
+        out += " procedures, more than one drawing here can show.</p>\n";
+        file_graph_links(site, out, per_file);
+        out += "</section>\n";
+        return;
+    }
+    out += "<p>The program has ";
+    append_count(out, site.model.procedures.size());
+    out += " procedures: the graph below shows which file's procedures call which file's; a click on a file "
+           "shows its procedures.</p>\n";
+    file_graph_links(site, out, per_file);
+    draw(site, graph, out,
+         "<p>Each tab is a file; a number on an arrow counts the calls from one file's procedures to the "
+         "other's.</p>\n");
+    out += "</section>\n";
+}
+
+void write_file_graph_pages(site_context& site) {
+    if (!shows_file_graph(site)) return;
+    const std::vector<std::size_t> per_file = procedures_per_file(site);
+    for (std::size_t f = 0; f < per_file.size(); ++f) {
+        if (per_file[f] == 0 || !site.failure.empty()) continue;
+        std::vector<int> files;
+        call_graph graph = graph_of_file(site, static_cast<int>(f), files);
+        group_by_file(site, graph, files, true, static_cast<int>(f));
+        std::string out;
+        begin_page(out, "Call graph of " + site.file_names[f], false);
+        out += "<h1>Call graph of <a href=\"" + site.sources[f].pages[0] + "\">" + site.file_names[f] + "</a></h1>\n";
+        out += "<p>The procedures of " + site.file_names[f] +
+               ", and those of other files that call them or that they call, in the frame of their file (a click "
+               "on the frame shows that file's graph). <a href=\"index.html#graph\">The graph of the files</a>.</p>\n";
+        draw(site, graph, out, procedure_legend);
+        end_page(out);
+        site.emit(site.graph_pages[f], out);
+    }
+}
+
+}  // namespace zp

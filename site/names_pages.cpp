@@ -1,0 +1,83 @@
+// The names pages: one row per symbol, in the order the symbols were found.
+
+#include <algorithm>
+
+#include "formats/visible_text.h"
+#include "site/page_frame.h"
+#include "site/site_pages.h"
+
+namespace zp {
+
+namespace {
+
+// A row does not know its page: a name never declared links to its own row by its fragment.
+void names_row(const site_context& site, std::string& out, std::uint32_t k) {
+    const symbol& s = site.symbols.symbols[k];
+    out += "<tr id=\"S";
+    append_number(out, k);
+    out += "\"><td>";
+    std::string shown;
+    append_name(shown, symbol_name(site.model, s));
+    if (s.declaration.line > 0) {
+        site.symbol_link(out, k, shown);
+    } else {
+        std::string self = "#S";
+        append_number(self, k);
+        site.symbol_link_to(out, k, self, shown);
+    }
+    out += "</td><td>";
+    append_html_escaped(out, symbol_kind_name(s.kind));
+    out += "</td><td>";
+    if (s.scope.kind == scope_kind::global) out += "Global";
+    else if (s.scope.kind == scope_kind::main_level || s.scope.procedure < 0) out += "main program";
+    else append_name(out, procedure_name(site.model, site.model.procedures[s.scope.procedure]));
+    out += "</td><td class=\"n\">";
+    if (s.declaration.line > 0) site.line_link(out, s.declaration.line);
+    out += "</td><td class=\"refs\">";
+    int last = 0;
+    std::size_t listed = 0, lines = 0;
+    for (const word_position& p : s.occurrences) {
+        if (p.line == last) continue;
+        last = p.line;
+        ++lines;
+        if (listed == max_row_references) continue;
+        if (listed++) out += ' ';
+        site.line_link(out, p.line);
+    }
+    if (lines > listed) {
+        out += " and ";
+        append_count(out, lines - listed);
+        out += " more lines";
+    }
+    out += "</td></tr>\n";
+}
+
+}  // namespace
+
+void write_names_pages(site_context& site) {
+    const std::size_t total = site.symbols.symbols.size();
+    const table_pages table{"symbols.html", "names", "symbols", total, "Names"};
+    cut_into_pages(
+        total, max_page_bytes, site.options.threads,
+        [&](std::string& out, std::size_t k) { names_row(site, out, static_cast<std::uint32_t>(k)); },
+        [&](std::size_t page, std::size_t first, std::size_t end, std::string& rows) {
+            std::fill(site.symbol_pages.begin() + first, site.symbol_pages.begin() + end, static_cast<int>(page));
+            std::string& out = site.page_buffer;
+            out.clear();
+            begin_page(out, page == 0 ? std::string("Names") : "Names, page " + std::to_string(page + 1), true);
+            out += "<h1>Names and their references</h1>\n";
+            filter_box(out);
+            out += "<section class=\"paged\" id=\"names\">\n";
+            append_pager(out, table, page, first, end, end < total);
+            out += "<table>\n<thead><tr><th>Name</th><th>Kind</th><th>Scope</th><th>Declared in line</th>"
+                   "<th>Referred to in line</th></tr></thead>\n<tbody>\n";
+            out += rows;
+            out += "</tbody>\n</table>\n";
+            append_pager(out, table, page, first, end, end < total);
+            out += "</section>\n";
+            end_page(out);
+            site.emit(table_page_name(table.first, table.stem, page), out);
+        });
+}
+
+}  // namespace zp

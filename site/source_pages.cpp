@@ -1,0 +1,241 @@
+// The source pages: each part of a file starts with the definitions it
+// holds, then its lines, numbered, coloured, every counted name a link to
+// its declaration with its kind and place as a tooltip, and the names of
+// included files links to their pages.
+
+#include <algorithm>
+
+#include "analysis/parallel_work.h"
+#include "analysis/source_lines.h"
+#include "formats/visible_text.h"
+#include "site/page_frame.h"
+#include "site/site_pages.h"
+#include "site/syntax_colour.h"
+
+namespace zp {
+
+namespace {
+
+// A counted word as it stands in one file.
+struct file_occurrence {
+    int line, column, length;
+    std::uint32_t symbol;
+    bool declaration;
+};
+
+// Every counted word of every file, sorted by its place in the file.
+std::vector<std::vector<file_occurrence>> occurrences_by_file(const site_context& site) {
+    std::vector<std::vector<file_occurrence>> by_file(site.program.files.size());
+    for (const symbol_occurrence& o : site.symbols.by_position) {
+        const line_origin where = site.origin(o.at.line);
+        if (where.file < 0 || static_cast<std::size_t>(where.file) >= by_file.size()) continue;
+        const word_position& d = site.symbols.symbols[o.symbol].declaration;
+        by_file[where.file].push_back(
+            {where.line, o.at.column, o.at.length, o.symbol, d.line == o.at.line && d.column == o.at.column});
+    }
+    for (std::vector<file_occurrence>& list : by_file) {
+        auto before = [](const file_occurrence& a, const file_occurrence& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        };
+        if (!std::is_sorted(list.begin(), list.end(), before)) std::stable_sort(list.begin(), list.end(), before);
+        // A file included twice shows each word once, as its first inclusion resolved it.
+        list.erase(std::unique(list.begin(), list.end(),
+                               [](const file_occurrence& a, const file_occurrence& b) {
+                                   return a.line == b.line && a.column == b.column;
+                               }),
+                   list.end());
+    }
+    return by_file;
+}
+
+// The file an #INCLUDE line of `file` names, when it is one of the program's files; else -1.
+int included_file_of(const site_context& site, std::size_t file, text_view line) {
+    if (site.program.files.size() < 2) return -1;
+    const std::optional<text_view> name = include_directive_name(line);
+    if (!name) return -1;
+    const text path = resolve_include_name(site.program.files[file], site.program.files[0], *name);
+    for (std::size_t k = 1; k < site.program.files.size(); ++k)
+        if (site.program.files[k] == path) return static_cast<int>(k);
+    return -1;
+}
+
+// The definitions between two lines of a file, grouped by kind.
+void definitions_list(const site_context& site, std::string& out, std::size_t file,
+                      std::span<const file_definition> definitions, link_origin here) {
+    if (definitions.empty()) return;
+    static const char* const headings[] = {"Procedures", "Fonts", "Globals", "Labels"};
+    out += "<section id=\"definitions\">\n<h2>Defined here</h2>\n<dl class=\"defs\">\n";
+    for (int kind = file_definition::procedure; kind <= file_definition::label; ++kind) {
+        bool any = false;
+        for (const file_definition& d : definitions) {
+            if (d.kind != kind) continue;
+            out += any ? " " : std::string("<dt>") + headings[kind] + "</dt><dd>";
+            any = true;
+            std::string shown;
+            if (kind == file_definition::procedure || kind == file_definition::font) {
+                const procedure_entry& p = site.model.procedures[d.index];
+                append_name(shown, procedure_name(site.model, p));
+                const int s = site.symbols.procedure_symbols.size() > d.index ? site.symbols.procedure_symbols[d.index] : -1;
+                if (s >= 0) {
+                    site.symbol_link(out, static_cast<std::uint32_t>(s), shown, false, here);
+                    continue;
+                }
+                out += "<a href=\"";
+                site.file_line_href(out, static_cast<int>(file), d.line, here);
+                out += "\" title=\"font, declared at ";
+                site.file_line_reference(out, static_cast<int>(file), d.line);
+                out += "\">" + shown + "</a>";
+            } else {
+                append_name(shown, symbol_name(site.model, site.symbols.symbols[d.index]));
+                site.symbol_link(out, d.index, shown, false, here);
+            }
+        }
+        if (any) out += "</dd>\n";
+    }
+    out += "</dl>\n</section>\n";
+}
+
+void part_pager(const site_context& site, std::string& out, std::size_t file, std::size_t part, int line_count) {
+    const source_parts& parts = site.sources[file];
+    if (parts.pages.size() < 2) return;
+    const int last = part + 1 < parts.first_lines.size() ? parts.first_lines[part + 1] - 1 : line_count;
+    out += "<p class=\"pager\">Lines ";
+    append_count(out, static_cast<std::size_t>(parts.first_lines[part]));
+    out += " to ";
+    append_count(out, static_cast<std::size_t>(last));
+    out += " of ";
+    append_count(out, static_cast<std::size_t>(line_count));
+    out += " \xC2\xB7 parts:";
+    for (std::size_t k = 0; k < parts.pages.size(); ++k) {
+        out += ' ';
+        if (k == part) {
+            out += "<strong>";
+            append_number(out, static_cast<long long>(k + 1));
+            out += "</strong>";
+            continue;
+        }
+        out += "<a href=\"" + parts.pages[k] + "\">";
+        append_number(out, static_cast<long long>(k + 1));
+        out += "</a>";
+    }
+    out += "</p>\n";
+}
+
+void source_line(const site_context& site, std::string& out, link_origin here, int number, text_view line,
+                 int digits, const std::vector<file_occurrence>& words, std::size_t& next,
+                 std::vector<line_token>& tokens) {
+    const std::size_t file = static_cast<std::size_t>(here.file);
+    out += "<span id=\"L";
+    append_number(out, number);
+    out += "\"><a class=\"ln\" href=\"#L";
+    append_number(out, number);
+    out += "\">";
+    const std::string shown = std::to_string(number);
+    out.append(static_cast<std::size_t>(digits) - std::min<std::size_t>(shown.size(), digits), ' ');
+    out += shown;
+    out += "</a>";
+    while (next < words.size() && words[next].line < number) ++next;
+    colour_line(line, site.keywords, tokens);
+    const int included = included_file_of(site, file, line);
+    std::string piece_html;
+    for (const line_token& token : tokens) {
+        const text_view piece = line.substr(token.start, token.length);
+        while (next < words.size() && words[next].line == number && words[next].column - 1 < token.start) ++next;
+        const bool counted = next < words.size() && words[next].line == number &&
+                             words[next].column - 1 == token.start && words[next].length == token.length;
+        if (counted) {
+            const file_occurrence& w = words[next++];
+            piece_html.clear();
+            append_html_escaped(piece_html, piece);
+            site.symbol_link(out, w.symbol, piece_html, w.declaration, here);
+            continue;
+        }
+        const char* css = nullptr;
+        switch (token.kind) {
+            case token_kind::string: css = "s"; break;
+            case token_kind::comment: css = "c"; break;
+            case token_kind::keyword: css = "k"; break;
+            case token_kind::number: css = "d"; break;
+            case token_kind::word:
+            case token_kind::other: break;
+        }
+        if (token.kind == token_kind::string && included >= 0) {
+            out += "<a class=\"s\" href=\"";
+            out += site.sources[included].pages[0];
+            out += "\">";
+            append_html_escaped(out, piece);
+            out += "</a>";
+        } else if (css) {
+            out += "<span class=\"";
+            out += css;
+            out += "\">";
+            append_html_escaped(out, piece);
+            out += "</span>";
+        } else {
+            append_html_escaped(out, piece);
+        }
+    }
+    // Each line is a block of its own; a line feed between them would show as an empty line.
+    out += "</span>";
+}
+
+// One part of a file, whole, into `out`.
+void part_page(const site_context& site, std::size_t file, std::size_t part, const std::vector<text_view>& lines,
+               const std::vector<file_occurrence>& words, std::string& out) {
+    const source_parts& parts = site.sources[file];
+    const std::vector<file_definition>& definitions = site.definitions[file];
+    const int line_count = static_cast<int>(lines.size());
+    const int digits = static_cast<int>(std::to_string(lines.size()).size());
+    const int first = parts.first_lines[part];
+    const int end = part + 1 < parts.first_lines.size() ? parts.first_lines[part + 1] : line_count + 1;
+    const link_origin here{static_cast<int>(file), part};
+    out.clear();
+    std::string title = site.file_names[file];
+    if (parts.pages.size() > 1) title += ", part " + std::to_string(part + 1);
+    begin_page(out, title, false);
+    out += "<h1>" + site.file_names[file] + "</h1>\n";
+    part_pager(site, out, file, part, line_count);
+    const auto from = std::lower_bound(definitions.begin(), definitions.end(), first,
+                                       [](const file_definition& d, int line) { return d.line < line; });
+    const auto to = std::lower_bound(from, definitions.end(), end,
+                                     [](const file_definition& d, int line) { return d.line < line; });
+    definitions_list(site, out, file, std::span<const file_definition>(from, to), here);
+    out += "<pre class=\"src\">";
+    std::vector<line_token> tokens;
+    std::size_t next = std::lower_bound(words.begin(), words.end(), first, [](const file_occurrence& w, int line) {
+                           return w.line < line;
+                       }) - words.begin();
+    for (int number = first; number < end; ++number)
+        source_line(site, out, here, number, lines[number - 1], digits, words, next, tokens);
+    out += "</pre>\n";
+    part_pager(site, out, file, part, line_count);
+    end_page(out);
+}
+
+// The parts are made a few at a time on the site's threads and handed on in
+// order, each thread's buffer kept from part to part.
+void write_file_pages(site_context& site, std::size_t file, const std::vector<file_occurrence>& words,
+                      std::vector<std::string>& made) {
+    const text_view source = file < site.file_texts.size() ? text_view(site.file_texts[file]) : text_view();
+    text storage;
+    const std::vector<text_view> lines = source_lines(source, storage);
+    const std::vector<std::string>& pages = site.sources[file].pages;
+    const std::size_t batch = made.size();
+    for (std::size_t start = 0; start < pages.size() && site.failure.empty(); start += batch) {
+        const std::size_t count = std::min(batch, pages.size() - start);
+        for_each_range(split_work(count, static_cast<int>(count), 1), [&](std::size_t, std::size_t b, std::size_t e) {
+            for (std::size_t k = b; k < e; ++k) part_page(site, file, start + k, lines, words, made[k]);
+        });
+        for (std::size_t k = 0; k < count; ++k) site.emit(pages[start + k], made[k]);
+    }
+}
+
+}  // namespace
+
+void write_source_pages(site_context& site) {
+    const std::vector<std::vector<file_occurrence>> words = occurrences_by_file(site);
+    std::vector<std::string> made(static_cast<std::size_t>(thread_count(site.options.threads)));
+    for (std::size_t k = 0; k < site.program.files.size(); ++k) write_file_pages(site, k, words[k], made);
+}
+
+}  // namespace zp
