@@ -9,6 +9,7 @@
 #include "lsp/features.h"
 #include "lsp/program_graph.h"
 #include "lsp/uri.h"
+#include "lsp/watched_files.h"
 
 namespace zp::lsp {
 
@@ -232,9 +233,11 @@ void handle_notification(server& state, const std::string& method, const json& p
     if (!state.initialized || state.shut_down) return;
     if (method == "initialized") {
         request_configuration(state);
+        register_watched_files(state);
         start_scan(state, state.workspace.folders);
     }
     else if (method == "workspace/didChangeConfiguration") did_change_configuration(state, params);
+    else if (method == "workspace/didChangeWatchedFiles") did_change_watched_files(state, params);
     else if (method == "textDocument/didOpen") did_open(state, params);
     else if (method == "textDocument/didChange") did_change(state, params);
     else if (method == "textDocument/didClose") did_close(state, params);
@@ -250,6 +253,8 @@ json handle_request(server& state, const std::string& method, const json& params
         const json window = capabilities.value("window", json::object()), workspace = capabilities.value("workspace", json::object());
         state.workspace.progress_supported = window.is_object() && window.value("workDoneProgress", false) == true;
         state.configuration_supported = workspace.is_object() && workspace.value("configuration", false) == true;
+        const json watching = workspace.is_object() ? workspace.value("didChangeWatchedFiles", json::object()) : json::object();
+        state.watching_supported = watching.is_object() && watching.value("dynamicRegistration", false) == true;
         apply_settings(state, params.value("initializationOptions", json()));
         state.initialized = true;
         return result;
@@ -376,6 +381,17 @@ void reanalyse_all(server& state) {
     for (const auto& [uri, document] : state.documents) schedule(state, uri);
     for (const std::string& uri : state.workspace.programs)
         if (!state.documents.count(uri)) schedule(state, uri);
+}
+
+void reanalyse_program(server& state, const std::string& uri) { schedule(state, uri); }
+
+void forget_program(server& state, const std::string& uri) {
+    const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
+    state.worker.forget(uri);
+    clear_published(state, uri);
+    if (!program) return;
+    for (const std::string& file : program->file_uris)
+        if (file != uri && state.documents.count(file)) schedule_readers(state, file);
 }
 
 void handle_workspace_scanned(server& state, const std::string& data) {

@@ -79,6 +79,8 @@ struct server {
     std::shared_ptr<const keyword_list> settings_keywords;
     // The client answers workspace/configuration; the id of the request whose answer is awaited.
     bool configuration_supported = false;
+    // The client watches files for the server when asked to.
+    bool watching_supported = false;
     std::string configuration_request;
     long long next_revision = 1;
     // For each analysed document: the files whose diagnostics it published last.
@@ -115,6 +117,11 @@ void handle_framing_problem(server& state, const std::string& problem);
 void handle_analysed(server& state, const std::string& uri);
 // Analyses every program again, no earlier analysis standing in (the settings changed).
 void reanalyse_all(server& state);
+// Analyses a program (an open document or one of the workspace) again.
+void reanalyse_program(server& state, const std::string& uri);
+// Drops a program of the workspace that is gone from disk, with what it
+// published; the open files it answered are analysed without it.
+void forget_program(server& state, const std::string& uri);
 // Takes in the programs a scan of the workspace found.
 void handle_workspace_scanned(server& state, const std::string& data);
 // Handles every event as it comes until `done` holds or `limit` passes; a

@@ -48,6 +48,7 @@ std::vector<text> workspace_folders_of(const nlohmann::json& params) {
     const auto add = [&](const nlohmann::json& uri) {
         if (!uri.is_string()) return;
         text path = path_of_uri(uri.get<std::string>());
+        while (path.size() > 1 && path.back() == u'/') path.pop_back();
         if (!path.empty() && std::find(folders.begin(), folders.end(), path) == folders.end()) folders.push_back(std::move(path));
     };
     if (const auto given = params.find("workspaceFolders"); given != params.end() && given->is_array()) {

@@ -129,6 +129,41 @@ TEST_F(LspWorkspace, WithoutWorkspaceFoldersTheDocumentsFolderIsTheWorkspace) {
     EXPECT_EQ(session.result("textDocument/references", at(sprites, 0, 5)).size(), 3u);
 }
 
+TEST_F(LspWorkspace, FilesChangedOnDiskAreReadAgain) {
+    start({{"workspace", {{"didChangeWatchedFiles", {{"dynamicRegistration", true}}}}}});
+    json globs = json::array();
+    for (const json& m : session.sent)
+        if (m.value("method", "") == "client/registerCapability")
+            for (const json& watcher : m["params"]["registrations"][0]["registerOptions"]["watchers"]) globs.push_back(watcher["globPattern"]);
+    EXPECT_EQ(globs, json({"**/*.[bB][aA][sS]", "**/*.[iI][nN][cC]", "**/.zarnetplus-keywords"}));
+    const auto changed = [&](const std::string& uri, int type) {
+        session.sent.clear();
+        session.notify("workspace/didChangeWatchedFiles", {{"changes", {{{"uri", uri}, {"type", type}}}}});
+    };
+    const std::string program_text = "Dim frames\n#Include \"lib/sprites.inc\"\n#Include \"later.inc\"\nDraw 1\n";
+    session.open(game, program_text);
+    EXPECT_EQ(described(session.diagnostics_of(game)), (std::vector<std::string>{"missingInclude/1@2:0"}));
+
+    // An included file changed, a keyword file made, a missing include made.
+    folder.write("lib/sprites.inc", "Sub Draw(n)\n  frames = frames + zz\nEnd Sub\n");
+    changed(sprites, 2);
+    EXPECT_EQ(described(session.diagnostics_of(sprites)), (std::vector<std::string>{"undeclared/2@1:20"}));
+    const std::string keywords = folder.write(".zarnetplus-keywords", "zz\n");
+    changed(keywords, 1);
+    EXPECT_TRUE(session.diagnostics_of(sprites).empty());
+    changed(folder.write("later.inc", "\' made later\n"), 1);
+    EXPECT_TRUE(session.diagnostics_of(game).empty());
+
+    // A program made, then removed.
+    const std::string third = folder.write("third.bas", "Sub Extra\nEnd Sub\n");
+    changed(third, 1);
+    run_events_until(session.state, [&] { return session.state.worker.idle(); }, std::chrono::seconds(20));
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "extra"}}).size(), 1u);
+    std::filesystem::remove(folder.path / "third.bas");
+    changed(third, 3);
+    EXPECT_TRUE(session.result("workspace/symbol", {{"query", "extra"}}).empty());
+}
+
 TEST(LspWorkspaceScan, ProgramsByNameInNestedFoldersUpToTheLimit) {
     temporary_folder folder;
     std::filesystem::create_directories(folder.path / "a" / "b");
