@@ -106,7 +106,7 @@ void analysis_worker::run() {
             if (found == job.open_documents.end()) return std::nullopt;
             return found->second;
         };
-        std::shared_ptr<const program_snapshot> snapshot = analyse_document(job.root, open, job.keywords ? *job.keywords : keywords_);
+        std::shared_ptr<const program_snapshot> snapshot = analyse_document(job.root, open, job.keywords ? *job.keywords : keywords_, job.unsaved_folder);
         {
             std::lock_guard lock(mutex_);
             running_.clear();

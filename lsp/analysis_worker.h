@@ -25,6 +25,8 @@ struct analysis_job {
     std::map<text, document_source> open_documents;
     // The keywords of the settings when they add any; else the worker's own.
     std::shared_ptr<const keyword_list> keywords;
+    // Where an unsaved document's includes come from: the first workspace folder.
+    text unsaved_folder;
 };
 
 class analysis_worker {

@@ -111,9 +111,10 @@ json document_links(server& state, const json& params) {
     const open_document& document = document_of(state, params);
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
-    const text own_path = path_of_uri(uri);
+    const text own_path = document_path(uri, state.workspace.folders.empty() ? text() : state.workspace.folders.front());
     const text main_path = program->program.files.empty() ? own_path : program->program.files.front();
     json out = json::array();
+    if (own_path.empty()) return out;  // an unsaved document without a workspace includes nothing
     for (int line = 0; line < line_count(document.content); ++line) {
         const text_view written = line_text(document.content, line);
         const std::optional<text_view> name = include_directive_name(written);

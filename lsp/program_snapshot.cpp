@@ -13,20 +13,35 @@
 
 namespace zp::lsp {
 
+namespace {
+
+// A byte-order mark that an editor left at the start of a text is no part of
+// the program; a space in its place keeps the columns.
+std::shared_ptr<const text> without_byte_order_mark(std::shared_ptr<const text> source) {
+    if (source->empty() || source->front() != u'\uFEFF') return source;
+    auto copy = std::make_shared<text>(*source);
+    copy->front() = u' ';
+    return copy;
+}
+
+}  // namespace
+
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
-                                                         const keyword_list& keywords) {
+                                                         const keyword_list& keywords, text_view unsaved_folder) {
     auto snapshot = std::make_shared<program_snapshot>();
     snapshot->root_uri = root.uri;
     std::map<text, std::pair<std::string, long long>> read;  // path to the URI and revision read
     const text root_path = path_of_uri(root.uri);
+    const text main_path = document_path(root.uri, unsaved_folder);
     // A program of the workspace that is not open is read from disk.
     const std::shared_ptr<const text> content =
-        root.content ? root.content : std::make_shared<const text>(read_source_file(root_path).source);
-    snapshot->program = expand_includes(root_path.empty() ? utf16_from_utf8(root.uri) : root_path, *content,
+        without_byte_order_mark(root.content ? root.content : std::make_shared<const text>(read_source_file(root_path).source));
+    snapshot->program = expand_includes(main_path.empty() ? utf16_from_utf8(root.uri) : main_path, *content,
                                         [&](text_view path) {
+                                            if (main_path.empty()) return included_file{{}, u"the document is not saved in a folder"};
                                             if (std::optional<document_source> open = open_documents(path)) {
                                                 read[text(path)] = {open->uri, open->revision};
-                                                return included_file{*open->content, {}};
+                                                return included_file{*without_byte_order_mark(open->content), {}};
                                             }
                                             read[text(path)] = {uri_of_path(path), -1};
                                             return read_include_file(path);

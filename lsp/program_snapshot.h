@@ -66,8 +66,9 @@ std::optional<text_position> analysed_position(const program_snapshot& program, 
 
 // Analyses the program of `root` with `keywords` and the words of the
 // nearest keyword file of the document's folder.
+// An unsaved document includes from `unsaved_folder`, or includes nothing when it is empty.
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
-                                                         const keyword_list& keywords);
+                                                         const keyword_list& keywords, text_view unsaved_folder = {});
 
 int file_index(const program_snapshot& program, std::string_view uri);
 // The expanded line of a file's 1-based line, 0 when it is not in the program.

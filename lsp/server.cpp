@@ -65,6 +65,7 @@ void schedule(server& state, const std::string& uri) {
         job.root = {uri, nullptr, -1};
     }
     job.keywords = state.settings_keywords;
+    if (!state.workspace.folders.empty()) job.unsaved_folder = state.workspace.folders.front();
     state.worker.schedule(std::move(job));
 }
 

@@ -164,6 +164,35 @@ TEST_F(LspWorkspace, FilesChangedOnDiskAreReadAgain) {
     EXPECT_TRUE(session.result("workspace/symbol", {{"query", "extra"}}).empty());
 }
 
+TEST_F(LspWorkspace, AnUnsavedDocumentIncludesFromTheFirstFolder) {
+    start();
+    const std::string unsaved = "untitled:Untitled-1";
+    session.open(unsaved, "Dim frames\n#Include \"lib/sprites.inc\"\nDraw 1\n");
+    EXPECT_TRUE(session.diagnostics_of(unsaved).empty());
+    EXPECT_EQ(where(session.result("textDocument/definition", at(unsaved, 2, 1))), "sprites.inc 0:4-8");
+    const json links = session.result("textDocument/documentLink", {{"textDocument", {{"uri", unsaved}}}});
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0]["target"], sprites);
+}
+
+TEST(LspUnsavedDocuments, WithoutAWorkspaceNothingIsIncludedNorLinked) {
+    lsp_session session;
+    session.initialize();
+    const std::string unsaved = "untitled:Untitled-2";
+    session.open(unsaved, "#Include \"lib/sprites.inc\"\n");
+    EXPECT_EQ(described(session.diagnostics_of(unsaved)), (std::vector<std::string>{"missingInclude/1@0:0"}));
+    EXPECT_TRUE(session.result("textDocument/documentLink", {{"textDocument", {{"uri", unsaved}}}}).empty());
+}
+
+TEST(LspByteOrderMark, ALeadingMarkIsNoPartOfTheProgram) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///marked.bas";
+    session.open(uri, "\xEF\xBB\xBF" "Dim a\nSub P\n  a = 1\nEnd Sub\n");
+    EXPECT_TRUE(session.diagnostics_of(uri).empty());
+    EXPECT_EQ(where(session.result("textDocument/definition", at(uri, 2, 2))), "marked.bas 0:5-6");
+}
+
 TEST(LspWorkspaceScan, ProgramsByNameInNestedFoldersUpToTheLimit) {
     temporary_folder folder;
     std::filesystem::create_directories(folder.path / "a" / "b");
