@@ -104,6 +104,14 @@ inline std::vector<std::string> described(const json& diagnostics) {
     return out;
 }
 
+// where() of each location, sorted.
+inline std::vector<std::string> locations(const json& result) {
+    std::vector<std::string> out;
+    for (const json& l : result) out.push_back(where(l));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // A folder of its own under the system's temporary folder, removed afterwards.
 class temporary_folder {
 public:

@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/program" "$work/xdg"
 cp "$here/program/main.bas" "$here/program/util.inc" "$work/program/"
 export XDG_CONFIG_HOME="$work/xdg/config" XDG_DATA_HOME="$work/xdg/data" XDG_STATE_HOME="$work/xdg/state" XDG_CACHE_HOME="$work/xdg/cache"
-export ZP_LSP=$server ZP_DIR="$work/program" ZP_RESULT="$work/result"
+export ZP_LSP=$server ZP_DIR="$work/program" ZP_RESULT="$work/result" ZP_HARNESS="$here/neovim_harness.lua"
 timeout -k 5 120 nvim --headless --clean -i NONE -n -c "luafile $here/$script" </dev/null >"$work/nvim.log" 2>&1 || true
 if [ "$(cat "$work/result" 2>/dev/null)" != ok ]; then
   echo "Neovim end-to-end test failed:" >&2

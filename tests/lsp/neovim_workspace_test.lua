@@ -2,17 +2,9 @@
 -- that share an include: the include is opened alone, and the references
 -- and callers of its procedure are found in both programs. Writes what
 -- failed to $ZP_RESULT and quits.
-local server, dir, result_file = os.getenv('ZP_LSP'), os.getenv('ZP_DIR'), os.getenv('ZP_RESULT')
-local failures = {}
-local function check(holds, what)
-  if not holds then table.insert(failures, what) end
-end
-local function finish()
-  local out = io.open(result_file, 'w')
-  out:write(#failures == 0 and 'ok\n' or table.concat(failures, '\n') .. '\n')
-  out:close()
-  vim.cmd('qall!')
-end
+local server, dir = os.getenv('ZP_LSP'), os.getenv('ZP_DIR')
+local harness = dofile(os.getenv('ZP_HARNESS'))
+local check, finish = harness.check, harness.finish
 local function write(name, lines)
   local out = io.open(name, 'w')
   out:write(table.concat(lines, '\n') .. '\n')

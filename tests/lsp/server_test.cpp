@@ -44,13 +44,6 @@ protected:
         session.open(main, main_text);
     }
 
-    std::vector<std::string> locations(const json& result) {
-        std::vector<std::string> out;
-        for (const json& l : result) out.push_back(where(l));
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
     temporary_folder folder;
     std::string main, util;
     lsp_session session;

@@ -48,13 +48,6 @@ protected:
         ASSERT_EQ(session.state.workspace.programs, (std::set<std::string>{editor, game}));
     }
 
-    std::vector<std::string> places(const json& locations) {
-        std::vector<std::string> out;
-        for (const json& l : locations) out.push_back(where(l));
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
     temporary_folder folder;
     std::string sprites, game, editor, lone;
     lsp_session session;
@@ -66,9 +59,9 @@ TEST_F(LspWorkspace, AnIncludeOpenedAloneIsAnsweredFromEveryProgramThatIncludesI
     // frames is the programs' global, not an undeclared name of Draw.
     EXPECT_TRUE(session.diagnostics_of(sprites).empty());
 
-    EXPECT_EQ(places(session.result("textDocument/references", at(sprites, 0, 5))),
+    EXPECT_EQ(locations(session.result("textDocument/references", at(sprites, 0, 5))),
               (std::vector<std::string>{"editor.bas 3:2-6", "game.bas 2:0-4", "sprites.inc 0:4-8"}));
-    EXPECT_EQ(places(session.result("textDocument/references", at(sprites, 1, 3))),
+    EXPECT_EQ(locations(session.result("textDocument/references", at(sprites, 1, 3))),
               (std::vector<std::string>{"editor.bas 0:4-10", "game.bas 0:4-10", "sprites.inc 1:11-17", "sprites.inc 1:2-8"}));
 
     json rename = at(sprites, 0, 5);
