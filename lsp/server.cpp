@@ -3,6 +3,7 @@
 
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "lsp/configuration.h"
@@ -342,6 +343,12 @@ void handle_analysed(server& state, const std::string& uri) {
         state.published.erase(uri);
         return;
     }
+    // Most programs of the workspace touch no open file and published nothing: there is nothing to send.
+    const auto is_open = [&](const std::string& file) { return state.documents.count(file) > 0; };
+    const auto published = state.published.find(uri);
+    if (!open && std::none_of(program->file_uris.begin(), program->file_uris.end(), is_open) &&
+        (published == state.published.end() || published->second.empty()))
+        return;
     // An analysis that the texts have moved past (an included file opened
     // while it ran) is made again.
     if (!is_current(state, *program)) {
