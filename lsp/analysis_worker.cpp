@@ -2,6 +2,8 @@
 
 #include "lsp/analysis_worker.h"
 
+#include <algorithm>
+
 namespace zp::lsp {
 
 analysis_worker::analysis_worker(const keyword_list& keywords, std::function<void(const std::string& uri)> finished)
@@ -97,8 +99,10 @@ void analysis_worker::run() {
                 changed_.notify_all();
                 continue;
             }
-            job = std::move(waiting_.begin()->second);
-            waiting_.erase(waiting_.begin());
+            auto next = std::find_if(waiting_.begin(), waiting_.end(), [](const auto& entry) { return !entry.second.background; });
+            if (next == waiting_.end()) next = waiting_.begin();
+            job = std::move(next->second);
+            waiting_.erase(next);
             running_ = job.root.uri;
         }
         const auto open = [&](text_view path) -> std::optional<document_source> {

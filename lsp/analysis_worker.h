@@ -27,6 +27,8 @@ struct analysis_job {
     std::shared_ptr<const keyword_list> keywords;
     // Where an unsaved document's includes come from: the first workspace folder.
     text unsaved_folder;
+    // A program of the workspace that is not open: analysed after every job for an open one.
+    bool background = false;
 };
 
 class analysis_worker {

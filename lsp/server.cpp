@@ -64,6 +64,7 @@ void schedule(server& state, const std::string& uri) {
         // A program of the workspace that is not open is read from disk.
         if (!state.workspace.programs.count(uri) || state.documents.count(uri)) return;
         job.root = {uri, nullptr, -1};
+        job.background = true;
     }
     job.keywords = state.settings_keywords;
     if (!state.workspace.folders.empty()) job.unsaved_folder = state.workspace.folders.front();
