@@ -151,7 +151,11 @@ struct builder {
     symbol_scope row_scope(const xref_row& row) const {
         if (row.scope == scope_kind::global) return global_symbol_scope;
         if (row.scope == scope_kind::main_level) return main_symbol_scope;
-        return {scope_kind::procedure, procedure_named(scope_text(model, row))};
+        // A scope the scanner opened for a header the census did not count
+        // ("CSub" without a name) is no procedure of the model: its names
+        // are taken as the main level's, where scope_of_line puts its lines.
+        const int procedure = procedure_named(scope_text(model, row));
+        return procedure >= 0 ? symbol_scope{scope_kind::procedure, procedure} : main_symbol_scope;
     }
 
     void add_name_row(std::uint32_t r, const xref_row& row) {

@@ -2,6 +2,8 @@
 
 #include "analysis/xref_model.h"
 
+#include <algorithm>
+
 namespace zp {
 
 text_view procedure_kind_name(procedure_kind kind) {
@@ -27,6 +29,14 @@ text_view shown_marker_text(shown_marker marker) {
 
 text_view procedure_name(const xref_model& model, const procedure_entry& procedure) {
     return text_view(model.characters).substr(procedure.name_start, procedure.name_length);
+}
+
+std::vector<bool> unscanned_body_lines(const xref_model& model) {
+    std::vector<bool> unscanned(static_cast<std::size_t>(model.line_count) + 1, false);
+    for (const procedure_entry& p : model.procedures)
+        for (int line = std::max(p.body_first_line, 1); p.body_first_line > 0 && line <= std::min(p.body_last_line, model.line_count); ++line)
+            unscanned[line] = true;
+    return unscanned;
 }
 
 text_view scope_text(const xref_model& model, const xref_row& row) {

@@ -81,6 +81,9 @@ struct xref_model {
 };
 
 text_view procedure_name(const xref_model& model, const procedure_entry& procedure);
+// For each line number from 0 to the model's line count: true for a line of
+// the unscanned body of a cfunction, csub or definefont block.
+std::vector<bool> unscanned_body_lines(const xref_model& model);
 // "Global", "!" or the procedure's name: the scope as the report shows it, trimmed.
 text_view scope_text(const xref_model& model, const xref_row& row);
 text_view row_name(const xref_model& model, const xref_row& row);

@@ -3,7 +3,8 @@
 // the server does (from the analysis before when the new one takes longer
 // than a moment) and once the change is analysed; and each kind of request
 // on documents of 3,000 and 100,000 lines (the whole-file ones answered from
-// the data kept with the analysis after the first). Times are wall-clock.
+// the data kept with the analysis after the first), the editing requests
+// among them. Times are wall-clock.
 // bench/lsp_process_bench.cpp has the server over pipes against the command.
 
 #include <benchmark/benchmark.h>
@@ -72,10 +73,15 @@ BENCHMARK(change_then_references_analysed)->Arg(3'000)->Arg(100'000)->Unit(bench
 
 void request_kind(benchmark::State& state, const char* method) {
     session s(state.range(0));
-    json params = std::string(method) == "textDocument/documentSymbol" || std::string(method) == "textDocument/semanticTokens/full" ||
-                          std::string(method) == "textDocument/foldingRange"
+    const std::string name = method;
+    json params = name == "textDocument/documentSymbol" || name == "textDocument/semanticTokens/full" || name == "textDocument/foldingRange" ||
+                          name == "textDocument/diagnostic"
                       ? json{{"textDocument", {{"uri", s.uri}}}}
                       : s.at_word();
+    // A screenful of lines around the word.
+    if (name == "textDocument/semanticTokens/range" || name == "textDocument/codeAction")
+        params = {{"textDocument", {{"uri", s.uri}}},
+                  {"range", {{"start", {{"line", s.word["line"].get<long long>() - 30}, {"character", 0}}}, {"end", {{"line", s.word["line"].get<long long>() + 30}, {"character", 0}}}}}};
     if (std::string(method) == "textDocument/rename") params["newName"] = "renamed_name";
     if (std::string(method) == "workspace/symbol") params = {{"query", "a"}};
     for (auto _ : state) benchmark::DoNotOptimize(s.request(method, params));
@@ -89,6 +95,11 @@ BENCHMARK_CAPTURE(request_kind, document_symbols, "textDocument/documentSymbol")
 BENCHMARK_CAPTURE(request_kind, semantic_tokens, "textDocument/semanticTokens/full")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(request_kind, folding, "textDocument/foldingRange")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(request_kind, workspace_symbols, "workspace/symbol")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, highlights, "textDocument/documentHighlight")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, signature_help, "textDocument/signatureHelp")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, semantic_tokens_range, "textDocument/semanticTokens/range")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, code_actions, "textDocument/codeAction")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(request_kind, pulled_diagnostics, "textDocument/diagnostic")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

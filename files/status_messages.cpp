@@ -23,6 +23,10 @@ text analysis_progress_message(text_view name, int percent) {
     return text(name) + u": analysing, " + decimal_text(percent) + u" %";
 }
 
+text report_onto_source_message(text_view name) {
+    return u"Not saved: " + text(name) + u" is the source of a report shown; it would be overwritten";
+}
+
 text report_saved_message(text_view name, long long line_count) {
     return u"Saved " + text(name) + u" (" + decimal_text(line_count) + (line_count == 1 ? u" line)" : u" lines)");
 }

@@ -19,6 +19,9 @@ text report_write_failure_message(text_view name, text_view reason);
 text analysis_status_message(text_view name, long long line_count, std::chrono::milliseconds elapsed);
 // "NAME: analysing, P %" while a long analysis runs.
 text analysis_progress_message(text_view name, int percent);
+// "Not saved: NAME is the source of a report shown; it would be overwritten",
+// for a Save onto a file the view's reports were made from.
+text report_onto_source_message(text_view name);
 // "Saved NAME (N lines)" after the report has been written.
 text report_saved_message(text_view name, long long line_count);
 // "NAME does not look like a program text", for a file whose bytes look binary.

@@ -24,5 +24,14 @@ json workspace_symbols(server& state, const json& params);
 json folding_ranges(server& state, const json& params);
 json document_links(server& state, const json& params);
 json semantic_tokens(server& state, const json& params);
+json semantic_tokens_range(server& state, const json& params);
+json signature_help(server& state, const json& params);
+json code_actions(server& state, const json& params);
+json document_diagnostics(server& state, const json& params);
+
+// The token types and modifiers semantic tokens are numbered by.
+json semantic_tokens_legend();
+// What a symbol is, in words: "global", "parameter of Foo", "sub", ...
+std::string kind_words(const program_snapshot& program, const symbol& s);
 
 }  // namespace zp::lsp

@@ -1,9 +1,8 @@
 // Requests about the symbol under a position: definition, references,
-// highlights, hover, rename, completion and the call hierarchy.
+// hover, rename and the call hierarchy.
 
 #include <map>
 #include <set>
-#include <unordered_set>
 
 #include "lsp/features.h"
 #include "lsp/file_names.h"
@@ -24,20 +23,6 @@ std::string scope_words(const program_snapshot& program, symbol_scope scope) {
     if (scope.kind == scope_kind::global) return "the global scope";
     if (scope.kind == scope_kind::main_level) return "the main program level";
     return utf8_from_utf16(procedure_name(program.model, program.model.procedures[scope.procedure]));
-}
-
-// "global", "parameter of Foo", "sub", ...
-std::string kind_words(const program_snapshot& program, const symbol& s) {
-    switch (s.kind) {
-        case symbol_kind::procedure:
-            return utf8_from_utf16(procedure_kind_name(program.model.procedures[s.procedure].kind));
-        case symbol_kind::global: return "global";
-        case symbol_kind::label: return "label at " + scope_words(program, s.scope);
-        case symbol_kind::local: return "local of " + scope_words(program, s.scope);
-        case symbol_kind::parameter: return "parameter of " + scope_words(program, s.scope);
-        case symbol_kind::undeclared: return "undeclared in " + scope_words(program, s.scope);
-    }
-    return {};
 }
 
 const symbol& symbol_or_fail(const request_place& place, const std::optional<symbol_occurrence>& found) {
@@ -87,6 +72,19 @@ std::pair<std::shared_ptr<const program_snapshot>, int> item_procedure(server& s
 
 }  // namespace
 
+std::string kind_words(const program_snapshot& program, const symbol& s) {
+    switch (s.kind) {
+        case symbol_kind::procedure:
+            return utf8_from_utf16(procedure_kind_name(program.model.procedures[s.procedure].kind));
+        case symbol_kind::global: return "global";
+        case symbol_kind::label: return "label at " + scope_words(program, s.scope);
+        case symbol_kind::local: return "local of " + scope_words(program, s.scope);
+        case symbol_kind::parameter: return "parameter of " + scope_words(program, s.scope);
+        case symbol_kind::undeclared: return "undeclared in " + scope_words(program, s.scope);
+    }
+    return {};
+}
+
 json definition(server& state, const json& params) {
     const request_place place = place_of(state, params);
     const std::optional<symbol_occurrence> found = symbol_under(place);
@@ -108,19 +106,6 @@ json references(server& state, const json& params) {
             json at = location(*place.program, range_of(*place.program, p, state.encoding));
             if (seen.insert(at.dump()).second) out.push_back(std::move(at));
         }
-    }
-    return out;
-}
-
-json document_highlight(server& state, const json& params) {
-    const request_place place = place_of(state, params);
-    const std::optional<symbol_occurrence> found = symbol_under(place);
-    json out = json::array();
-    if (!found) return out;
-    const symbol& s = place.program->symbols.symbols[found->symbol];
-    for (const word_position& p : s.occurrences) {
-        const file_range r = range_of(*place.program, p, state.encoding);
-        if (r.file == place.file) out.push_back({{"range", json_of(r.range)}, {"kind", same_word(p, s.declaration) ? 3 : 2}});
     }
     return out;
 }
@@ -196,23 +181,6 @@ json rename(server& state, const json& params) {
     json changes = json::object();
     for (auto& [uri, list] : edits) changes[uri] = std::move(list);
     return {{"changes", std::move(changes)}};
-}
-
-json completion(server& state, const json& params) {
-    const request_place place = place_of(state, params);
-    const program_snapshot& program = *place.program;
-    const symbol_scope scope = place.line ? scope_of_line(program.model, place.line) : main_symbol_scope;
-    json items = json::array();
-    std::unordered_set<text> offered;
-    for (std::uint32_t k : visible_symbols(program.symbols, scope)) {
-        const symbol& s = program.symbols.symbols[k];
-        if (s.name_length == 0 || !offered.insert(lower(symbol_name(program.model, s))).second) continue;
-        const int kind = s.kind == symbol_kind::procedure ? 3 : s.kind == symbol_kind::label ? 18 : 6;
-        items.push_back({{"label", name_of(program, s)}, {"kind", kind}, {"detail", kind_words(program, s)}});
-    }
-    for (const text& keyword : program.keywords.entries)
-        if (offered.insert(keyword).second) items.push_back({{"label", utf8_from_utf16(keyword)}, {"kind", 14}});
-    return {{"isIncomplete", false}, {"items", std::move(items)}};
 }
 
 json prepare_call_hierarchy(server& state, const json& params) {

@@ -1,6 +1,6 @@
 // Requests about a whole document or the workspace: the initialize result,
-// symbols, folding ranges, #INCLUDE links and semantic tokens, the ones
-// about a whole file answered from the data kept with the analysis.
+// symbols and #INCLUDE links, the ones about a whole file answered from the
+// data kept with the analysis.
 
 #include <algorithm>
 #include <set>
@@ -12,17 +12,6 @@
 #include "lsp/whole_file_data.h"
 
 namespace zp::lsp {
-
-namespace {
-
-std::shared_ptr<const program_snapshot> program_of(server& state, const json& params, int& file) {
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri, true);
-    file = file_index(*program, uri);
-    return program;
-}
-
-}  // namespace
 
 json initialize_result(server& state, const json& params) {
     // The first encoding the client offers that the server knows; UTF-16 when it offers none.
@@ -37,7 +26,6 @@ json initialize_result(server& state, const json& params) {
             break;
         }
     }
-    json legend = {{"tokenTypes", token_types}, {"tokenModifiers", token_modifiers}};
     return {{"capabilities",
              {{"positionEncoding", encoding_name(state.encoding)},
               {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
@@ -52,13 +40,16 @@ json initialize_result(server& state, const json& params) {
               {"workspaceSymbolProvider", true},
               {"foldingRangeProvider", true},
               {"documentLinkProvider", {{"resolveProvider", false}}},
-              {"semanticTokensProvider", {{"legend", std::move(legend)}, {"full", true}}}}},
+              {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}, {"range", true}}},
+              {"signatureHelpProvider", {{"triggerCharacters", {"(", ",", " "}}, {"retriggerCharacters", {","}}}},
+              {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", false}}}}},
             {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};
 }
 
 json document_symbols(server& state, const json& params) {
     int file = -1;
-    const std::shared_ptr<const program_snapshot> program = program_of(state, params, file);
+    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
     const file_outline& outline = outline_of(*program, file, state.encoding);
     const auto named = [](const outline_name& n) {
         return json{{"name", n.name}, {"detail", n.detail}, {"kind", n.kind}, {"range", json_of(n.range)}, {"selectionRange", json_of(n.range)}};
@@ -98,15 +89,6 @@ json workspace_symbols(server& state, const json& params) {
     return out;
 }
 
-json folding_ranges(server& state, const json& params) {
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = program_of(state, params, file);
-    json out = json::array();
-    for (const auto& [start, end] : folds_of(*program, file, state.encoding))
-        out.push_back({{"startLine", start}, {"endLine", end}, {"kind", "region"}});
-    return out;
-}
-
 json document_links(server& state, const json& params) {
     const open_document& document = document_of(state, params);
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
@@ -126,12 +108,6 @@ json document_links(server& state, const json& params) {
         out.push_back({{"range", json_of(range)}, {"target", uri_of_path(target)}});
     }
     return out;
-}
-
-json semantic_tokens(server& state, const json& params) {
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = program_of(state, params, file);
-    return {{"data", tokens_of(*program, file, state.encoding)}};
 }
 
 }  // namespace zp::lsp

@@ -38,6 +38,13 @@ std::vector<request_place> places_in_programs(server& state, const json& params,
     return places;
 }
 
+std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file) {
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri, true);
+    file = file_index(*program, uri);
+    return program;
+}
+
 std::optional<symbol_occurrence> symbol_under(const request_place& place) {
     if (place.line == 0) return std::nullopt;
     return symbol_at(place.program->symbols, place.line, place.column);

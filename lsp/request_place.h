@@ -26,6 +26,10 @@ std::vector<request_place> places_in_programs(server& state, const json& params,
 // The place of a file's position in one program's analysis.
 request_place place_in(std::shared_ptr<const program_snapshot> program, const std::string& uri, text_position position,
                        position_encoding encoding);
+// The analysis of the document `params` names (see snapshot_for, with
+// `moved_ok`), and the document's file in that program.
+std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file);
+
 std::optional<symbol_occurrence> symbol_under(const request_place& place);
 
 // A symbol's declaration, or its first occurrence when it has none.

@@ -224,6 +224,10 @@ const std::unordered_map<std::string, handler>& request_handlers() {
         {"textDocument/foldingRange", folding_ranges},
         {"textDocument/documentLink", document_links},
         {"textDocument/semanticTokens/full", semantic_tokens},
+        {"textDocument/semanticTokens/range", semantic_tokens_range},
+        {"textDocument/signatureHelp", signature_help},
+        {"textDocument/codeAction", code_actions},
+        {"textDocument/diagnostic", document_diagnostics},
     };
     return handlers;
 }

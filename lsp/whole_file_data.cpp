@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "analysis/line_lexemes.h"
+#include "analysis/statement_blocks.h"
+
 namespace zp::lsp {
 
 namespace {
@@ -68,53 +71,75 @@ file_outline make_outline(const program_snapshot& program, int file, position_en
 
 std::vector<line_fold> make_folds(const program_snapshot& program, int file, position_encoding encoding) {
     std::vector<line_fold> out;
-    for (const procedure_entry& p : program.model.procedures) {
-        const file_range span = line_span(program, p.header_line, p.end_line, encoding);
-        if (span.file == file && span.range.end.line > span.range.start.line) out.emplace_back(span.range.start.line, span.range.end.line);
-    }
+    auto add = [&](int first, int last, const char* kind) {
+        const file_range span = line_span(program, first, last, encoding);
+        if (span.file == file && span.range.end.line > span.range.start.line) out.push_back({span.range.start.line, span.range.end.line, kind});
+    };
+    for (const procedure_entry& p : program.model.procedures) add(p.header_line, p.end_line, "region");
+    for (const statement_block& b : statement_blocks(program.model, program.lines, program.keywords))
+        add(b.first_line, b.last_line, b.kind == block_kind::comments ? "comment" : nullptr);
     return out;
 }
 
-std::vector<std::uint32_t> make_tokens(const program_snapshot& program, int file, position_encoding encoding) {
-    struct token {
-        long long line, character, length;
-        int type, modifiers;
-    };
-    std::vector<token> tokens;
+enum token_type : std::uint32_t { function_token, label_token, variable_token, parameter_token, keyword_token, string_token, comment_token, number_token };
+
+void add_token(std::vector<semantic_token>& tokens, const file_range& at, std::uint32_t type, std::uint32_t modifiers) {
+    tokens.push_back({static_cast<std::uint32_t>(at.range.start.line), static_cast<std::uint32_t>(at.range.start.character),
+                      static_cast<std::uint32_t>(at.range.end.character - at.range.start.character), type, modifiers});
+}
+
+void add_symbol_tokens(std::vector<semantic_token>& tokens, const program_snapshot& program, int file, position_encoding encoding) {
     for (const symbol_occurrence& o : program.symbols.by_position) {
         const file_range at = range_of(program, o.at, encoding);
         if (at.file != file) continue;
         const symbol& s = program.symbols.symbols[o.symbol];
-        int type = 2, modifiers = 0;
+        std::uint32_t type = variable_token, modifiers = 0;
         switch (s.kind) {
-            case symbol_kind::procedure: type = 0; break;
-            case symbol_kind::label: type = 1; break;
-            case symbol_kind::parameter: type = 3; break;
+            case symbol_kind::procedure: type = function_token; break;
+            case symbol_kind::label: type = label_token; break;
+            case symbol_kind::parameter: type = parameter_token; break;
             case symbol_kind::global: modifiers = 2; break;
             case symbol_kind::local: modifiers = 4; break;
             case symbol_kind::undeclared: modifiers = 8; break;
         }
         if (o.at.line == s.declaration.line && o.at.column == s.declaration.column) modifiers |= 1;
-        tokens.push_back({at.range.start.line, at.range.start.character, at.range.end.character - at.range.start.character, type, modifiers});
+        add_token(tokens, at, type, modifiers);
     }
+}
+
+void add_lexeme_tokens(std::vector<semantic_token>& tokens, const program_snapshot& program, int file, position_encoding encoding) {
+    std::vector<bool> unscanned = unscanned_body_lines(program.model);
+    unscanned.resize(program.lines.size() + 1, false);
+    if (file < 0 || file >= static_cast<int>(program.expanded_lines.size())) return;
+    for (const int line : program.expanded_lines[file]) {
+        if (line == 0 || unscanned[line]) continue;
+        for (const lexeme& l : line_lexemes(program.lines[line - 1], program.keywords)) {
+            std::uint32_t type = keyword_token;
+            switch (l.kind) {
+                case lexeme_kind::name: continue;
+                case lexeme_kind::keyword: type = keyword_token; break;
+                case lexeme_kind::string: type = string_token; break;
+                case lexeme_kind::comment: type = comment_token; break;
+                case lexeme_kind::number: type = number_token; break;
+            }
+            const file_range at = range_of(program, {line, static_cast<int>(l.start) + 1, static_cast<int>(l.length)}, encoding);
+            if (at.file == file) add_token(tokens, at, type, 0);
+        }
+    }
+}
+
+std::vector<semantic_token> make_tokens(const program_snapshot& program, int file, position_encoding encoding) {
+    std::vector<semantic_token> tokens;
+    add_symbol_tokens(tokens, program, file, encoding);
+    add_lexeme_tokens(tokens, program, file, encoding);
     // A file included twice gives its words twice.
-    std::sort(tokens.begin(), tokens.end(), [](const token& a, const token& b) {
+    std::sort(tokens.begin(), tokens.end(), [](const semantic_token& a, const semantic_token& b) {
         return a.line != b.line ? a.line < b.line : a.character < b.character;
     });
     tokens.erase(std::unique(tokens.begin(), tokens.end(),
-                             [](const token& a, const token& b) { return a.line == b.line && a.character == b.character; }),
+                             [](const semantic_token& a, const semantic_token& b) { return a.line == b.line && a.character == b.character; }),
                  tokens.end());
-    std::vector<std::uint32_t> data;
-    data.reserve(tokens.size() * 5);
-    long long line = 0, character = 0;
-    for (const token& t : tokens) {
-        for (const long long value : {t.line - line, t.line == line ? t.character - character : t.character, t.length,
-                                      static_cast<long long>(t.type), static_cast<long long>(t.modifiers)})
-            data.push_back(static_cast<std::uint32_t>(value));
-        line = t.line;
-        character = t.character;
-    }
-    return data;
+    return tokens;
 }
 
 std::vector<workspace_entry> make_workspace_entries(const program_snapshot& program, position_encoding encoding) {
@@ -151,7 +176,7 @@ const std::vector<line_fold>& folds_of(const program_snapshot& program, int file
     return made(data_of(program, encoding).folds, file, [&] { return make_folds(program, file, encoding); });
 }
 
-const std::vector<std::uint32_t>& tokens_of(const program_snapshot& program, int file, position_encoding encoding) {
+const std::vector<semantic_token>& tokens_of(const program_snapshot& program, int file, position_encoding encoding) {
     return made(data_of(program, encoding).tokens, file, [&] { return make_tokens(program, file, encoding); });
 }
 

@@ -40,18 +40,28 @@ struct workspace_entry {
     text_range range;
 };
 
-using line_fold = std::pair<long long, long long>;  // first and last line, 0-based
+// A foldable range of lines, 0-based, with its FoldingRangeKind ("region",
+// "comment") or none for a block of statements.
+struct line_fold {
+    long long first, last;
+    const char* kind;
+};
+
+// One semantic token at its place in the file, the legend's type and modifier bits.
+struct semantic_token {
+    std::uint32_t line, character, length, type, modifiers;
+};
 
 struct whole_file_data {
     position_encoding encoding;
     std::vector<std::optional<file_outline>> outlines;  // by file
     std::vector<std::optional<std::vector<line_fold>>> folds;
-    std::vector<std::optional<std::vector<std::uint32_t>>> tokens;  // semanticTokens data
+    std::vector<std::optional<std::vector<semantic_token>>> tokens;  // in line and character order
     std::optional<std::vector<workspace_entry>> workspace;
 };
 
 // Semantic token types and modifiers, in legend order.
-inline constexpr const char* token_types[] = {"function", "label", "variable", "parameter"};
+inline constexpr const char* token_types[] = {"function", "label", "variable", "parameter", "keyword", "string", "comment", "number"};
 inline constexpr const char* token_modifiers[] = {"declaration", "global", "local", "undeclared"};
 
 enum symbol_kind_number { file_kind = 1, function_kind = 12, variable_kind = 13, constant_kind = 14, key_kind = 20, struct_kind = 23 };
@@ -60,7 +70,9 @@ enum symbol_kind_number { file_kind = 1, function_kind = 12, variable_kind = 13,
 // calls give what was made. They run on the server's thread only.
 const file_outline& outline_of(const program_snapshot& program, int file, position_encoding encoding);
 const std::vector<line_fold>& folds_of(const program_snapshot& program, int file, position_encoding encoding);
-const std::vector<std::uint32_t>& tokens_of(const program_snapshot& program, int file, position_encoding encoding);
+// The names' tokens by their symbols, and the keywords, strings, comments and
+// numbers of the lines the analysis scanned.
+const std::vector<semantic_token>& tokens_of(const program_snapshot& program, int file, position_encoding encoding);
 const std::vector<workspace_entry>& workspace_entries(const program_snapshot& program, position_encoding encoding);
 
 }  // namespace zp::lsp

@@ -10,8 +10,11 @@
 
 #include "analysis/report_text.h"
 #include "analysis/xref_model.h"
+#include "shell/data_folder.h"
 #include "shell/file_actions.h"
 #include "files/keyword_files.h"
+#include "files/platform_files.h"
+#include "shell/settings.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
 #include "files/source_file.h"
@@ -68,6 +71,7 @@ void finish_analysis(shell_state& state, shell_platform& platform) {
         }
     }
     outcome.report = text();
+    platform.report().show_line_at_top(state.report_top_line);
     platform.show_status(status_line(state.analysis_name, outcome, elapsed));
 }
 
@@ -84,6 +88,10 @@ void start_analysis(shell_state& state, shell_platform& platform, text_view name
 }  // namespace
 
 void analyse_file(shell_state& state, shell_platform& platform, text_view name) {
+    if (!name.empty()) {
+        state.shown_sources.emplace_back(name);
+        state.last_source_folder = loaded_file_folder(name, current_folder());
+    }
     start_analysis(state, platform, name,
                    [name = text(name), keywords = state.keywords](const progress_reporter& progress) {
                        loaded_source loaded = read_source_file(name);
@@ -113,6 +121,12 @@ void on_analysis_progress(shell_state& state, shell_platform& platform) {
         platform.show_status(analysis_progress_message(state.analysis_name, state.analysis->percent()));
 }
 
+void clear_report(shell_state& state, shell_platform& platform) {
+    platform.report().clear();
+    state.shown_sources.clear();
+    state.report_top_line = 0;
+}
+
 void abandon_analysis(shell_state& state) {
     if (state.analysis) state.analysis->abandon();
 }
@@ -134,7 +148,7 @@ namespace {
 
 // The paths that clear the view, show a file name and analyse that file.
 void analyse_named_file(shell_state& state, shell_platform& platform, const text& name) {
-    platform.report().clear();
+    clear_report(state, platform);
     platform.report().append_line(name);
     analyse_file(state, platform, name);
 }
@@ -146,8 +160,13 @@ void on_files_dropped(shell_state& state, shell_platform& platform, text_view pa
 }
 
 void on_text_dropped(shell_state& state, shell_platform& platform, text_view dropped) {
-    platform.report().clear();
+    clear_report(state, platform);
     analyse_text(state, platform, text(dropped), dropped_text_label);
+}
+
+void on_font_size_step(shell_state& state, shell_platform& platform, int steps) {
+    state.settings.font_size = stepped_font_size(state.settings.font_size, steps);
+    platform.set_report_font_size(state.settings.font_size);
 }
 
 void on_client_resized(shell_platform& platform, int client_width, int client_height) {

@@ -26,6 +26,9 @@ void on_close_requested(shell_state& state);
 void on_files_dropped(shell_state& state, shell_platform& platform, text_view paths);
 // Text dropped on the report view: clears the view and analyses the text, no name line.
 void on_text_dropped(shell_state& state, shell_platform& platform, text_view dropped);
+// Ctrl+plus, Ctrl+minus, Ctrl+wheel: the report view's font `steps` points
+// larger or smaller, within 6 to 72 points, kept as "FontSize".
+void on_font_size_step(shell_state& state, shell_platform& platform, int steps);
 // The client area's new size (not called for minimising): the report view
 // becomes (width - 20) by (height - 60), never below zero.
 void on_client_resized(shell_platform& platform, int client_width, int client_height);
@@ -40,9 +43,16 @@ void on_analysis_progress(shell_state& state, shell_platform& platform);
 
 // The paths into the analysis. Each starts the analysis of the named file
 // (read on the analysing thread) or of the given text, with the status
-// line naming it; the view already shows what stands above the report.
+// line naming it; the view already shows what stands above the report. The
+// named file counts as a source of the view's reports and its folder as the
+// last one loaded. Once the report is in, the view shows
+// `state.report_top_line` at its top.
 void analyse_file(shell_state& state, shell_platform& platform, text_view name);
 void analyse_text(shell_state& state, shell_platform& platform, text source, text_view label);
+
+// Clears the report view and forgets the sources of its reports; the view
+// shows its top once the next report is in.
+void clear_report(shell_state& state, shell_platform& platform);
 
 // Lets a running analysis go on unobserved; the caller then ends the
 // process without waiting for it.

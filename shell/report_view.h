@@ -18,6 +18,11 @@ public:
     virtual void append_line(text_view line) = 0;
     // All lines joined by CR LF, no line break after the last.
     virtual text whole_text() const = 0;
+    // The number of lines the view holds (one for a view holding one empty line).
+    virtual std::size_t line_count() const = 0;
+    // Scrolls the view so that the line (counted from 0) stands at the top,
+    // or as near to it as the view can scroll, with the caret at its start.
+    virtual void show_line_at_top(std::size_t line) = 0;
 };
 
 // Calls visit(part) for each part of a text between its line breaks (CR LF,
@@ -43,8 +48,10 @@ public:
     void clear() override;
     void append_line(text_view line) override;
     text whole_text() const override;
+    std::size_t line_count() const override { return line_count_; }
+    void show_line_at_top(std::size_t line) override { top_line_ = line; }
 
-    std::size_t line_count() const { return line_count_; }
+    std::size_t top_line() const { return top_line_; }
     std::vector<text> lines() const;
     // Calls visit(line) for every line in order.
     template <class Visit>
@@ -61,6 +68,7 @@ public:
 private:
     text content_;
     std::size_t line_count_ = 0;
+    std::size_t top_line_ = 0;
 };
 
 // The rule of a window's report view, whose control holds its lines joined
@@ -74,6 +82,11 @@ public:
     };
     insertion append(bool control_has_text, text_view line);
     void clear() { empty_line_held_ = false; }
+    // The lines of a control that counts `counted` lines (one when it is
+    // empty), the held empty line included.
+    std::size_t line_count(bool control_has_text, std::size_t counted) const {
+        return control_has_text ? counted : (empty_line_held_ ? 1 : 0);
+    }
 
 private:
     bool empty_line_held_ = false;

@@ -129,7 +129,9 @@ settings settings_from_bytes(std::string_view bytes) {
     values.main_y = integer_setting(found[1], values.main_y);
     values.main_w = integer_setting(found[2], values.main_w);
     values.main_h = integer_setting(found[3], values.main_h);
-    values.font_size = integer_setting(found[4], values.font_size);
+    if (const std::int32_t size = integer_setting(found[4], values.font_size);
+        size >= smallest_font_size && size <= largest_font_size)
+        values.font_size = size;
     values.data_folder = text_setting(found[5], utf8);
     return values;
 }
@@ -144,20 +146,34 @@ std::string settings_file_bytes(const settings& values) {
            utf8_bytes(values.data_folder) + "\r\n";
 }
 
-settings load_settings(text_view data_folder, const folder_services& folders) {
+settings load_settings(text_view data_folder, const folder_services& folders, const std::vector<text>& earlier_folders) {
     std::string bytes;
-    read_small_regular_file(text(data_folder) + settings_file_name, settings_file_size_limit, bytes);
+    if (!data_folder.empty()) {
+        const text file = text(data_folder) + settings_file_name;
+        if (file_exists(file)) {
+            read_small_regular_file(file, settings_file_size_limit, bytes);
+        } else {
+            for (const text& earlier : earlier_folders)
+                if (read_small_regular_file(earlier + settings_file_name, settings_file_size_limit, bytes).empty()) break;
+        }
+    }
     settings values = settings_from_bytes(bytes);
     if (values.data_folder.empty()) values.data_folder = folders.known_folder_path(documents_guid);
     return values;
 }
 
+std::int32_t stepped_font_size(std::int32_t font_size, int steps) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{font_size} + steps, smallest_font_size,
+                                                               largest_font_size));
+}
+
 void remove_leftover_settings_files(text_view data_folder) {
+    if (data_folder.empty()) return;
     remove_leftover_temporaries(data_folder, settings_file_name);
 }
 
 bool save_settings(text_view data_folder, const settings& values) {
-    return replace_file_atomically(text(data_folder) + settings_file_name, settings_file_bytes(values));
+    return !data_folder.empty() && replace_file_atomically(text(data_folder) + settings_file_name, settings_file_bytes(values));
 }
 
 }  // namespace zp

@@ -71,6 +71,8 @@ public:
     virtual window_geometry main_window_geometry() const = 0;
     // Gives the report view this size; its position stays (10, 50).
     virtual void set_report_view_size(int width, int height) = 0;
+    // Gives the report view's font this point size (the buttons keep theirs).
+    virtual void set_report_font_size(int point_size) = 0;
 
     // Shows the modal dialog; the chosen full path, or the empty text when cancelled.
     virtual text choose_file(const file_dialog_request& request) = 0;

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "shell/analysis_job.h"
 #include "shell/settings.h"
@@ -16,6 +17,10 @@ namespace zp {
 struct shell_state {
     text program_folder;           // ends in the separator (or empty)
     text data_folder;              // chosen once at start-up
+    bool per_user_data_folder = false;  // the user's own: the dialogs open where the user works
+    text last_source_folder;       // the folder of the last file loaded, ending in the separator
+    std::vector<text> shown_sources;  // the files the reports in the view were read from
+    std::size_t report_top_line = 0;  // the view's line shown at the top once the running analysis has ended
     zp::settings settings;         // loaded at start-up, saved at exit
     keyword_list keywords;         // built once at start-up
     text source;                   // the text of the last analysis

@@ -22,9 +22,11 @@ int run_program(shell_platform& platform, text_view parameter_text, shell_state&
         platform.report_handover_failure();
         return 1;
     }
-    state.data_folder = choose_data_folder(state.program_folder, platform);
+    const data_folder_choice choice = choose_data_folder(state.program_folder, platform);
+    state.data_folder = choice.folder;
+    state.per_user_data_folder = choice.per_user;
     remove_leftover_settings_files(state.data_folder);
-    state.settings = load_settings(state.data_folder, platform);
+    state.settings = load_settings(state.data_folder, platform, choice.earlier_folders);
     const window_geometry placed =
         placed_on_screens({state.settings.main_x, state.settings.main_y, state.settings.main_w, state.settings.main_h},
                           platform.available_screen_areas());
@@ -34,11 +36,11 @@ int run_program(shell_platform& platform, text_view parameter_text, shell_state&
     state.settings.main_h = placed.height;
     if (!platform.open_main_window(state.settings)) return 0;
     report_view& view = platform.report();
-    view.clear();
+    clear_report(state, platform);
     view.append_line(parameter_text);
     state.keywords = build_keyword_list();
     if (!parameter_text.empty()) {
-        view.clear();
+        clear_report(state, platform);
         view.append_line(parameter_text);
         analyse_file(state, platform, parameter_text);
     }

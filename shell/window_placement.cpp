@@ -34,15 +34,9 @@ window_geometry placed_on_screens(const window_geometry& wanted, const std::vect
     const long long outer_width = placed.width + frame_allowance_width;
     const long long outer_height = placed.height + frame_allowance_height;
     const long long right = static_cast<long long>(area.x) + area.width, bottom = static_cast<long long>(area.y) + area.height;
-    if (best == 0) {
-        // Off every screen: the window comes back whole.
-        placed.x = fit(wanted.x, area.x, right - outer_width);
-        placed.y = fit(wanted.y, area.y, bottom - outer_height);
-        return placed;
-    }
-    const long long reachable = std::min<long long>(reachable_title_width, outer_width);
-    placed.x = fit(wanted.x, area.x - outer_width + reachable, right - reachable);
-    placed.y = fit(wanted.y, area.y, bottom - title_bar_height);
+    // The whole frame on the screen.
+    placed.x = fit(wanted.x, area.x, right - outer_width);
+    placed.y = fit(wanted.y, area.y, bottom - outer_height);
     return placed;
 }
 

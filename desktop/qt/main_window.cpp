@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QShortcut>
 
 #include "desktop/qt/drop_data.h"
 #include "desktop/qt/qt_text.h"
@@ -56,6 +57,27 @@ main_window::main_window(const window_geometry& geometry, int font_size)
     connect(buttons[4], &QPushButton::clicked, this, [this, call] { call(handlers.save); });
     connect(buttons[5], &QPushButton::clicked, this, [this, call] { call(handlers.quit); });
 
+    // The keys work wherever the focus is in the window, the report view included.
+    const auto on_keys = [this](QKeySequence keys, std::function<void()> act) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(act));
+    };
+    on_keys(QKeySequence(Qt::CTRL | Qt::Key_O), [this, call] { call(handlers.load); });
+    on_keys(QKeySequence(Qt::CTRL | Qt::Key_S), [this, call] { call(handlers.save); });
+    on_keys(QKeySequence(Qt::CTRL | Qt::Key_Q), [this, call] { call(handlers.quit); });
+    const auto step = [this](int steps) {
+        return [this, steps] {
+            if (handlers.font_step) handlers.font_step(steps);
+        };
+    };
+    // Ctrl+= is Ctrl+plus without Shift on many keyboards.
+    for (QKeyCombination keys : {Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}) on_keys(QKeySequence(keys), step(1));
+    on_keys(QKeySequence(Qt::CTRL | Qt::Key_Minus), step(-1));
+    report->on_font_step = [this](int steps) {
+        if (handlers.font_step) handlers.font_step(steps);
+    };
+
     resize(geometry.width, geometry.height);
     move(geometry.x, geometry.y);
 }
@@ -75,6 +97,8 @@ void main_window::fit_status() {
     status->setText(shown);
     status->setToolTip(shown == status_text ? QString() : status_text);
 }
+
+void main_window::set_report_font_size(int point_size) { report->setFont(control_font(point_size)); }
 
 void main_window::set_report_size(int width, int height) {
     report->resize(std::max(width, 0), std::max(height, 0));

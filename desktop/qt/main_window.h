@@ -21,6 +21,7 @@ struct window_handlers {
     std::function<void()> load, save, quit, blank, close;
     std::function<void(text)> files_dropped;
     std::function<void(int width, int height)> resized;
+    std::function<void(int steps)> font_step;
 };
 
 class main_window : public QWidget {
@@ -33,6 +34,8 @@ public:
     // tooltip) when it does not fit the status line.
     void show_status(text_view message);
     const QString& status_message() const { return status_text; }
+    // The report view's font at this size; the buttons keep theirs.
+    void set_report_font_size(int point_size);
     // The report view at (10, 50) in this size, the status line as wide.
     void set_report_size(int width, int height);
     // Shown, restored when minimised, raised and activated.

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -83,6 +84,9 @@ bool qt_platform::open_main_window(const settings& values) {
         dispatch([this, dropped = std::move(dropped)] { on_text_dropped(state, *this, dropped); });
     };
     on.resized = [this](int width, int height) { on_client_resized(*this, width, height); };
+    on.font_step = [this](int steps) {
+        dispatch([this, steps] { on_font_size_step(state, *this, steps); }, event_order::passes_analysis);
+    };
 
     receiver = std::make_unique<handover_server>();
     receiver->on_message = [this](std::string payload) { receive_handover(state, *this, payload, payload.size()); };
@@ -112,6 +116,8 @@ window_geometry qt_platform::main_window_geometry() const { return main->current
 
 void qt_platform::set_report_view_size(int width, int height) { main->set_report_size(width, height); }
 
+void qt_platform::set_report_font_size(int point_size) { main->set_report_font_size(point_size); }
+
 text qt_platform::choose_file(const file_dialog_request& request) { return dialog(main.get(), request); }
 
 void qt_platform::show_status(text_view line) { main->show_status(line); }
@@ -131,7 +137,15 @@ void qt_platform::post_analysis_progress() {
 }
 
 void qt_platform::request_close() {
-    if (main) main->handlers.close();
+    if (!main) return;
+    main->handlers.close();
+    // A modal dialog runs a loop of its own, and the close request waits for
+    // the handler that opened it: the dialog is cancelled, the handler ends.
+    for (QWidget* last = nullptr; QWidget* modal = QApplication::activeModalWidget(); last = modal) {
+        if (modal == last) break;
+        if (auto* open_dialog = qobject_cast<QDialog*>(modal)) open_dialog->reject();
+        else modal->close();
+    }
 }
 
 void qt_platform::dispatch(std::function<void()> handler, event_order order) {

@@ -40,6 +40,7 @@ public:
     void run_event_loop(shell_state& state) override;
     window_geometry main_window_geometry() const override;
     void set_report_view_size(int width, int height) override;
+    void set_report_font_size(int point_size) override;
 
     text choose_file(const file_dialog_request& request) override;
     void show_status(text_view line) override;
@@ -48,7 +49,8 @@ public:
     bool analyses_in_background() const override { return background_analysis; }
     void post_analysis_progress() override;
 
-    // The close request of the window (the close box, or a termination signal).
+    // The close request of a termination signal: closes any open dialog, so
+    // that the handler waiting for it ends, and asks the window to close.
     void request_close();
 
     // Shows the file dialogs; tests put their own chooser here.

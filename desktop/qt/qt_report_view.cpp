@@ -3,10 +3,13 @@
 
 #include "desktop/qt/qt_report_view.h"
 
+#include <climits>
+
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 #include "desktop/qt/drop_data.h"
 #include "desktop/qt/qt_text.h"
@@ -60,6 +63,30 @@ text qt_report_view::whole_text() const {
         else whole.push_back(c.unicode());
     }
     return whole;
+}
+
+std::size_t qt_report_view::line_count() const {
+    return shown_lines.line_count(!document()->isEmpty(), static_cast<std::size_t>(document()->blockCount()));
+}
+
+void qt_report_view::show_line_at_top(std::size_t line) {
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(std::min<std::size_t>(line, INT_MAX)));
+    if (!block.isValid()) return;
+    QTextCursor caret(block);
+    setTextCursor(caret);
+    // Lines are not wrapped: the vertical scroll bar counts lines.
+    verticalScrollBar()->setValue(block.blockNumber());
+}
+
+void qt_report_view::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QPlainTextEdit::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    const int turned = wheel_rest + event->angleDelta().y();
+    wheel_rest = turned % QWheelEvent::DefaultDeltasPerStep;
+    if (const int steps = turned / QWheelEvent::DefaultDeltasPerStep; steps != 0 && on_font_step) on_font_step(steps);
 }
 
 void qt_report_view::dragEnterEvent(QDragEnterEvent* event) { answer_drag(*event, carries_plain_text(*event->mimeData())); }

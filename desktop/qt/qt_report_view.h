@@ -17,17 +17,24 @@ public:
     void clear() override;
     void append_line(text_view line) override;
     text whole_text() const override;
+    std::size_t line_count() const override;
+    void show_line_at_top(std::size_t line) override;
 
     // Called with the text of an accepted drop.
     std::function<void(text)> on_text_dropped;
+    // Called for Ctrl+wheel with the notches turned (negative: towards the
+    // user), in place of the control's own zoom.
+    std::function<void(int steps)> on_font_step;
 
 protected:
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     control_lines shown_lines;
+    int wheel_rest = 0;  // a turn of less than a notch, kept for the next
 };
 
 }  // namespace zp

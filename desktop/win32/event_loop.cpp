@@ -23,6 +23,7 @@ event_order order_of(event_kind kind) {
     case event_kind::quit:
     case event_kind::close:
     case event_kind::resized:
+    case event_kind::font_size:
     case event_kind::analysis_progress: return event_order::passes_analysis;
     default: return event_order::waits_for_analysis;
     }
@@ -62,9 +63,37 @@ void win32_platform::take_event(event_kind kind, LPARAM data) {
         break;
     case event_kind::handed_over: handler = [this] { on_file_handed_over(state_, *this); }; break;
     case event_kind::analysis_progress: handler = [this] { on_analysis_progress(state_, *this); }; break;
+    case event_kind::font_size: {
+        const int steps = static_cast<int>(data);
+        handler = [this, steps] { on_font_size_step(state_, *this, steps); };
+        break;
+    }
     }
     if (state_.quit) return;  // the handler goes unrun, and with it the event's data
     queue_.post(std::move(handler), order_of(kind));
+}
+
+std::optional<event_kind> win32_platform::shortcut_event(const MSG& message, int& font_steps) {
+    if (!main_window || (message.hwnd != main_window && !IsChild(main_window, message.hwnd))) return std::nullopt;
+    if ((GetKeyState(VK_CONTROL) & 0x8000) == 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) return std::nullopt;
+    if (message.message == WM_MOUSEWHEEL) {
+        // The control would zoom by itself; the size goes through the settings instead.
+        const int turned = wheel_rest_ + GET_WHEEL_DELTA_WPARAM(message.wParam);
+        font_steps = turned / WHEEL_DELTA;
+        wheel_rest_ = turned % WHEEL_DELTA;
+        return event_kind::font_size;
+    }
+    if (message.message != WM_KEYDOWN) return std::nullopt;
+    switch (message.wParam) {
+    case 'O': return event_kind::load;
+    case 'S': return event_kind::save;
+    case 'Q': return event_kind::quit;
+    case VK_OEM_PLUS:
+    case VK_ADD: font_steps = 1; return event_kind::font_size;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT: font_steps = -1; return event_kind::font_size;
+    default: return std::nullopt;
+    }
 }
 
 void win32_platform::run_event_loop(shell_state& state) {
@@ -72,6 +101,11 @@ void win32_platform::run_event_loop(shell_state& state) {
     while (!state.quit) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0 || got == -1) break;  // WM_QUIT from the system: nothing is left to wait for
+        int font_steps = 0;
+        if (const std::optional<event_kind> shortcut = shortcut_event(message, font_steps)) {
+            if (*shortcut != event_kind::font_size || font_steps != 0) post_event(*shortcut, font_steps);
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -123,6 +123,10 @@ bool win32_platform::open_main_window(const settings& values) {
                                        WS_HSCROLL | WS_BORDER | ES_NOHIDESEL | ES_WANTRETURN,
                                    layout.report.left, layout.report.top, layout.report.width, layout.report.height,
                                    main_window, 0, font_);
+    // Plain text, set before any text goes in: no character formats to keep
+    // per run, and no undo record of a whole report.
+    SendMessageW(report_.control, EM_SETTEXTMODE, TM_PLAINTEXT | TM_SINGLELEVELUNDO | TM_MULTICODEPAGE, 0);
+    SendMessageW(report_.control, EM_SETUNDOLIMIT, 0, 0);
     SendMessageW(report_.control, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     SendMessageW(report_.control, EM_SETTARGETDEVICE, 0, 1);  // no wrapping: long lines scroll sideways
 
@@ -154,6 +158,15 @@ void win32_platform::set_report_view_size(int width, int height) {
     if (status_line)
         SetWindowPos(status_line, nullptr, layout.status.left, layout.status.top, width, layout.status.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void win32_platform::set_report_font_size(int point_size) {
+    if (!report_.control) return;
+    HFONT font = create_control_font(point_size);
+    if (!font) return;
+    SendMessageW(report_.control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (report_font_ && report_font_ != font_) DeleteObject(report_font_);
+    report_font_ = font;
 }
 
 void win32_platform::show_status(text_view line) {

@@ -3,7 +3,9 @@
 // in at the end in blocks of a few thousand lines with redrawing held back,
 // then shown at once: the control's layout grows faster than linearly with
 // the size of one insertion and with the number of insertions, and a few
-// thousand lines at a time keep both small.
+// thousand lines at a time keep both small (a whole report in one insertion
+// takes many times longer, also in plain-text mode). The control is in
+// plain-text mode without undo, set before any text went in.
 
 #include "desktop/win32/rich_report_view.h"
 
@@ -77,10 +79,23 @@ void rich_report_view::append_line(text_view line) {
         start = end;
     }
     SendMessageW(control, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(control, nullptr, TRUE);
-    // The caret after the inserted text, in view.
-    SendMessageW(control, EM_SETSEL, beyond_the_end, beyond_the_end);
-    SendMessageW(control, EM_SCROLLCARET, 0, 0);
+    // The frame too: the scroll bars changed while drawing was held back.
+    RedrawWindow(control, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+}
+
+std::size_t rich_report_view::line_count() const {
+    if (!control) return 0;
+    const LRESULT counted = SendMessageW(control, EM_GETLINECOUNT, 0, 0);
+    return shown_lines.line_count(GetWindowTextLengthW(control) > 0, counted > 0 ? static_cast<std::size_t>(counted) : 0);
+}
+
+void rich_report_view::show_line_at_top(std::size_t line) {
+    if (!control) return;
+    const LRESULT start = SendMessageW(control, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    if (start < 0) return;
+    SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(start), start);
+    const LRESULT first = SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(control, EM_LINESCROLL, 0, static_cast<LPARAM>(line) - first);
 }
 
 text rich_report_view::whole_text() const {

@@ -13,6 +13,8 @@ public:
     void clear() override;
     void append_line(text_view line) override;
     text whole_text() const override;
+    std::size_t line_count() const override;
+    void show_line_at_top(std::size_t line) override;
 
     HWND control = nullptr;
     // An empty line appended to an empty control, not yet visible in it.

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,7 @@ inline constexpr wchar_t main_window_class[] = L"ZarnetPlusMainWindow";
 // client size for a resize).
 inline constexpr UINT event_message = WM_APP + 1;
 enum class event_kind : WPARAM {
-    load, blank, save, quit, close, files_dropped, text_dropped, resized, handed_over, analysis_progress
+    load, blank, save, quit, close, files_dropped, text_dropped, resized, handed_over, analysis_progress, font_size
 };
 
 // Control identifiers of the six buttons, in creation order.
@@ -62,6 +63,7 @@ public:
     void run_event_loop(shell_state& state) override;
     window_geometry main_window_geometry() const override;
     void set_report_view_size(int width, int height) override;
+    void set_report_font_size(int point_size) override;
     text choose_file(const file_dialog_request& request) override;
     void show_status(text_view line) override;
     void bring_main_window_forward() override;
@@ -92,6 +94,12 @@ public:
     // is set, no further event is handled.
     void take_event(event_kind kind, LPARAM data);
 
+    // The event of a key or wheel message that the loop takes for itself
+    // before the control under the focus sees it: Ctrl+O Load, Ctrl+S Save,
+    // Ctrl+Q Quit, Ctrl+plus and Ctrl+minus (main keys or keypad) and
+    // Ctrl+wheel the report's font size (`font_steps` set to the step).
+    std::optional<event_kind> shortcut_event(const MSG& message, int& font_steps);
+
 private:
     void post_event(event_kind kind, LPARAM data = 0) const;
 
@@ -101,6 +109,8 @@ private:
     HANDLE instance_lock_ = nullptr;
     bool second_instance_ = false;
     HFONT font_ = nullptr;
+    HFONT report_font_ = nullptr;  // the report view's own font once the keys changed its size
+    int wheel_rest_ = 0;           // wheel turns of less than a notch, kept for the next
 };
 
 }  // namespace zp

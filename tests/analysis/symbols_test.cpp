@@ -168,3 +168,20 @@ TEST(Symbols, ValidNames) {
 
 }  // namespace
 }  // namespace zp
+
+namespace zp {
+namespace {
+
+TEST(Symbols, AHeaderWithoutANameOpensNoProcedureScope) {
+    // "CSub" alone starts a scope for the scanner but is no procedure of the
+    // census: its names belong to the main level, as its lines do.
+    const analysed a = analyse(u" CSub\n' two\nLocal a\n  b = a\nEnd CSub\n");
+    EXPECT_TRUE(a.model.procedures.empty());
+    for (const symbol& s : a.table.symbols)
+        EXPECT_TRUE(s.scope.kind != scope_kind::procedure || (s.scope.procedure >= 0 && s.scope.procedure < static_cast<int>(a.model.procedures.size())))
+            << narrow(symbol_name(a.model, s));
+    EXPECT_EQ(described(a), (std::vector<std::string>{"local ! a @3:7+1: 3:7+1 4:7+1", "undeclared ! b @0:0+0: 4:3+1"}));
+}
+
+}  // namespace
+}  // namespace zp

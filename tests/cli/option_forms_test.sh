@@ -18,6 +18,14 @@ run() {
   if [ "$build" = windows ]; then
     "$here/win32/wine_run.sh" "$program" "$@" 2>"$work/err" | tr -d '\r' >"$work/out"
     status=${PIPESTATUS[0]}
+    # Under load Wine now and then ends a start with status 1 before the
+    # program has said a word; such a start is made once more. Every case
+    # here prints something, so a program's own failure still shows.
+    if [ "$status" = 1 ] && [ ! -s "$work/err" ] && [ ! -s "$work/out" ]; then
+      echo "note: Wine gave status 1 and no output for: $*; starting it again" >&2
+      "$here/win32/wine_run.sh" "$program" "$@" 2>"$work/err" | tr -d '\r' >"$work/out"
+      status=${PIPESTATUS[0]}
+    fi
   else
     "$program" "$@" >"$work/out" 2>"$work/err"
     status=$?

@@ -1,6 +1,7 @@
 -- Neovim as the client of zarnetplus-lsp: definition, references, hover,
--- document symbols, diagnostics and a rename applied to the buffers of a
--- program of two files. Writes what failed to $ZP_RESULT and quits.
+-- document symbols, diagnostics, a rename applied to the buffers of a
+-- program of two files, signature help shown and a quick fix applied.
+-- Writes what failed to $ZP_RESULT and quits.
 local server, dir, result_file = os.getenv('ZP_LSP'), os.getenv('ZP_DIR'), os.getenv('ZP_RESULT')
 local failures = {}
 local function check(holds, what)
@@ -91,6 +92,56 @@ local ok, problem = pcall(function()
     return after and #after == 3
   end, 100)
   check(after and #after == 3, 'references after the rename: ' .. vim.inspect(after))
+
+  -- Signature help through Neovim's own handler: a floating window shows
+  -- Twice's header while its argument is written.
+  local function floating_lines()
+    for _, window in ipairs(vim.api.nvim_list_wins()) do
+      if vim.api.nvim_win_get_config(window).relative ~= '' then
+        return table.concat(vim.api.nvim_buf_get_lines(vim.api.nvim_win_get_buf(window), 0, -1, false), '\n')
+      end
+    end
+  end
+  local help = request('textDocument/signatureHelp', 5, 20)
+  check(help and help.signatures and help.signatures[1].label == 'Function Twice(x)' and help.activeParameter == 0,
+        'signature help of Twice: ' .. vim.inspect(help))
+  vim.api.nvim_win_set_cursor(0, { 6, 20 })
+  vim.lsp.buf.signature_help()
+  local shown
+  vim.wait(10000, function()
+    shown = floating_lines()
+    return shown ~= nil
+  end, 50)
+  check(shown and shown:find('Function Twice(x)', 1, true), 'signature help shown: ' .. tostring(shown))
+  for _, window in ipairs(vim.api.nvim_list_wins()) do
+    if vim.api.nvim_win_get_config(window).relative ~= '' then vim.api.nvim_win_close(window, true) end
+  end
+
+  -- The quick fix for the undeclared stray, chosen from Neovim's code action
+  -- list and applied to the buffer; its diagnostic then goes.
+  local offered = {}
+  local select = vim.ui.select
+  vim.ui.select = function(items, options, on_choice)
+    local chosen
+    for _, item in ipairs(items) do
+      local title = options.format_item(item)
+      table.insert(offered, title)
+      if title == 'Declare stray with Local' then chosen = item end
+    end
+    on_choice(chosen)
+  end
+  vim.api.nvim_win_set_cursor(0, { 5, 17 })
+  vim.lsp.buf.code_action()
+  local fixed = vim.wait(10000, function() return vim.api.nvim_buf_get_lines(main, 3, 4, false)[1] == '  Local tmp, unused, stray' end, 50)
+  vim.ui.select = select
+  check(fixed, 'the quick fix declared stray: ' .. vim.inspect(vim.api.nvim_buf_get_lines(main, 3, 4, false)) .. ' of ' .. vim.inspect(offered))
+  local function stray_flagged()
+    for _, d in ipairs(vim.diagnostic.get(main)) do
+      if d.message:find('stray', 1, true) then return true end
+    end
+    return false
+  end
+  check(vim.wait(10000, function() return not stray_flagged() end, 50), 'the diagnostic of stray went after the fix')
 
   vim.lsp.stop_client(client)
   check(vim.wait(10000, function() return vim.lsp.get_client_by_id(client) == nil end, 50), 'the server stopped')

@@ -92,7 +92,8 @@ TEST(LspLifeCycle, CapabilitiesAndPositionEncoding) {
     EXPECT_EQ(capabilities["textDocumentSync"]["change"], 2);
     for (const char* provider : {"definitionProvider", "referencesProvider", "documentHighlightProvider", "hoverProvider", "renameProvider",
                                  "completionProvider", "callHierarchyProvider", "documentSymbolProvider", "workspaceSymbolProvider",
-                                 "foldingRangeProvider", "documentLinkProvider", "semanticTokensProvider"})
+                                 "foldingRangeProvider", "documentLinkProvider", "semanticTokensProvider", "signatureHelpProvider",
+                                 "codeActionProvider", "diagnosticProvider"})
         EXPECT_TRUE(capabilities.contains(provider)) << provider;
     EXPECT_FALSE(capabilities.contains("documentFormattingProvider"));
 
@@ -286,7 +287,7 @@ TEST_F(LspProgram, SemanticTokensAndCompletion) {
     std::set<std::string> labels;
     const json completion = session.result("textDocument/completion", at(main, 5, 2));
     for (const json& item : completion["items"]) labels.insert(item["label"]);
-    for (const char* expected : {"tmp", "v", "unused", "total", "LIMIT", "Twice", "AddItem", "print", "stray"})
+    for (const char* expected : {"tmp", "v", "unused", "total", "LIMIT", "Twice", "AddItem", "Abs", "stray"})
         EXPECT_TRUE(labels.count(expected)) << expected;
     EXPECT_FALSE(labels.count("x"));      // Twice's parameter
     EXPECT_FALSE(labels.count("again"));  // a label of the main level
@@ -377,8 +378,9 @@ TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
                                                         {"position", {{"line", 0}, {"character", 5}}},
                                                         {"newName", "MM.Infos"}})
                     .contains("result"));
-    const json items = session.result("textDocument/completion", at(newer, 2, 2))["items"];
-    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const json& item) { return item["label"] == "inc"; }));
+    // Completion after "IN", written as most of the document's keywords are: capitalised.
+    const json items = session.result("textDocument/completion", at(newer, 2, 4))["items"];
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const json& item) { return item["label"] == "Inc"; }));
 }
 
 TEST_F(LspProgram, OpenIncludedFileOverridesTheDisk) {

@@ -160,8 +160,9 @@ private slots:
         for (int k = 0; k < 20; ++k) ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         QVERIFY(ends_with_zero(program, 5000));
         QVERIFY2(since_quit.elapsed() < 1000, qPrintable(QString("ended after %1 ms").arg(since_quit.elapsed())));
+        // The offscreen screen is 800 pixels wide: the whole frame fits from 84 on.
         QCOMPARE(zp_test::file_bytes(folders->settings_path()),
-                 QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 200\r\nMainY = 200\r\n"
+                 QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 84\r\nMainY = 200\r\n"
                             "MainW = 700\r\nMainH = 287\r\nFontSize = 12\r\n\r\n[General]\r\n"
                             "Data Folder = " + folders->documents().toUtf8() + "\r\n"));
         QVERIFY(QFile::remove(folders->settings_path()));
@@ -187,26 +188,94 @@ private slots:
             QVERIFY(QFile::remove(folders->settings_path()));
         }
 
-        QVERIFY(zp_test::write_bytes(folders->settings_path(),
-                                     "[Windows]\nMainX = 5000\nMainY = 50\nMainW = 2147483647\nMainH = 2147483647\n"));
-        QProcess first;
-        zp_test::process_guard guard{first};
-        first.setProcessEnvironment(folders->environment());
-        first.start(folders->program, {});
-        QVERIFY(wait_until_listening(first));
-        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-        QVERIFY(ends_with_zero(first));
-        const QByteArray written = zp_test::file_bytes(folders->settings_path());
-        const auto value = [&written](const char* key) {
-            const qsizetype at = written.indexOf(QByteArray(key) + " = ");
-            return at < 0 ? -1 : written.mid(at + qsizetype(std::strlen(key)) + 3).split('\r').first().toInt();
+        // The offscreen platform's one screen is 800 by 800: a huge window
+        // fills it, one far off to the right comes back whole onto it, and a
+        // font size out of bounds is the default.
+        const struct {
+            QByteArray stored;
+            int x, y, width, height;
+        } geometries[] = {
+            {"[Windows]\nMainX = 5000\nMainY = 50\nMainW = 2147483647\nMainH = 2147483647\nFontSize = 1000000\n", 0, 0,
+             800 - 16, 800 - 40},
+            {"[Windows]\nMainX = 100000000000000000000\nMainY = 700\n", 800 - 700 - 16, 800 - 287 - 40, 700, 287},
         };
-        // The offscreen platform's one screen is 800 by 800.
-        QCOMPARE(value("MainW"), 800 - 16);
-        QCOMPARE(value("MainH"), 800 - 40);
-        QCOMPARE(value("MainX"), 0);
-        QCOMPARE(value("MainY"), 0);
+        for (const auto& geometry : geometries) {
+            QVERIFY(zp_test::write_bytes(folders->settings_path(), geometry.stored));
+            QProcess first;
+            zp_test::process_guard guard{first};
+            first.setProcessEnvironment(folders->environment());
+            first.start(folders->program, {});
+            QVERIFY(wait_until_listening(first));
+            ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+            QVERIFY(ends_with_zero(first));
+            const QByteArray written = zp_test::file_bytes(folders->settings_path());
+            const auto value = [&written](const char* key) {
+                const qsizetype at = written.indexOf(QByteArray(key) + " = ");
+                return at < 0 ? -1 : written.mid(at + qsizetype(std::strlen(key)) + 3).split('\r').first().toInt();
+            };
+            QCOMPARE(value("MainW"), geometry.width);
+            QCOMPARE(value("MainH"), geometry.height);
+            QCOMPARE(value("MainX"), geometry.x);
+            QCOMPARE(value("MainY"), geometry.y);
+            QCOMPARE(value("FontSize"), 12);
+        }
         QVERIFY(QFile::remove(folders->settings_path()));
+    }
+
+    void without_a_display_it_says_so_and_ends_with_status_2() {
+        for (const char* display : {"", ":65000"}) {
+            QProcess program;
+            zp_test::process_guard guard{program};
+            QProcessEnvironment env = folders->environment();
+            env.remove("WAYLAND_DISPLAY");
+            env.remove("QT_QPA_PLATFORM");
+            if (*display) env.insert("DISPLAY", display);
+            else env.remove("DISPLAY");
+            program.setProcessEnvironment(env);
+            program.start(folders->program, {QStringLiteral(DEMO_PROGRAM)});
+            QVERIFY(program.waitForFinished(10000));
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 2);
+            QCOMPARE(program.readAllStandardError(),
+                     QByteArray("zarnetplus: cannot open the display; zarnetplus-cli FILE prints the report without a window\n"));
+        }
+        QVERIFY(!QFile::exists(folders->settings_path()));
+    }
+
+    // A program installed below /usr keeps its settings in the user's
+    // configuration folder, whoever runs it: the file an earlier version left
+    // beside the program is read once and stays as it was.
+    void an_installed_program_keeps_its_settings_in_the_users_folder() {
+        const QString installed = "/usr/local/lib/zarnetplus-test-" + QString::number(QCoreApplication::applicationPid());
+        if (!QDir().mkpath(installed)) QSKIP("needs a folder below /usr that this user may write to");
+        struct remove_guard {
+            QString folder;
+            ~remove_guard() { QDir(folder).removeRecursively(); }
+        } remove{installed};
+        const QString program_path = installed + "/zarnetplus";
+        QVERIFY(QFile::copy(folders->program, program_path));
+        const QByteArray earlier = "[Windows]\r\nMainW = 640\r\n";
+        QVERIFY(zp_test::write_bytes(installed + "/ZarnetPlus.inf", earlier));
+        private_display display;
+        const bool xvfb = !QStandardPaths::findExecutable("Xvfb").isEmpty() && display.start();
+        QProcessEnvironment env = folders->environment(xvfb ? "xcb" : "offscreen");
+        if (xvfb) env.insert("DISPLAY", display.name);
+        const QString config = folders->root.filePath("config");
+        env.insert("XDG_CONFIG_HOME", config);
+        for (int run = 0; run < 2; ++run) {
+            QProcess program;
+            zp_test::process_guard guard{program};
+            program.setProcessEnvironment(env);
+            program.start(program_path, {});
+            QVERIFY(wait_until_listening(program));
+            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+            QVERIFY2(ends_with_zero(program), program.readAllStandardError().constData());
+            QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(folders->runtime + "/ZarnetPlusHandover"); }, 5000));
+        }
+        QCOMPARE(zp_test::file_bytes(installed + "/ZarnetPlus.inf"), earlier);
+        QCOMPARE(QDir(installed).entryList(QDir::Files).size(), 2);
+        QVERIFY(zp_test::file_bytes(config + "/zarnetplus/ZarnetPlus.inf").contains("\r\nMainW = 640\r\n"));
+        QDir(config).removeRecursively();
     }
 
     void a_window_that_does_not_answer_makes_a_later_start_fail_in_time() {

@@ -14,6 +14,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QAbstractTextDocumentLayout>
+#include <csignal>
+#include <unistd.h>
 #include <functional>
 
 #include "shell/report_view.h"
@@ -103,6 +109,9 @@ QMimeData* file_data(const QStringList& paths) {
     return data;
 }
 
+// The line shown at the top of the view.
+int top_line(qt_report_view& view) { return view.cursorForPosition(QPoint(1, 1)).blockNumber(); }
+
 QWidget* report_viewport(test_platform& platform) { return platform.window()->report->viewport(); }
 
 bool drop_files(test_platform& platform, const QStringList& paths) {
@@ -143,7 +152,8 @@ private slots:
             QVERIFY(flags & Qt::WindowSystemMenuHint);
             QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
             QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-            QCOMPARE(window.pos(), QPoint(200, 200));
+            // The offscreen screen is 800 pixels wide: the frame (700 + 16) fits from 84 on.
+            QCOMPARE(window.pos(), QPoint(800 - 716, 200));
             QCOMPARE(window.size(), QSize(700, 287));
             QCOMPARE(window.report->geometry(), QRect(10, 50, 680, 227));
             QCOMPARE(window.status->geometry().top(), 31);
@@ -249,7 +259,7 @@ private slots:
                 QVERIFY(platform.window()->isVisible());
             });
             QVERIFY(session.state.quit);
-            QByteArray expected = "\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 200\r\nMainY = 200\r\n"
+            QByteArray expected = "\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 84\r\nMainY = 200\r\n"
                                   "MainW = 640\r\nMainH = 300\r\nFontSize = 12\r\n\r\n[General]\r\nData Folder = " +
                                   folders->documents().toUtf8() + "\r\n";
             QCOMPARE(zp_test::file_bytes(session.settings_path()), expected);
@@ -532,6 +542,126 @@ private slots:
             QVERIFY(answered);
             QCOMPARE(view_in_dialog, QString());
             QTRY_COMPARE_WITH_TIMEOUT(view_text(platform), expected_report({"elsewhere.bas"}, text()), 5000);
+        });
+    }
+
+    // SIGTERM while the Load dialog is open: the dialog closes, the loop
+    // ends and the settings are written, all within a second.
+    void a_signal_with_a_dialog_open_ends_the_program_with_the_settings_written() {
+        program_run session;
+        QElapsedTimer since_signal;
+        bool dialog_closed_by_the_signal = false;
+        session.run("", [&](test_platform& platform) {
+            platform.dialog = show_file_dialog;
+            when_dialog_opens([&](QFileDialog& dialog) {
+                // Should the signal not reach it, the dialog is closed after 5 s and the test fails.
+                QTimer::singleShot(5000, &dialog, &QDialog::reject);
+                since_signal.start();
+                ::kill(::getpid(), SIGTERM);
+            });
+            platform.window()->buttons[0]->click();
+            dialog_closed_by_the_signal = since_signal.isValid() && since_signal.elapsed() < 1000;
+        });
+        QVERIFY(session.state.quit);
+        QVERIFY2(dialog_closed_by_the_signal, qPrintable(QString("ended after %1 ms").arg(since_signal.elapsed())));
+        QVERIFY(zp_test::file_bytes(session.settings_path()).startsWith("\xEF\xBB\xBF\r\n[Windows]"));
+    }
+
+    // Ctrl+O, Ctrl+S and Ctrl+Q act as the buttons, wherever the focus is;
+    // Ctrl+plus, Ctrl+minus and Ctrl+wheel change the report view's font
+    // alone, within 6 to 72 points, and the size is kept as FontSize.
+    void keys_load_save_quit_and_change_the_report_font() {
+        program_run session;
+        std::vector<dialog_kind> dialogs;
+        int buttons_font = 0, report_font = 0, smallest = 0;
+        session.run("", [&](test_platform& platform) {
+            platform.dialog = [&](QWidget*, const file_dialog_request& request) {
+                dialogs.push_back(request.kind);
+                return text();
+            };
+            main_window& window = *platform.window();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            window.report->setFocus();
+            QTest::keyClick(window.report, Qt::Key_O, Qt::ControlModifier);
+            QTest::keyClick(window.buttons[4], Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(window.report, Qt::Key_Plus, Qt::ControlModifier);
+            QTest::keyClick(window.report, Qt::Key_Equal, Qt::ControlModifier);
+            QTest::keyClick(window.report, Qt::Key_Minus, Qt::ControlModifier);
+            QWheelEvent wheel(QPointF(50, 50), window.report->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 240),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(window.report->viewport(), &wheel);
+            report_font = window.report->font().pointSize();
+            buttons_font = window.buttons[0]->font().pointSize();
+            for (int k = 0; k < 80; ++k) QTest::keyClick(window.report, Qt::Key_Minus, Qt::ControlModifier);
+            smallest = window.report->font().pointSize();
+            for (int k = 0; k < 9; ++k) QTest::keyClick(window.report, Qt::Key_Plus, Qt::ControlModifier);
+            QTest::keyClick(window.report, Qt::Key_Q, Qt::ControlModifier);
+            QVERIFY(session.state.quit);
+        });
+        QCOMPARE(dialogs, (std::vector<dialog_kind>{dialog_kind::open, dialog_kind::save}));
+        QCOMPARE(report_font, 15);
+        QCOMPARE(buttons_font, 12);
+        QCOMPARE(smallest, 6);
+        QVERIFY(zp_test::file_bytes(session.settings_path()).contains("\r\nFontSize = 15\r\n"));
+    }
+
+    // After a Load the new report's name line stands at the top of the
+    // view, the scroll bar already covering every line; after a drop the
+    // view shows its first line.
+    void the_view_shows_the_new_report_from_its_name_line() {
+        const QString first = folders->root.filePath("first.bas"), second = folders->root.filePath("second.bas");
+        QVERIFY(zp_test::write_bytes(first, zp_test::long_program(600)));
+        QVERIFY(zp_test::write_bytes(second, "x = 1\n"));
+        program_run session;
+        session.run(first, [&](test_platform& platform) {
+            qt_report_view& view = *platform.window()->report;
+            QCoreApplication::processEvents();
+            QCOMPARE(view.verticalScrollBar()->value(), 0);
+            QCOMPARE(top_line(view), 0);
+            const int name_line = view.document()->blockCount();
+            platform.dialog = [&](QWidget*, const file_dialog_request&) { return from_qstring(second); };
+            platform.window()->buttons[0]->click();
+            QCOMPARE(view.document()->findBlockByNumber(name_line).text(), second);
+            QVERIFY(view.verticalScrollBar()->maximum() >= name_line);
+            QCOMPARE(view.verticalScrollBar()->value(), name_line);
+            QCoreApplication::processEvents();
+            QCOMPARE(top_line(view), name_line);
+            QCOMPARE(view.textCursor().blockNumber(), name_line);
+            QVERIFY(drop_files(platform, {first}));
+            QCoreApplication::processEvents();
+            QCOMPARE(view.verticalScrollBar()->value(), 0);
+            QCOMPARE(top_line(view), 0);
+        });
+    }
+
+    // The view shows the report line for line: one block of one line and
+    // one height for each line of the text, wrapped rows included.
+    void the_view_holds_no_lines_beyond_the_report() {
+        QByteArray program = "sub s(a)\n";
+        for (int k = 0; k < 400; ++k) program += "  x" + QByteArray::number(k % 3) + " = a + b" + QByteArray::number(k % 40) + "\n";
+        program += "end sub\n";
+        const QString wrapped = folders->root.filePath("wrapped.bas");
+        QVERIFY(zp_test::write_bytes(wrapped, program));
+        program_run session;
+        session.run(wrapped, [&](test_platform& platform) {
+            qt_report_view& view = *platform.window()->report;
+            const QStringList lines = view_text(platform).split("\r\n");
+            QVERIFY(lines.size() > 100);
+            QCOMPARE(view.document()->blockCount(), lines.size());
+            const int line_height = qRound(view.document()->documentLayout()->blockBoundingRect(view.document()->begin()).height());
+            for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+                const QRectF box = view.document()->documentLayout()->blockBoundingRect(block);
+                QCOMPARE(block.text(), lines[block.blockNumber()]);
+                QCOMPARE(block.layout()->lineCount(), 1);
+                // The last block holds the document's bottom margin too.
+                if (block.next().isValid()) QCOMPARE(qRound(box.height()), line_height);
+            }
+            for (int value : {40, 90, 0}) {
+                view.verticalScrollBar()->setValue(value);
+                QCoreApplication::processEvents();
+                QCOMPARE(top_line(view), value);
+            }
         });
     }
 };

@@ -37,13 +37,32 @@ TEST(Settings, WrittenByteForByte) {
     EXPECT_EQ(settings_file_bytes(values), default_file_bytes);
 
     values.main_x = -5;
-    values.font_size = 0;
+    values.font_size = 72;
     values.data_folder = u"/home/j\u00fcrgen/";
     const std::string bytes = settings_file_bytes(values);
     EXPECT_NE(bytes.find("\r\nMainX = -5\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find("\r\nFontSize = 0\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nFontSize = 72\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("Data Folder = /home/j\xC3\xBCrgen/\r\n"), std::string::npos);
     EXPECT_TRUE(same_settings(settings_from_bytes(bytes), values));
+}
+
+// The font size stays within 6 to 72 points: a value outside is the
+// default, which is then written back; the keys step within the bounds.
+TEST(Settings, FontSizeIsBounded) {
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"6", 6}, {"72", 72}, {"5", 12}, {"73", 12}, {"1000000", 12}, {"-8", 12}, {"abc", 12}, {"99999999999", 12},
+    };
+    for (const auto& [value, font_size] : cases) {
+        const settings read = settings_from_bytes(std::string("[Windows]\nFontSize = ") + value + "\n");
+        EXPECT_EQ(read.font_size, font_size) << value;
+        EXPECT_NE(settings_file_bytes(read).find("\r\nFontSize = " + std::to_string(font_size) + "\r\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(stepped_font_size(12, 1), 13);
+    EXPECT_EQ(stepped_font_size(12, -3), 9);
+    EXPECT_EQ(stepped_font_size(72, 1), 72);
+    EXPECT_EQ(stepped_font_size(6, -1), 6);
+    EXPECT_EQ(stepped_font_size(20, -2147483647), 6);
 }
 
 struct reading_case {

@@ -76,6 +76,7 @@ public:
     std::vector<text> existing_files;
     std::map<text, text> known_folders;
     std::vector<text> read_only_folders;
+    std::map<std::string, text> environment;
     mutable std::vector<text> asked_guids;
     mutable std::vector<text> made_folders;
 
@@ -98,6 +99,10 @@ public:
         auto found = known_folders.find(text(guid_text));
         return found == known_folders.end() ? text() : found->second;
     }
+    text environment_value(const char* name) const override {
+        auto found = environment.find(name);
+        return found == environment.end() ? text() : found->second;
+    }
 };
 
 // A report view whose memory runs out at the next line appended.
@@ -113,6 +118,7 @@ public:
     text program_path;
     std::vector<text> existing_files;
     std::map<text, text> known_folders;
+    std::map<std::string, text> environment;
     bool lock_taken = false;
     int send_attempts_until_found = 1;  // 0: never found
 
@@ -133,6 +139,7 @@ public:
     settings opened_with;
     window_geometry geometry{11, 22, 333, 444};
     int report_width = -1, report_height = -1;
+    int report_font_size = 0;
     std::vector<std::function<void(shell_state&, fake_platform&)>> loop_script;
     std::vector<text> view_lines_at_loop_start;
 
@@ -145,6 +152,10 @@ public:
     text known_folder_path(text_view guid_text) const override {
         auto found = known_folders.find(text(guid_text));
         return found == known_folders.end() ? text() : found->second;
+    }
+    text environment_value(const char* name) const override {
+        auto found = environment.find(name);
+        return found == environment.end() ? text() : found->second;
     }
     bool another_instance_running() override { return lock_taken; }
     bool try_send_handover(std::string_view payload) override {
@@ -174,6 +185,7 @@ public:
         report_width = width;
         report_height = height;
     }
+    void set_report_font_size(int point_size) override { report_font_size = point_size; }
     text choose_file(const file_dialog_request& request) override {
         dialogs_shown.push_back(request);
         if (dialog_answers.empty()) return text();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "files/platform_files.h"
 #include "shell/report_view.h"
 #include "shell/events.h"
+#include "shell/file_actions.h"
 #include "shell/handover.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -191,6 +193,120 @@ TEST_F(StartupAndEvents, ButtonsResizeAndSave) {
 
     on_quit_pressed(state);
     EXPECT_TRUE(state.quit);
+}
+
+// A Save onto a file that a report in the view was read from is refused by
+// file identity (also through a symbolic or hard link) and says so; the
+// file stays. Once the view is cleared, those files are no longer sources.
+TEST_F(StartupAndEvents, SaveNeverReplacesASourceOfTheShownReports) {
+    // Links where the file system has them (Wine may lack symbolic ones).
+    std::vector<const char*> refused{"a.bas"};
+    std::error_code no_link;
+    std::filesystem::create_symlink(folder.path("a.bas"), folder.path("link.bas"), no_link);
+    if (!no_link) refused.push_back("link.bas");
+    std::filesystem::create_hard_link(folder.path("b.bas"), folder.path("hard.bas"), no_link);
+    if (!no_link) refused.push_back("hard.bas");
+    platform.dialog_answers = {folder.file("b.bas")};
+    for (const char* name : refused) platform.dialog_answers.push_back(folder.file(name));
+    platform.dialog_answers.push_back(folder.file("report"));
+    then([](shell_state& s, fake_platform& p) { on_load_pressed(s, p); });
+    for (std::size_t k = 0; k <= refused.size(); ++k) then([](shell_state& s, fake_platform& p) { on_save_pressed(s, p); });
+    then([](shell_state& s, fake_platform&) { on_quit_pressed(s); });
+    start(folder.file("a.bas"));
+    EXPECT_EQ(folder.read("a.bas"), program_a);
+    EXPECT_EQ(folder.read("b.bas"), program_b);
+    ASSERT_EQ(platform.status_lines.size(), 3 + refused.size());
+    for (const char* refused_name : refused)
+        EXPECT_NE(std::find(platform.status_lines.begin(), platform.status_lines.end(),
+                            u"Not saved: " + folder.file(refused_name) +
+                                u" is the source of a report shown; it would be overwritten"),
+                  platform.status_lines.end())
+            << refused_name;
+    EXPECT_EQ(platform.status_lines.back().rfind(u"Saved " + folder.file("report.txt"), 0), 0u);
+
+    on_text_dropped(state, platform, u"x = 1\n");
+    platform.dialog_answers = {folder.file("a.bas")};
+    on_save_pressed(state, platform);
+    EXPECT_EQ(platform.status_lines.back().rfind(u"Saved " + folder.file("a.bas"), 0), 0u)
+        << "a dropped text has no source file";
+}
+
+// An installed program keeps its settings in the user's configuration
+// folder; its dialogs then open in the home folder until a file is loaded,
+// and in that file's folder afterwards.
+TEST_F(StartupAndEvents, AnInstalledProgramsDialogsOpenWhereTheUserWorks) {
+#ifdef _WIN32
+    platform.program_path = u"C:\\Program Files\\ZarnetPlus\\zarnetplus.exe";
+    platform.known_folders[program_files_guid] = u"C:\\Program Files\\";
+    platform.known_folders[local_app_data_guid] = folder.name() + u"config\\";
+    platform.known_folders[documents_guid] = folder.name() + u"home\\";
+    const text settings_folder = folder.name() + u"config\\ZarnetPlus\\";
+#else
+    platform.program_path = u"/usr/bin/zarnetplus";
+    platform.environment["XDG_CONFIG_HOME"] = folder.name() + u"config";
+    platform.environment["HOME"] = folder.name() + u"home";
+    const text settings_folder = folder.name() + u"config/zarnetplus/";
+#endif
+    std::filesystem::create_directories(folder.path("config"));
+    std::filesystem::create_directories(folder.path("src"));
+    folder.write("src/c.bas", program_a);
+    platform.dialog_answers = {folder.file("src/c.bas"), u""};
+    then([](shell_state& s, fake_platform& p) { on_load_pressed(s, p); });
+    then([](shell_state& s, fake_platform& p) { on_save_pressed(s, p); });
+    then([](shell_state& s, fake_platform&) { on_quit_pressed(s); });
+    start(u"");
+    EXPECT_EQ(state.data_folder, settings_folder);
+    EXPECT_TRUE(file_exists(settings_folder + u"ZarnetPlus.inf"));
+    ASSERT_EQ(platform.dialogs_shown.size(), 2u);
+    EXPECT_EQ(platform.dialogs_shown[0].starting_folder, folder.name() + u"home");
+    EXPECT_EQ(platform.dialogs_shown[1].starting_folder, folder.file("src"));
+}
+
+TEST(LoadedFileFolder, RelativeNamesAreTakenAgainstTheCurrentFolder) {
+    const struct {
+        const char16_t* name;
+        char16_t separator;
+        const char16_t* folder;
+    } cases[] = {
+        {u"/home/u/src/a.bas", u'/', u"/home/u/src/"},
+        {u"src/a.bas", u'/', u"/cwd/src/"},
+        {u"a.bas", u'/', u"/cwd/"},
+        {u"C:\\src\\a.bas", u'\\', u"C:\\src\\"},
+        {u"C:\\src/sub/a.bas", u'\\', u"C:\\src\\sub\\"},
+        {u"\\\\server\\share\\a.bas", u'\\', u"\\\\server\\share\\"},
+        {u"sub\\a.bas", u'\\', u"D:\\cwd\\sub\\"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loaded_file_folder(c.name, c.separator == u'/' ? u"/cwd/" : u"D:\\cwd\\", c.separator), text(c.folder))
+            << testing::utf8(c.name);
+}
+
+// After a Load the new report's name line stands at the top of the view;
+// after a start, a drop or a hand-over, the view's first line does.
+TEST_F(StartupAndEvents, TheViewShowsWhatJustHappened) {
+    platform.dialog_answers = {folder.file("b.bas")};
+    then([](shell_state& s, fake_platform& p) { on_load_pressed(s, p); });
+    then([](shell_state& s, fake_platform&) { on_quit_pressed(s); });
+    start(folder.file("a.bas"));
+    const std::vector<text> lines = platform.view.lines();
+    ASSERT_LT(platform.view.top_line(), lines.size());
+    EXPECT_EQ(platform.view.top_line(), 1 + report_of(text_from_bytes(program_a, -1, text_encoding::ansi)).size());
+    EXPECT_EQ(lines[platform.view.top_line()], folder.file("b.bas"));
+    on_files_dropped(state, platform, folder.file("a.bas"));
+    EXPECT_EQ(platform.view.top_line(), 0u);
+}
+
+TEST_F(StartupAndEvents, FontSizeKeysChangeTheReportFontAndAreKept) {
+    then([](shell_state& s, fake_platform& p) {
+        on_font_size_step(s, p, 2);
+        on_font_size_step(s, p, -1);
+    });
+    then([](shell_state& s, fake_platform&) { on_quit_pressed(s); });
+    start(u"");
+    EXPECT_EQ(platform.report_font_size, 13);
+    EXPECT_NE(folder.read("ZarnetPlus.inf").find("\r\nFontSize = 13\r\n"), std::string::npos);
+    for (int k = 0; k < 100; ++k) on_font_size_step(state, platform, 1);
+    EXPECT_EQ(platform.report_font_size, 72);
 }
 
 TEST_F(StartupAndEvents, ASecondInstanceSendsAbsoluteNamesAndFailsWhenNotTaken) {

@@ -1,5 +1,5 @@
 // The text primitives at their edges: positions from 1, out-of-range
-// arguments, non-overlapping searches, padding that cuts, number reading.
+// arguments, non-overlapping searches, padding that cuts, number reading, the edit distance of names.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "text/edit_distance.h"
 #include "text/text.h"
 
 namespace zp {
@@ -186,6 +187,20 @@ TEST(TextPrimitives, CaseMappingTheSameOnEveryPlatform) {
         const char16_t upper[] = {entry.upper, 0};
         EXPECT_EQ(lower(upper), text(1, entry.lower)) << "U+" << std::hex << static_cast<int>(entry.upper);
     }
+}
+
+}  // namespace
+}  // namespace zp
+
+namespace zp {
+namespace {
+
+TEST(EditDistance, CountsEditsIgnoringCaseAndStopsPastTheLimit) {
+    struct probe { const char16_t *a, *b; int limit, distance; };
+    for (const probe& p : {probe{u"Flash", u"flash", 2, 0}, probe{u"Flsh", u"Flash", 2, 1}, probe{u"Falsh", u"Flash", 2, 2},
+                           probe{u"Flush", u"Flash", 2, 1}, probe{u"Fl", u"Flash", 2, 3}, probe{u"Blink", u"Flash", 2, 3},
+                           probe{u"", u"ab", 2, 2}, probe{u"abcdef", u"abcxyz", 2, 3}, probe{u"ab", u"", 5, 2}})
+        EXPECT_EQ(edit_distance_within(p.a, p.b, p.limit), p.distance) << utf8_bytes(p.a) << " " << utf8_bytes(p.b);
 }
 
 }  // namespace

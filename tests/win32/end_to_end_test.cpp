@@ -346,33 +346,102 @@ TEST_F(program_folder_fixture, settings_geometry_and_resizing) {
     EXPECT_EQ(file_bytes(folder + u"ZarnetPlus.inf"), settings_file_bytes(stored));
 }
 
-// A hand-edited huge and off-screen geometry is fitted into the screen, and
-// the fitted values are what the program writes back.
+// A hand-edited huge and off-screen geometry is fitted into the screen, the
+// whole window on it, and an impossible font size is the default; the
+// fitted values are what the program writes back.
 TEST_F(program_folder_fixture, stored_geometry_is_fitted_into_the_screen) {
-    settings stored = default_settings();
-    stored.main_x = 5000;
-    stored.main_y = 100;
-    stored.main_w = 2147483647;
-    stored.main_h = 2147483647;
-    ASSERT_EQ(write_whole_file(folder + u"ZarnetPlus.inf", settings_file_bytes(stored)), u"");
     RECT work{};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    for (const char* stored : {"[Windows]\r\nMainX = 5000\r\nMainY = 100\r\nMainW = 2147483647\r\n"
+                               "MainH = 2147483647\r\nFontSize = 1000000\r\n",
+                               "[Windows]\r\nMainX = 100000000000000000000\r\nMainY = 900\r\n"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_EQ(write_whole_file(folder + u"ZarnetPlus.inf", stored), u"");
+        const auto running = start(u"");
+        HWND main = running->main_window();
+        ASSERT_NE(main, nullptr);
+        RECT frame{};
+        GetWindowRect(main, &frame);
+        EXPECT_GE(frame.left, work.left);
+        EXPECT_GE(frame.top, work.top);
+        EXPECT_LE(frame.right, work.right);
+        EXPECT_LE(frame.bottom, work.bottom);
+        quit(*running, main);
 
-    const auto running = start(u"");
+        const std::string bytes = file_bytes(folder + u"ZarnetPlus.inf");
+        EXPECT_NE(bytes.find("\r\nFontSize = 12\r\n"), std::string::npos) << bytes;
+        const settings written = settings_from_bytes(bytes);
+        EXPECT_GE(written.main_x, work.left);
+        EXPECT_LE(written.main_x + written.main_w + frame_allowance_width, work.right);
+        EXPECT_GE(written.main_y, work.top);
+        EXPECT_LE(written.main_y + written.main_h + frame_allowance_height, work.bottom);
+    }
+}
+
+// Save onto the file the shown report was read from is refused and the
+// status line says why; the source stays.
+TEST_F(program_folder_fixture, save_never_replaces_the_source_shown) {
+    const std::string before = file_bytes(demo);
+    const auto running = start(u"\"" + demo + u"\"");
     HWND main = running->main_window();
     ASSERT_NE(main, nullptr);
-    RECT client{};
-    GetClientRect(main, &client);
-    EXPECT_LE(client.right, work.right - work.left);
-    EXPECT_LE(client.bottom, work.bottom - work.top);
+    const text shown = expected_view(demo, demo);
+    ASSERT_EQ(wait_for_view(main, shown), shown);
+    press(button(main, L"Save"));
+    ASSERT_TRUE(answer_dialog(running->id(), L"Report", demo));
+    const text refusal = u"Not saved: " + demo + u" is the source of a report shown; it would be overwritten";
+    EXPECT_TRUE(wait_until([&] { return window_text(FindWindowExW(main, nullptr, L"Static", nullptr)) == refusal; }))
+        << status(main);
+    EXPECT_EQ(file_bytes(demo), before);
     quit(*running, main);
+}
 
-    const settings written = settings_from_bytes(file_bytes(folder + u"ZarnetPlus.inf"));
-    EXPECT_EQ(written.main_w, work.right - work.left - frame_allowance_width);
-    EXPECT_EQ(written.main_h, work.bottom - work.top - frame_allowance_height);
-    EXPECT_GE(written.main_x, work.left);
-    EXPECT_LE(written.main_x, work.right - reachable_title_width);
-    EXPECT_GE(written.main_y, work.top);
+// The view shows the top of the report after a start, and after a Load the
+// new report from its name line.
+TEST_F(program_folder_fixture, the_view_shows_what_just_happened) {
+    std::string lines;
+    for (int k = 0; k < 400; ++k) lines += "v" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
+    const text long_source = folder + u"sources\\long.bas";
+    ASSERT_EQ(write_whole_file(long_source, lines), u"");
+    const text long_view = expected_view(long_source, long_source);
+    const auto running = start(u"\"" + long_source + u"\"");
+    HWND main = running->main_window();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(wait_for_view(main, long_view), long_view);
+    HWND view = report_control(main);
+    EXPECT_EQ(SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    const LRESULT name_line = SendMessageW(view, EM_GETLINECOUNT, 0, 0);
+    press(button(main, L"Load"));
+    ASSERT_TRUE(answer_dialog(running->id(), L"Source Code", long_source));
+    EXPECT_TRUE(wait_until([&] { return SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0) == name_line; }))
+        << "first visible line " << SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0) << ", name line " << name_line;
+    quit(*running, main);
+}
+
+// A program under Program Files keeps its settings in the user's own
+// folder, never beside itself; the file an earlier version left there is
+// read once and stays as it was.
+TEST_F(program_folder_fixture, an_installed_program_keeps_its_settings_in_the_users_folder) {
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD size = GetEnvironmentVariableW(L"ProgramFiles", buffer, MAX_PATH);
+    ASSERT_GT(size, 0u);
+    const text installed = from_wide(buffer, size) + u"\\ZarnetPlus test " + decimal_text(GetCurrentProcessId()) + u"\\";
+    ASSERT_TRUE(CreateDirectoryW(wide(installed).c_str(), nullptr));
+    ASSERT_TRUE(CopyFileW(wide(program).c_str(), wide(installed + u"zarnetplus.exe").c_str(), FALSE));
+    const std::string earlier = "[Windows]\r\nMainW = 640\r\n";
+    ASSERT_EQ(write_whole_file(installed + u"ZarnetPlus.inf", earlier), u"");
+    const text user_file = local_app_data() + u"ZarnetPlus\\ZarnetPlus.inf";
+    DeleteFileW(wide(user_file).c_str());
+    for (int run = 0; run < 2; ++run) {
+        running_program running(wide(installed + u"zarnetplus.exe"), L"", wide(folder));
+        HWND main = running.main_window();
+        ASSERT_NE(main, nullptr);
+        quit(running, main);
+    }
+    EXPECT_EQ(file_bytes(installed + u"ZarnetPlus.inf"), earlier);
+    EXPECT_EQ(settings_from_bytes(file_bytes(user_file)).main_w, 640);
+    DeleteFileW(wide(user_file).c_str());
+    remove_tree(wide(installed.substr(0, installed.size() - 1)));
 }
 
 TEST_F(program_folder_fixture, settings_file_goes_where_the_data_folder_rules_say) {

@@ -6,8 +6,11 @@
 
 #include <windows.h>
 #include <ole2.h>
+#include <richedit.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,20 +115,25 @@ TEST_F(window_fixture, report_view_holds_more_than_the_default_text_limit) {
     EXPECT_EQ(platform.report().whole_text(), long_line + u"\r\nend");
 }
 
-TEST_F(window_fixture, a_whole_report_goes_in_at_once_and_leaves_the_caret_at_the_end) {
+// A whole report goes in at once; the view then shows the line asked for at
+// its top, with the caret at its start.
+TEST_F(window_fixture, a_whole_report_goes_in_at_once_and_the_line_asked_for_stands_at_the_top) {
     text report;
     for (int k = 0; k < 20000; ++k) report += u"\r\nline " + decimal_text(k);
     platform.report().clear();
     platform.report().append_line(u"name");
     platform.report().append_line(report);
     EXPECT_TRUE(platform.report().whole_text() == u"name\r\n" + report);
+    EXPECT_EQ(platform.report().line_count(), 20002u);
     HWND control = static_cast<rich_report_view&>(platform.report()).control;
-    DWORD start = 0, end = 0;
-    SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const LRESULT length = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
-    EXPECT_EQ(start, end);
-    EXPECT_EQ(static_cast<LRESULT>(end), length - 20001) << "the control counts each line break as one";
-    EXPECT_GT(SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0), 19000) << "scrolled to the caret";
+    for (std::size_t line : {std::size_t{12345}, std::size_t{0}}) {
+        platform.report().show_line_at_top(line);
+        DWORD start = 0, end = 0;
+        SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, end);
+        EXPECT_EQ(static_cast<LRESULT>(start), SendMessageW(control, EM_LINEINDEX, line, 0));
+        EXPECT_EQ(SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(line));
+    }
 }
 
 TEST_F(window_fixture, an_analysis_off_the_window_thread_holds_back_later_events) {
@@ -452,6 +460,20 @@ TEST(win32_files, program_path_and_known_folders) {
     EXPECT_EQ(documents.back(), u'\\');
     EXPECT_EQ(known_folder_path(u"{00000000-0000-0000-0000-000000000000}"), u"");
     EXPECT_EQ(known_folder_path(u"{f1b32785-6fba-4fcf}"), u"");
+
+    // The system folders an installed program lies in.
+    struct shell_folders : folder_services {
+        text known_folder_path(text_view guid) const override { return zp::known_folder_path(guid); }
+    } shell;
+    wchar_t program_files[MAX_PATH] = {}, windows[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles", program_files, MAX_PATH), 0u);
+    ASSERT_GT(GetEnvironmentVariableW(L"SystemRoot", windows, MAX_PATH), 0u);
+    const std::vector<text> system = system_folders(shell);
+    for (const wchar_t* folder : {program_files, windows}) {
+        const text inside = from_wide(folder, wcslen(folder)) + u"\\ZarnetPlus\\";
+        EXPECT_TRUE(below_system_folder(inside, system)) << utf8_bytes(inside) << " among " << system.size();
+    }
+    EXPECT_FALSE(below_system_folder(u"C:\\Tools\\ZarnetPlus\\", system));
 }
 
 TEST(group_pattern, long_runs_and_quotes_do_not_exhaust_the_stack) {
@@ -461,6 +483,106 @@ TEST(group_pattern, long_runs_and_quotes_do_not_exhaust_the_stack) {
     EXPECT_EQ(nth_match(u"say \"ab cd\" now", 2), u"ab cd");
     EXPECT_EQ(nth_match(u"x\u00e9y", 2), u"y");
     EXPECT_EQ(nth_match(text(100001, u'a'), 1), u"") << "too long to match";
+}
+
+}  // namespace
+}  // namespace zp
+
+namespace zp {
+namespace {
+
+// After a drop the control holds the report line for line (wrapped rows
+// included, no line more), shows its top and has drawn its scroll bar.
+TEST_F(window_fixture, a_dropped_program_is_shown_line_for_line_from_the_top) {
+    std::string program = "sub s(a)\n";
+    for (int k = 0; k < 400; ++k) program += "  x" + std::to_string(k % 3) + " = a + b" + std::to_string(k % 40) + "\n";
+    program += "end sub\n";
+    const text name = temporary_folder() + u"wrapped.bas";
+    ASSERT_EQ(write_whole_file(name, program), u"");
+    state.keywords = build_keyword_list();
+    platform.take_event(event_kind::files_dropped, reinterpret_cast<LPARAM>(new text(name)));
+    pump_messages();
+    line_report_view expected;
+    expected.append_line(name);
+    analyse_source(state.source, expected, state.keywords);
+    const std::vector<text> lines = expected.lines();
+    HWND control = static_cast<rich_report_view&>(platform.report()).control;
+    ASSERT_EQ(SendMessageW(control, EM_GETLINECOUNT, 0, 0), static_cast<LRESULT>(lines.size()));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const LRESULT start = SendMessageW(control, EM_LINEINDEX, k, 0);
+        EXPECT_EQ(SendMessageW(control, EM_LINELENGTH, start, 0), static_cast<LRESULT>(lines[k].size())) << "line " << k;
+    }
+    EXPECT_EQ(SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+
+    // The vertical scroll bar is on the screen at once, not only after a resize.
+    UpdateWindow(platform.main_window);
+    pump_messages();
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    ASSERT_TRUE(GetScrollBarInfo(control, OBJID_VSCROLL, &bar));
+    HDC screen = GetDC(nullptr);
+    int window_coloured = 0, probes = 0;
+    for (LONG y = bar.rcScrollBar.top + 2; y < bar.rcScrollBar.bottom - 2; y += 10, ++probes)
+        if (GetPixel(screen, (bar.rcScrollBar.left + bar.rcScrollBar.right) / 2, y) == GetSysColor(COLOR_WINDOW)) ++window_coloured;
+    ReleaseDC(nullptr, screen);
+    EXPECT_LT(window_coloured, probes / 2) << "the scroll bar's place shows the text area's colour";
+    DeleteFileW(wide(name).c_str());
+}
+
+// The keys the loop takes for itself: Ctrl+O, Ctrl+S and Ctrl+Q, and
+// Ctrl+plus, Ctrl+minus and Ctrl+wheel for the report's font size, which
+// changes the report view's font alone, within bounds.
+TEST_F(window_fixture, keys_and_the_wheel_with_ctrl_are_the_programs_own) {
+    HWND control = static_cast<rich_report_view&>(platform.report()).control;
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const auto with_ctrl = [&](bool down) {
+        keys[VK_CONTROL] = keys[VK_LCONTROL] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    };
+    const auto key = [&](WPARAM virtual_key, int& steps) {
+        const MSG message{control, WM_KEYDOWN, virtual_key, 1, 0, {0, 0}};
+        steps = 0;
+        return platform.shortcut_event(message, steps);
+    };
+    int steps = 0;
+    with_ctrl(true);
+    EXPECT_EQ(key('O', steps), std::optional<event_kind>(event_kind::load));
+    EXPECT_EQ(key('S', steps), std::optional<event_kind>(event_kind::save));
+    EXPECT_EQ(key('Q', steps), std::optional<event_kind>(event_kind::quit));
+    for (WPARAM plus : {WPARAM{VK_OEM_PLUS}, WPARAM{VK_ADD}}) {
+        EXPECT_EQ(key(plus, steps), std::optional<event_kind>(event_kind::font_size));
+        EXPECT_EQ(steps, 1);
+    }
+    for (WPARAM minus : {WPARAM{VK_OEM_MINUS}, WPARAM{VK_SUBTRACT}}) {
+        EXPECT_EQ(key(minus, steps), std::optional<event_kind>(event_kind::font_size));
+        EXPECT_EQ(steps, -1);
+    }
+    EXPECT_FALSE(key('A', steps)) << "other keys go to the control";
+    const MSG wheel{control, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, 2 * WHEEL_DELTA), 0, 0, {0, 0}};
+    EXPECT_EQ(platform.shortcut_event(wheel, steps), std::optional<event_kind>(event_kind::font_size));
+    EXPECT_EQ(steps, 2);
+    with_ctrl(false);
+    EXPECT_FALSE(key('O', steps)) << "without Ctrl";
+    EXPECT_FALSE(platform.shortcut_event(wheel, steps));
+
+    const LRESULT buttons_font = SendMessageW(platform.buttons[0], WM_GETFONT, 0, 0);
+    const auto font_height = [](HWND window) {
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof format;
+        format.dwMask = CFM_SIZE;
+        SendMessageW(window, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+        return format.yHeight;
+    };
+    const LONG before = font_height(control);
+    EXPECT_GT(before, 0);
+    platform.take_event(event_kind::font_size, 6);
+    pump_messages();
+    EXPECT_EQ(state.settings.font_size, 18);
+    EXPECT_GT(font_height(control), before);
+    EXPECT_EQ(SendMessageW(platform.buttons[0], WM_GETFONT, 0, 0), buttons_font) << "the buttons keep their font";
+    platform.take_event(event_kind::font_size, -100);
+    EXPECT_EQ(state.settings.font_size, 6);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// Cutting a line into the scanner's words, strings and comment.
+
+#include "analysis/line_lexemes.h"
+
+#include "analysis/line_scanner.h"
+
+namespace zp {
+
+std::vector<lexeme> line_lexemes(text_view line, const keyword_list& keywords) {
+    // The words as the scanner gathers them; the strings and the comment in the gaps between.
+    std::vector<gathered_word> words;
+    gather_words(text(line) + u' ', words);
+    std::vector<lexeme> out;
+    const auto size = static_cast<std::uint32_t>(line.size());
+    std::size_t next_word = 0;
+    for (std::uint32_t p = 0; p < size;) {
+        if (next_word < words.size() && words[next_word].start == p) {
+            const gathered_word& w = words[next_word++];
+            const text lowered = lower(line.substr(w.start, w.length));
+            const lexeme_kind kind = is_lowered_keyword(keywords, lowered) ? lexeme_kind::keyword
+                                     : is_number_literal(lowered)          ? lexeme_kind::number
+                                                                           : lexeme_kind::name;
+            out.push_back({kind, w.start, w.length});
+            p = w.start + w.length;
+        } else if (line[p] == u'"') {
+            const std::size_t close = line.find(u'"', p + 1);
+            const std::uint32_t end = close == text_view::npos ? size : static_cast<std::uint32_t>(close) + 1;
+            out.push_back({lexeme_kind::string, p, end - p});
+            p = end;
+        } else if (line[p] == u'\'' && next_word == words.size()) {
+            out.push_back({lexeme_kind::comment, p, size - p});
+            break;
+        } else {
+            ++p;
+        }
+    }
+    return out;
+}
+
+std::vector<statement_span> line_statements(text_view line, const std::vector<lexeme>& lexemes) {
+    std::vector<statement_span> out;
+    statement_span current{0, 0, 0, 0};
+    std::uint32_t p = 0;
+    auto close_at = [&](std::size_t next_lexeme, std::uint32_t end) {
+        current.last = next_lexeme;
+        current.end = end;
+        out.push_back(current);
+    };
+    for (std::size_t k = 0; k <= lexemes.size(); ++k) {
+        // The gap before lexeme k (or before the end of the line) holds the colons.
+        const bool at_comment = k < lexemes.size() && lexemes[k].kind == lexeme_kind::comment;
+        const std::uint32_t gap_end = k < lexemes.size() ? lexemes[k].start : static_cast<std::uint32_t>(line.size());
+        for (; p < gap_end; ++p) {
+            if (line[p] != u':') continue;
+            close_at(k, p);
+            current = {k, k, p + 1, p + 1};
+        }
+        if (k == lexemes.size() || at_comment) {
+            close_at(k, gap_end);
+            break;
+        }
+        p = lexemes[k].end();
+    }
+    return out;
+}
+
+}  // namespace zp

@@ -1,0 +1,137 @@
+// Quick fixes for the diagnostics in the range asked about: declaring an
+// undeclared name with Local, removing an unused local, and changing a call
+// of no procedure to a procedure whose name is close to it.
+
+#include <set>
+
+#include "analysis/statement_words.h"
+#include "lsp/features.h"
+#include "text/edit_distance.h"
+
+namespace zp::lsp {
+
+namespace {
+
+// Names within this many edits are offered as the procedure meant.
+constexpr int most_edits_for_a_name = 2;
+
+bool before_or_at(const text_position& a, const text_position& b) {
+    return a.line < b.line || (a.line == b.line && a.character <= b.character);
+}
+
+text_range range_from(const json& value) { return {position_of(value.at("start")), position_of(value.at("end"))}; }
+
+text leading_blanks(text_view line) {
+    std::size_t k = 0;
+    while (k < line.size() && (line[k] == u' ' || line[k] == u'\t')) ++k;
+    return text(line.substr(0, k));
+}
+
+// The diagnostic's word and where the analysis has it.
+struct flagged_word {
+    const json& diagnostic;
+    int line;    // expanded
+    int column;  // model column
+    text name;
+    long long file_line;
+};
+
+struct fixer {
+    server& state;
+    const program_snapshot& program;
+    json actions = json::array();
+
+    long long at(text_view line, std::size_t units) const { return encoded_length(line.substr(0, units), state.encoding); }
+
+    void add(const std::string& title, const flagged_word& word, int file, const text_range& range, const text& new_text) {
+        json edit = {{"range", json_of(range)}, {"newText", utf8_from_utf16(new_text)}};
+        actions.push_back({{"title", title},
+                           {"kind", "quickfix"},
+                           {"diagnostics", json::array({word.diagnostic})},
+                           {"edit", {{"changes", {{program.file_uris[file], json::array({std::move(edit)})}}}}}});
+    }
+
+    void declare(const flagged_word& word) {
+        const symbol_scope scope = scope_of_line(program.model, word.line);
+        if (scope.kind != scope_kind::procedure) return;
+        const procedure_entry& p = program.model.procedures[scope.procedure];
+        const file_range header = line_span(program, p.header_line, p.header_line, state.encoding);
+        const text_view header_text = program.lines[p.header_line - 1];
+        const std::string title = "Declare " + utf8_from_utf16(word.name) + " with Local";
+        // The body's first statement line: a Local statement there takes the name.
+        for (int line = p.header_line + 1; line < p.end_line; ++line) {
+            const text_view written = program.lines[line - 1];
+            const text_view trimmed = trimmed_view(written);
+            if (trimmed.empty() || trimmed[0] == u'\'') continue;
+            const file_range span = line_span(program, line, line, state.encoding);
+            if (span.file != header.file) break;
+            if (const std::optional<std::uint32_t> end = local_statement_end(written, program.keywords)) {
+                const text_position place{span.range.start.line, at(written, *end)};
+                add(title, word, header.file, {place, place}, u", " + word.name);
+                return;
+            }
+            const text declaration = leading_blanks(written) + u"Local " + word.name + u"\n";
+            const text_position place{span.range.start.line, 0};
+            add(title, word, header.file, {place, place}, declaration);
+            return;
+        }
+        // An empty body: the declaration goes right after the header.
+        const text declaration = leading_blanks(header_text) + u"  Local " + word.name;
+        const text_position place = header.range.end;
+        add(title, word, header.file, {place, place}, u"\n" + declaration);
+    }
+
+    void remove_local(const flagged_word& word, int file) {
+        const text_view line = program.lines[word.line - 1];
+        const std::optional<removal> cut = removal_of_declared_name(line, word.column, program.keywords);
+        if (!cut) return;
+        text_range range{{word.file_line, at(line, cut->start)}, {word.file_line, at(line, cut->end)}};
+        if (cut->whole_line && expanded_line(program, file, static_cast<int>(word.file_line) + 2))
+            range = {{word.file_line, 0}, {word.file_line + 1, 0}};
+        add("Remove the unused local " + utf8_from_utf16(word.name), word, file, range, u"");
+    }
+
+    void change_to_procedure(const flagged_word& word, int file, const text_range& range) {
+        std::set<text> offered;
+        for (int k : program.symbols.procedure_symbols) {
+            if (k < 0) continue;
+            const symbol& s = program.symbols.symbols[k];
+            const text_view name = symbol_name(program.model, s);
+            if (name.empty() || !offered.insert(lower(name)).second) continue;
+            if (edit_distance_within(word.name, name, most_edits_for_a_name) <= most_edits_for_a_name)
+                add("Change to " + utf8_from_utf16(name), word, file, range, text(name));
+        }
+    }
+};
+
+}  // namespace
+
+json code_actions(server& state, const json& params) {
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    // The edits must fit the text as it is: no older analysis stands in.
+    const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
+    const int file = file_index(*program, uri);
+    const text_range asked = range_from(params.at("range"));
+    // Every check on, so that a fix is offered even for a check the client turned down.
+    diagnostic_severities every_check;
+    fixer fixes{state, *program};
+    if (file < 0) return fixes.actions;
+    const json diagnostics = json::parse(program_diagnostics(*program, every_check, state.encoding)[file]);
+    for (const json& d : diagnostics) {
+        const std::string code = d.value("code", "");
+        if (code != "undeclared" && code != "unusedLocal" && code != "notAProcedure") continue;
+        const text_range range = range_from(d.at("range"));
+        if (!before_or_at(range.start, asked.end) || !before_or_at(asked.start, range.end)) continue;
+        const int line = expanded_line(*program, file, static_cast<int>(range.start.line) + 1);
+        if (line == 0) continue;
+        const int column = model_column(*program, line, range.start.character, state.encoding);
+        const int end = model_column(*program, line, range.end.character, state.encoding);
+        const flagged_word word{d, line, column, text(program->lines[line - 1].substr(column - 1, end - column)), range.start.line};
+        if (code == "undeclared") fixes.declare(word);
+        else if (code == "unusedLocal") fixes.remove_local(word, file);
+        else fixes.change_to_procedure(word, file, range);
+    }
+    return fixes.actions;
+}
+
+}  // namespace zp::lsp
