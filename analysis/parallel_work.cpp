@@ -4,6 +4,7 @@
 #include "analysis/parallel_work.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -23,17 +24,29 @@ work_ranges split_work(std::size_t size, int threads, std::size_t smallest) {
 }
 
 void for_each_range(const work_ranges& ranges, const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+    // A range that fails (out of memory, mostly) keeps its exception for the
+    // caller: thrown out of a thread it would end the process.
+    std::vector<std::exception_ptr> failures(ranges.count);
+    const auto guarded = [&](std::size_t k) {
+        try {
+            work(k, ranges.begin(k), ranges.end(k));
+        } catch (...) {
+            failures[k] = std::current_exception();
+        }
+    };
     std::vector<std::thread> helpers;
     helpers.reserve(ranges.count);
     for (std::size_t k = 1; k < ranges.count; ++k) {
         try {
-            helpers.emplace_back(work, k, ranges.begin(k), ranges.end(k));
-        } catch (const std::system_error&) {
-            work(k, ranges.begin(k), ranges.end(k));  // no thread to be had: the work is done here instead
+            helpers.emplace_back(guarded, k);
+        } catch (const std::exception&) {
+            guarded(k);  // no thread to be had: the work is done here instead
         }
     }
-    work(0, ranges.begin(0), ranges.end(0));
+    guarded(0);
     for (std::thread& helper : helpers) helper.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace zp

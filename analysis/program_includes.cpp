@@ -18,9 +18,9 @@ text_view folder_of(text_view path) {
     return last == text_view::npos ? text_view() : path.substr(0, last + 1);
 }
 
-// "." dropped, ".." taken back over the component before it, runs of
-// separators made one "/"; a leading separator (two for a network path) kept.
-text normal_path(text_view path) {
+}  // namespace
+
+text normalised_path(text_view path) {
     std::size_t root = 0;
     while (root < path.size() && root < 2 && is_separator(path[root])) ++root;
     std::vector<text_view> components;
@@ -44,6 +44,8 @@ text normal_path(text_view path) {
     }
     return out.empty() ? text(u".") : out;
 }
+
+namespace {
 
 bool starts_with_drive(text_view name) {
     return name.size() >= 2 && name[1] == u':' &&
@@ -96,7 +98,7 @@ text resolve_include_name(text_view including_path, text_view main_path, text_vi
         joined = folder_of(including_path);
     }
     joined += name;
-    return normal_path(joined);
+    return normalised_path(joined);
 }
 
 expanded_program expand_includes(text_view main_path, text_view main_source, const include_reader& read) {
@@ -104,11 +106,12 @@ expanded_program expand_includes(text_view main_path, text_view main_source, con
     program.files.emplace_back(main_path);
     program.source.reserve(main_source.size() + main_source.size() / 64 + 1);
     // Texts of the included files (a deque: the open frames view them while
-    // more are added), their indexes by path, the reasons of those that failed.
+    // more are added), the directive that expanded each path first, the
+    // reasons of those that failed.
     std::deque<text> sources(1);
-    std::unordered_map<text, int> file_of_path;
+    std::unordered_map<text, line_origin> first_directive;
     std::unordered_map<text, text> failure_of_path;
-    std::vector<text> open_paths{normal_path(main_path)};
+    std::vector<text> open_paths{normalised_path(main_path)};
 
     std::vector<file_frame> stack{file_frame{0, main_source}};
     text storage;
@@ -140,8 +143,10 @@ expanded_program expand_includes(text_view main_path, text_view main_source, con
                 problem.kind = include_problem_kind::cycle;
             } else if (int(stack.size()) > max_include_depth) {
                 problem.kind = include_problem_kind::too_deep;
-            } else if (auto known = file_of_path.find(problem.path); known != file_of_path.end()) {
-                included = known->second;
+            } else if (auto known = first_directive.find(problem.path); known != first_directive.end()) {
+                problem.kind = include_problem_kind::repeated;
+                problem.first_file = known->second.file;
+                problem.first_line = known->second.line;
             } else if (auto failed = failure_of_path.find(problem.path); failed != failure_of_path.end()) {
                 problem.reason = failed->second;
             } else {
@@ -153,7 +158,6 @@ expanded_program expand_includes(text_view main_path, text_view main_source, con
                     included = int(program.files.size());
                     program.files.push_back(problem.path);
                     sources.push_back(std::move(got.source));
-                    file_of_path.emplace(problem.path, included);
                 }
             }
             if (included >= 0) {
@@ -163,6 +167,7 @@ expanded_program expand_includes(text_view main_path, text_view main_source, con
                     if (open_frame.position < open_frame.source.size())
                         committed += open_frame.source.size() - open_frame.position;
                 if (committed <= max_program_characters) {
+                    first_directive.emplace(problem.path, line_origin{file, line_number});
                     stack.push_back(file_frame{included, sources[std::size_t(included)]});
                     open_paths.push_back(problem.path);
                     continue;
@@ -176,6 +181,23 @@ expanded_program expand_includes(text_view main_path, text_view main_source, con
         program.origins.push_back(line_origin{file, line_number});
     }
     return program;
+}
+
+bool path_lies_inside(text_view path, text_view folder, bool ignore_case) {
+    while (folder.size() > 1 && is_separator(folder.back())) folder.remove_suffix(1);
+    if (folder.empty() || path.size() < folder.size()) return false;
+    const auto same = [ignore_case](char16_t a, char16_t b) {
+        if (is_separator(a) && is_separator(b)) return true;
+        if (ignore_case) {
+            if (a >= u'A' && a <= u'Z') a = char16_t(a - u'A' + u'a');
+            if (b >= u'A' && b <= u'Z') b = char16_t(b - u'A' + u'a');
+        }
+        return a == b;
+    };
+    for (std::size_t k = 0; k < folder.size(); ++k)
+        if (!same(path[k], folder[k])) return false;
+    // "/a/bc" does not lie in "/a/b"; every path lies in the root "/" ("C:\\").
+    return path.size() == folder.size() || is_separator(folder.back()) || is_separator(path[folder.size()]);
 }
 
 line_origin origin_of_line(const expanded_program& program, int line) {
@@ -204,6 +226,10 @@ text include_problem_message(const expanded_program& program, const include_prob
     case include_problem_kind::too_deep:
         out += u"includes nested more than " + decimal_text(max_include_depth) + u" files deep; " + problem.path +
                u" left out";
+        break;
+    case include_problem_kind::repeated:
+        out += problem.path + u" was included already at " + program.files[std::size_t(problem.first_file)] + u":" +
+               decimal_text(problem.first_line) + u"; not included again (its procedures would be defined twice)";
         break;
     case include_problem_kind::too_large:
         out += u"the program would pass " + decimal_text(std::int64_t(max_program_characters)) +

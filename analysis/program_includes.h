@@ -38,6 +38,7 @@ enum class include_problem_kind : std::uint8_t {
     cycle,       // the file is already being included (a file including itself too)
     too_deep,    // nested more than max_include_depth files deep
     too_large,   // the expanded program would pass max_program_characters
+    repeated,    // the file was expanded earlier in the program: its procedures would be defined twice
 };
 
 // A directive whose file was left out; its line stays in the program as written.
@@ -47,6 +48,9 @@ struct include_problem {
     int line;    // the directive's line in that file
     text path;   // the named file, resolved
     text reason; // the reader's reason, for unreadable files
+    // For a repeated file: the directive that expanded it first.
+    int first_file = -1;
+    int first_line = 0;
 };
 
 struct expanded_program {
@@ -70,8 +74,19 @@ std::optional<text_view> include_directive_name(text_view line);
 // resolved in the text. Separators in the result are "/".
 text resolve_include_name(text_view including_path, text_view main_path, text_view name);
 
+// The path with "." dropped, ".." taken back over the component before it
+// and runs of separators made one "/"; a leading separator (two for a network
+// path) kept.
+text normalised_path(text_view path);
+
+// True when `path` is `folder` or lies inside it, both absolute and
+// normalised ("/" or "\\" separating, no "." or ".." components). Letter
+// case counts unless `ignore_case` (ASCII letters), as on Windows.
+bool path_lies_inside(text_view path, text_view folder, bool ignore_case);
+
 // The program of the main file: its lines, each directive replaced by the
-// lines of its file (read once through `read`, however often included). A
+// lines of its file, read through `read`. A file is expanded once: a later
+// directive naming it again stays a line and gives a `repeated` problem. A
 // file's last line counts also without an LF after it. A directive that
 // cannot be followed stays as a line and gives a problem.
 expanded_program expand_includes(text_view main_path, text_view main_source, const include_reader& read);

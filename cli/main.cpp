@@ -36,7 +36,8 @@ namespace {
 const char usage_head[] =
     "Usage: zarnetplus-cli [OPTION]... FILE\n"
 #ifndef _WIN32
-    "       zarnetplus-cli --format html [--follow-includes] [--force] -o FOLDER FILE\n"
+    "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
+    "                      -o FOLDER FILE\n"
 #endif
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
@@ -73,7 +74,12 @@ const char usage_options[] =
     "             replaced by the lines of NAME (found beside the file that\n"
     "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
     "             then lists the files read and writes line references as N for\n"
-    "             FILE and F:N for the F-th file listed\n"
+    "             FILE and F:N for the F-th file listed. Only regular files\n"
+    "             inside FILE's folder or an --include-root folder are read,\n"
+    "             each once; a second #INCLUDE of a file is a warning\n"
+    "  --include-root DIR\n"
+    "             with --follow-includes: also read included files that lie\n"
+    "             inside DIR (links resolved); may be given several times\n"
     "  --keywords KEYFILE\n"
     "             add the words of KEYFILE to the keywords (repeatable): the\n"
     "             commands of newer versions of the dialect, which then are no\n"
@@ -90,7 +96,8 @@ const char usage_options[] =
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
     "             OUT '-' is standard output. OUT is replaced only once the whole\n"
-    "             output is written, and never when it is FILE itself\n"
+    "             output is written, and never when it is FILE or a file it\n"
+    "             includes\n"
     "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
     "             the output is the same for every N\n"
     "  --help     show this help and exit\n"
@@ -107,9 +114,11 @@ const char usage_options[] =
     "\n"
     "Exit status: 0 on success, 1 when FILE or a KEYFILE cannot be read or OUT cannot be\n"
     "written (or, for a site, the folder holds other files), 2 on a usage\n"
-    "error, 3 when the output was written but some\n"
-    "#INCLUDE files could not be read or form a cycle (each one is reported on\n"
-    "standard error with the including file and line).\n";
+    "error, 3 when the output was written but could not be made whole: some\n"
+    "#INCLUDE files could not be read, lie outside the include roots, are\n"
+    "included twice or form a cycle (each one is reported on standard error\n"
+    "with the including file and line), or some tags could not be written\n"
+    "(file names holding a tab or a line break; each one is reported).\n";
 
 // The two formats that draw on the call graph and, for the site, on every
 // file's own text; they stand beside the table of output formats.
@@ -117,6 +126,7 @@ enum class graph_format { none, html, dot };
 
 struct command_options {
     std::string input, output;
+    std::vector<std::string> include_roots;
     bool have_output = false, follow_includes = false, force = false;
     int threads = 0;
     zp::keyword_choice keywords;
@@ -139,6 +149,33 @@ int fail(zp::text_view message) {
 
 zp::text file_name_text(const std::string& argument) { return zp::text_from_name_bytes(argument); }
 
+int output_is_source(const command_options& options) {
+    return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+}
+
+// The include roots of the program: FILE's folder and every --include-root.
+std::vector<zp::text> include_roots(const command_options& options, const zp::text& input_name) {
+    std::vector<zp::text> more;
+    for (const std::string& folder : options.include_roots) more.push_back(file_name_text(folder));
+    return zp::include_roots(input_name, more);
+}
+
+// True when OUT is one of the included files (the main file is checked before reading).
+bool output_is_included(const command_options& options, const zp::expanded_program& program) {
+    if (!options.have_output || options.output == "-") return false;
+    const zp::text output = file_name_text(options.output);
+    for (std::size_t k = 1; k < program.files.size(); ++k)
+        if (zp::same_existing_file(output, program.files[k])) return true;
+    return false;
+}
+
+// Removes what killed runs writing OUT left beside it.
+void remove_leftover_temporaries_of(const zp::text& output) {
+    const std::size_t separator = output.find_last_of(u"/\\");
+    const zp::text folder = separator == zp::text::npos ? zp::text() : output.substr(0, separator + 1);
+    zp::remove_leftover_temporaries(folder, separator == zp::text::npos ? output : output.substr(separator + 1));
+}
+
 // The formats this build writes, for the help and for messages.
 std::string every_format_name() {
 #ifdef _WIN32
@@ -159,6 +196,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     enum long_only {
         format_option = 256,
         follow_includes_option,
+        include_root_option,
         force_option,
         keywords_option,
         no_keyword_files_option,
@@ -168,6 +206,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     static const option long_options[] = {
         {"format", required_argument, nullptr, format_option},
         {"follow-includes", no_argument, nullptr, follow_includes_option},
+        {"include-root", required_argument, nullptr, include_root_option},
         {"force", no_argument, nullptr, force_option},
         {"keywords", required_argument, nullptr, keywords_option},
         {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
@@ -220,6 +259,11 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case follow_includes_option:
                 options.follow_includes = true;
                 break;
+            case include_root_option:
+                if (zp::real_path(file_name_text(optarg)).empty())
+                    return usage_error("--include-root '" + std::string(optarg) + "': no such folder");
+                options.include_roots.emplace_back(optarg);
+                break;
             case force_option:
                 options.force = true;
                 break;
@@ -228,6 +272,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 if (optopt == 'j') return thread_count_error();
                 if (optopt == format_option) return usage_error("--format needs one of " + every_format_name());
                 if (optopt == keywords_option) return usage_error("--keywords needs a file name");
+                if (optopt == include_root_option) return usage_error("--include-root needs a folder");
                 return usage_error("option '" + given + "' needs a value");
             default:
                 if (optopt != 0 && optopt < 256) return usage_error("unknown option '-" + std::string(1, char(optopt)) + "'");
@@ -247,10 +292,12 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (options.have_output && options.output != "-" &&
         zp::same_existing_file(file_name_text(options.output),
                                options.input == "-" ? zp::text() : file_name_text(options.input)))
-        return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+        return output_is_source(options);
     if (options.graph == graph_format::html && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
     if (options.force && options.graph != graph_format::html) return usage_error("--force goes with --format html");
+    if (!options.include_roots.empty() && !options.follow_includes)
+        return usage_error("--include-root goes with --follow-includes");
     return std::nullopt;
 }
 
@@ -264,8 +311,9 @@ int write_output(const command_options& options, const zp::analysed_program& pro
         ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
     } out;
     zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
+    zp::left_out missing;
     if (failure.empty()) {
-        options.format->write(program, output_name, [&](std::string_view piece) {
+        missing = options.format->write(program, output_name, [&](std::string_view piece) {
             if (failure.empty())
                 failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
         });
@@ -273,7 +321,8 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     }
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
-    return program.includes && !program.includes->problems.empty() ? 3 : 0;
+    for (const zp::text& message : missing) warn(message);
+    return !missing.empty() || (program.includes && !program.includes->problems.empty()) ? 3 : 0;
 }
 
 // The site, or the DOT text, of the program. The site shows each file as
@@ -284,13 +333,15 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
     std::vector<zp::text> file_texts;
     if (options.follow_includes) {
         std::map<zp::text, zp::text> texts;
+        const std::vector<zp::text> roots = include_roots(options, input_name);
         program = zp::expand_includes(input_name, source, [&](zp::text_view path) {
-            zp::included_file file = zp::read_include_file(path);
+            zp::included_file file = zp::read_include_file(path, roots);
             texts.emplace(zp::text(path), file.source);
             return file;
         });
         file_texts.push_back(std::move(source));
         for (std::size_t k = 1; k < program.files.size(); ++k) file_texts.push_back(std::move(texts[program.files[k]]));
+        if (options.graph == graph_format::dot && output_is_included(options, program)) return output_is_source(options);
         for (const zp::include_problem& problem : program.problems) warn(zp::include_problem_message(program, problem));
     } else {
         program.files.push_back(input_name == u"-" ? zp::text(u"standard input") : input_name);
@@ -344,6 +395,10 @@ int run(int argc, char** argv) {
 #endif
     command_options options;
     if (const std::optional<int> status = parse_options(argc, argv, options)) return *status;
+    // Stopped by a signal, the command leaves no temporary file behind.
+    zp::remove_temporaries_on_stop_signals();
+    if (options.have_output && options.output != "-" && options.graph != graph_format::html)
+        remove_leftover_temporaries_of(file_name_text(options.output));
 
     const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
     zp::loaded_source loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);
@@ -359,8 +414,9 @@ int run(int argc, char** argv) {
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {
-        includes = zp::read_whole_program(input_name, loaded.source);
+        includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name));
         loaded.source = zp::text();  // the whole program holds its lines
+        if (output_is_included(options, *includes)) return output_is_source(options);
         for (const zp::include_problem& problem : includes->problems)
             warn(zp::include_problem_message(*includes, problem));
     }

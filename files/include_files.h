@@ -1,15 +1,37 @@
 // Reading the files that a program's #INCLUDE lines name: each one by the
-// same rule and size limit as a program file.
+// same rule and size limit as a program file, and only when it is a regular
+// file that lies inside one of the program's include roots.
 #pragma once
+
+#include <vector>
 
 #include "analysis/program_includes.h"
 
 namespace zp {
 
-// One included file read as a source file; an empty path counts as unreadable.
-included_file read_include_file(text_view path);
+inline constexpr char16_t outside_roots_reason[] = u"outside the program's folder";
+
+// The folders a program may include files from, by their real paths: the
+// main file's folder (the current folder for standard input, "-") and each
+// of `more_folders`. A folder that does not exist adds nothing, nor does an
+// empty main path (a document that is no file).
+std::vector<text> include_roots(text_view main_path, const std::vector<text>& more_folders);
+
+// True when the real path lies inside one of the roots.
+bool inside_include_roots(text_view real, const std::vector<text>& roots);
+
+// outside_roots_reason when the file that `path` names lies outside every
+// root, also when it does not exist yet (then its nearest existing folder
+// decides); else the empty text. For texts that come from elsewhere than the
+// file itself (an editor's open document).
+text include_refusal(text_view path, const std::vector<text>& roots);
+
+// One included file read as a source file: refused outside the roots and
+// when it is no regular file (a FIFO, a device); opened without waiting.
+// An empty path counts as unreadable.
+included_file read_include_file(text_view path, const std::vector<text>& roots);
 
 // The whole program of the main file, its includes read from the file system.
-expanded_program read_whole_program(text_view main_path, text_view main_source);
+expanded_program read_whole_program(text_view main_path, text_view main_source, const std::vector<text>& roots);
 
 }  // namespace zp

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "text/text.h"
@@ -38,6 +39,22 @@ inline constexpr char16_t source_is_device_reason[] = u"a device, not a file";
 // once that many bytes have come.
 text read_source_file_in_chunks(text_view name, const byte_consumer& consume);
 
+// Decides on the real path of a file opened (see read_regular_file_in_chunks).
+using real_path_check = std::function<text(text_view real_path)>;
+
+// Reads a regular file of at most source_byte_limit bytes as
+// read_file_in_chunks does. It is opened without waiting (a FIFO with or
+// without a writer, a device), and anything but a regular file is refused
+// (a folder with the system's reason). Before a byte is read, `check` gets
+// the real path of the file that was opened; a reason it gives ends the read
+// with that reason, so the decision is made on the file read, not on a name.
+// Anything but a regular file gives not_regular_file_reason.
+text read_regular_file_in_chunks(text_view name, const real_path_check& check, const byte_consumer& consume);
+
+// The real path of an existing file or folder: absolute, with links, "."
+// and ".." resolved; empty when there is none.
+text real_path(text_view name);
+
 // The process's standard input, read to its end, at most source_byte_limit bytes.
 text read_standard_input_in_chunks(const byte_consumer& consume);
 
@@ -46,13 +63,14 @@ text read_standard_input_in_chunks(const byte_consumer& consume);
 text write_whole_file(text_view name, std::string_view bytes);
 
 // A file being replaced: the new bytes go to a temporary file beside it
-// (the name followed by "." and six letters or digits), which is renamed over
+// (the name followed by ".", the process id, "." and six letters or digits), which is renamed over
 // it only once every byte is written and flushed. Until then the old file is
 // untouched; a replacement that fails or is abandoned leaves no temporary.
 struct file_replacement {
     std::intptr_t handle = -1;  // the temporary file's descriptor or HANDLE; -1 when none is open
     text target;                // the file replaced: the final target when the name is a symbolic link
     text temporary;
+    int guard_slot = -1;        // where a stop signal finds the temporary
 };
 
 // Starts replacing `name`. A folder, or an existing file the user may not
@@ -73,8 +91,33 @@ bool replace_file_atomically(text_view name, std::string_view bytes);
 
 // Removes from `folder` (ending in the separator) the temporary files that
 // replacements of `name` left behind when the program was killed: only
-// regular files of the user whose names are `name` + "." + six letters or digits.
+// regular files of the user whose names are `name` + "." + a process id that
+// no longer runs + "." + six letters or digits (or, from before the id was
+// in the name, `name` + "." + six letters or digits).
 void remove_leftover_temporaries(text_view folder, text_view name);
+
+// Stop signals and temporary files. While a guard lives, the temporary file
+// it names (by its native bytes) is removed when SIGINT, SIGTERM or SIGHUP
+// ends the process, once `remove_temporaries_on_stop_signals` has installed
+// the handlers; they then end the process as the signal would. Replacements
+// (`begin_replacement`) guard their temporaries themselves. At most a few
+// are guarded at once; more are left unguarded. (On Windows, where a console
+// program is ended without such a signal, guards do nothing.)
+class temporary_file_guard {
+public:
+    explicit temporary_file_guard(const std::string& native_name);
+    ~temporary_file_guard();
+    temporary_file_guard(const temporary_file_guard&) = delete;
+    temporary_file_guard& operator=(const temporary_file_guard&) = delete;
+
+private:
+    int slot_ = -1;
+};
+void remove_temporaries_on_stop_signals();
+
+// True when no process of that id runs (or it is this process's own id: a
+// temporary named with it is one this run has not made yet).
+bool process_is_gone(long long process_id);
 
 // Writes the bytes to the process's standard output; the system's reason on failure.
 text write_standard_output(std::string_view bytes);

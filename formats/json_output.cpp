@@ -130,7 +130,7 @@ void write_problems(json_stream& json, const analysed_program& program) {
 
 }  // namespace
 
-void write_json_format(const analysed_program& program, text_view, const byte_sink& out) {
+left_out write_json_format(const analysed_program& program, text_view, const byte_sink& out) {
     json_stream json(out);
     json.raw("{\"format\":\"zarnetplus-xref\",\"version\":1,\n\"files\":[");
     for (std::size_t k = 0; k < program.files.size(); ++k) (k ? json.raw(",") : json).string(program.files[k]);
@@ -143,6 +143,7 @@ void write_json_format(const analysed_program& program, text_view, const byte_si
     write_names(json, program);
     write_problems(json, program);
     json.raw("}\n");
+    return {};
 }
 
 }  // namespace zp

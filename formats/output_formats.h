@@ -37,15 +37,18 @@ inline line_origin place_of_line(const analysed_program& program, int line) {
 }
 
 using byte_sink = std::function<void(std::string_view bytes)>;
+// What a format could not write, one message each; empty when the output is whole.
+using left_out = std::vector<text>;
 
 // The report, as the desktop program shows it: on standard output in UTF-8
 // with LF line ends; into a file in the ANSI code page with CR LF, as the
 // desktop program saves it. A program of several files lists them first and
 // names its line references "N" (main file) or "F:N" (F-th included file).
-void write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+left_out write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // The JSON document (docs/json-format.md).
-void write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
-// A tags file in the extended ctags format, sorted.
-void write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+left_out write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// A tags file in the extended ctags format, sorted. A tag in a file whose
+// name a tags line cannot hold (a tab, a line break) is left out and said.
+left_out write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 
 }  // namespace zp

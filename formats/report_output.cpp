@@ -23,7 +23,7 @@ void put_bytes(std::string& bytes, text_view piece, bool ansi) {
 
 }  // namespace
 
-void write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
+left_out write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
     const bool to_file = !output_path.empty();
     const text_view line_break = to_file ? text_view(u"\r\n") : text_view(u"\n");
     std::string bytes;
@@ -41,6 +41,7 @@ void write_report_format(const analysed_program& program, text_view output_path,
         label = [&includes](text& reference, int line) { append_line_reference(reference, includes, line); };
     }
     write_report(program.model, line_break, true, write, label, program.threads);
+    return {};
 }
 
 }  // namespace zp

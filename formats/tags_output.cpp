@@ -95,6 +95,18 @@ class tag_list {
 public:
     tag_list(const analysed_program& program, text_view output_path) : program_(program) {
         for (const text& file : program.files) paths_.push_back(tags_path(file, output_path));
+        left_out_.resize(paths_.size());
+    }
+
+    // One message for each file whose tags had to be left out.
+    left_out left_out_messages() const {
+        left_out messages;
+        for (std::size_t k = 0; k < left_out_.size(); ++k)
+            if (left_out_[k] > 0)
+                messages.push_back(u"a tags file cannot name " + program_.files[k] +
+                                   u" (a tab or a line break in the name): tags left out: " +
+                                   decimal_text(std::int64_t(left_out_[k])));
+        return messages;
     }
 
     // One tag at line `line` of the model; `scope` names the procedure a
@@ -102,7 +114,10 @@ public:
     void add(text_view name, int line, tag_kind kind, const tag_kind* scope_of = nullptr, text_view scope = {}) {
         if (!fits_a_tag(name) || line < 1) return;
         const line_origin place = place_of_line(program_, line);
-        if (!fits_a_tag(std::string_view(paths_[std::size_t(place.file)]))) return;
+        if (!fits_a_tag(std::string_view(paths_[std::size_t(place.file)]))) {
+            ++left_out_[std::size_t(place.file)];
+            return;
+        }
         std::string tag = utf8(name);
         tag += '\t';
         tag += paths_[std::size_t(place.file)];
@@ -126,6 +141,7 @@ private:
     const analysed_program& program_;
     std::vector<std::string> paths_;
     std::vector<std::string> tags_;
+    std::vector<std::size_t> left_out_;  // per file, the tags its name kept out
 };
 
 std::vector<std::string> header_lines() {
@@ -145,7 +161,7 @@ std::vector<std::string> header_lines() {
 
 }  // namespace
 
-void write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
+left_out write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
     const xref_model& model = program.model;
     std::unordered_map<int, procedure_kind> kind_at_header;
     for (const procedure_entry& procedure : model.procedures)
@@ -188,6 +204,7 @@ void write_tags_format(const analysed_program& program, text_view output_path, c
         }
     }
     out(bytes);
+    return tags.left_out_messages();
 }
 
 }  // namespace zp

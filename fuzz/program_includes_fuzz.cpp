@@ -1,7 +1,11 @@
 // Bytes as a set of files (split at 0x01 bytes: the main file, then f1.inc,
 // f2.inc, ...) whose #INCLUDE lines name each other, expanded into a whole
-// program: every expanded line is the line its origin names, the problems
+// program: every expanded line is the line its origin names, no file is
+// expanded twice, the problems
 // name real directives, and the JSON of the program parses.
+
+#include <set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -51,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(k < names.size(), "every file listed was one of the files read");
         texts.push_back(files[k]);
     }
+    std::set<std::pair<int, int>> expanded_lines;
     std::size_t start = 0;
     for (const line_origin& origin : program.origins) {
+        require(expanded_lines.emplace(origin.file, origin.line).second, "each file is expanded once");
         const std::size_t end = program.source.find(u'\n', start);
         require(end != text::npos, "every expanded line ends in LF");
         require(origin.file >= 0 && std::size_t(origin.file) < texts.size() && origin.line >= 1, "origins are real");

@@ -110,7 +110,8 @@ void analysis_worker::run() {
             if (found == job.open_documents.end()) return std::nullopt;
             return found->second;
         };
-        std::shared_ptr<const program_snapshot> snapshot = analyse_document(job.root, open, job.keywords ? *job.keywords : keywords_, job.unsaved_folder);
+        std::shared_ptr<const program_snapshot> snapshot =
+            analyse_document(job.root, open, job.keywords ? *job.keywords : keywords_, job.include_roots, job.unsaved_folder);
         {
             std::lock_guard lock(mutex_);
             running_.clear();

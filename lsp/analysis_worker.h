@@ -23,6 +23,8 @@ struct analysis_job {
     document_source root;
     // The open documents at the time of the change, by path.
     std::map<text, document_source> open_documents;
+    // Folders besides the document's own that its includes may come from.
+    std::vector<text> include_roots;
     // The keywords of the settings when they add any; else the worker's own.
     std::shared_ptr<const keyword_list> keywords;
     // Where an unsaved document's includes come from: the first workspace folder.

@@ -3,7 +3,7 @@
 #include "lsp/configuration.h"
 
 #include "files/keyword_files.h"
-#include "lsp/uri.h"
+#include "lsp/include_roots.h"
 
 namespace zp::lsp {
 
@@ -25,11 +25,6 @@ std::optional<std::vector<text>> texts_of(const json& given, const std::string& 
     return std::nullopt;
 }
 
-text folder_path(const text& entry) {
-    const std::string bytes = utf8_from_utf16(entry);
-    return bytes.starts_with("file:") ? path_of_uri(bytes) : entry;
-}
-
 }  // namespace
 
 server_settings settings_from(const json& section, const server_settings& current, std::vector<std::string>& problems) {
@@ -41,15 +36,8 @@ server_settings settings_from(const json& section, const server_settings& curren
     if (const auto given = section.find("diagnostics"); given != section.end() && !given->is_null())
         out.severities = severities_setting(*given, current.severities, problems);
     if (const auto given = section.find("includeRoots"); given != section.end() && !given->is_null()) {
-        if (const std::optional<std::vector<text>> roots = texts_of(*given, "includeRoots", problems)) {
-            for (const text& root : *roots) {
-                text path = folder_path(root);
-                if (path.empty()) problems.push_back("zarnetplus.includeRoots: " + utf8_from_utf16(root) + " names no folder; it is left out");
-                else out.include_roots.push_back(std::move(path));
-            }
-        } else {
-            out.include_roots = current.include_roots;
-        }
+        if (texts_of(*given, "includeRoots", problems)) out.include_roots = include_roots_setting(*given);
+        else out.include_roots = current.include_roots;
     }
     if (const auto given = section.find("keywords"); given != section.end() && !given->is_null()) {
         if (const std::optional<std::vector<text>> words = texts_of(*given, "keywords", problems)) out.keywords = *words;
@@ -82,6 +70,7 @@ void apply_settings(server& state, const json& section) {
         state.send(notification("window/showMessage", {{"type", 2}, {"message", problem}}));
     if (settings == state.settings) return;
     state.settings = std::move(settings);
+    state.configured_roots = state.settings.include_roots;
     state.severities = state.settings.severities;
     state.settings_keywords = std::make_shared<const keyword_list>(std::move(keywords));
     reanalyse_all(state);

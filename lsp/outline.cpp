@@ -10,6 +10,7 @@
 #include "lsp/request_place.h"
 #include "lsp/uri.h"
 #include "lsp/whole_file_data.h"
+#include "files/include_files.h"
 
 namespace zp::lsp {
 
@@ -93,8 +94,9 @@ json document_links(server& state, const json& params) {
     const open_document& document = document_of(state, params);
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
-    const text own_path = document_path(uri, state.workspace.folders.empty() ? text() : state.workspace.folders.front());
+    const text own_path = document_path(uri, state.workspace_roots.empty() ? text() : state.workspace_roots.front());
     const text main_path = program->program.files.empty() ? own_path : program->program.files.front();
+    const std::vector<text> roots = include_roots(main_path, state.include_roots);
     json out = json::array();
     if (own_path.empty()) return out;  // an unsaved document without a workspace includes nothing
     for (int line = 0; line < line_count(document.content); ++line) {
@@ -103,6 +105,7 @@ json document_links(server& state, const json& params) {
         if (!name) continue;
         const auto start = static_cast<std::size_t>(name->data() - written.data());
         const text target = resolve_include_name(own_path, main_path, *name);
+        if (!include_refusal(target, roots).empty()) continue;  // never a link out of the program's folders
         const long long first = encoded_length(written.substr(0, start), state.encoding);
         const text_range range{{line, first}, {line, first + encoded_length(*name, state.encoding)}};
         out.push_back({{"range", json_of(range)}, {"target", uri_of_path(target)}});

@@ -65,10 +65,13 @@ std::shared_ptr<const program_snapshot> moved_snapshot(const std::shared_ptr<con
 std::optional<text_position> analysed_position(const program_snapshot& program, int file, text_position position);
 
 // Analyses the program of `root` with `keywords` and the words of the
-// nearest keyword file of the document's folder.
-// An unsaved document includes from `unsaved_folder`, or includes nothing when it is empty.
+// nearest keyword file of the document's folder; its includes from the open
+// documents or the disk, only those inside the document's folder or one of
+// `more_roots`. An unsaved document includes from `unsaved_folder`, or
+// includes nothing when it is empty.
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
-                                                         const keyword_list& keywords, text_view unsaved_folder = {});
+                                                         const keyword_list& keywords, const std::vector<text>& more_roots = {},
+                                                         text_view unsaved_folder = {});
 
 int file_index(const program_snapshot& program, std::string_view uri);
 // The expanded line of a file's 1-based line, 0 when it is not in the program.

@@ -8,6 +8,7 @@
 
 #include "lsp/configuration.h"
 #include "lsp/features.h"
+#include "lsp/include_roots.h"
 #include "lsp/program_graph.h"
 #include "lsp/uri.h"
 #include "lsp/watched_files.h"
@@ -67,7 +68,8 @@ void schedule(server& state, const std::string& uri) {
         job.background = true;
     }
     job.keywords = state.settings_keywords;
-    if (!state.workspace.folders.empty()) job.unsaved_folder = state.workspace.folders.front();
+    if (!state.workspace_roots.empty()) job.unsaved_folder = state.workspace_roots.front();
+    job.include_roots = state.include_roots;
     state.worker.schedule(std::move(job));
 }
 
@@ -103,8 +105,10 @@ std::string text_document_uri(const json& params) { return params.at("textDocume
 // shown when the client takes it.
 void start_scan(server& state, const std::vector<text>& folders) {
     std::vector<text> fresh;
-    for (const text& folder : folders)
+    for (text folder : folders) {
+        while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
         if (state.workspace.scanned_folders.insert(folder).second) fresh.push_back(folder);
+    }
     if (fresh.empty()) return;
     std::string token;
     if (state.workspace.progress_supported) {
@@ -123,7 +127,7 @@ void start_scan(server& state, const std::vector<text>& folders) {
 
 // Without workspace folders, a document's own folder is the workspace.
 void scan_folder_of(server& state, const std::string& uri) {
-    if (!state.workspace.folders.empty()) return;
+    if (!state.workspace_roots.empty()) return;
     const text path = path_of_uri(uri);
     const std::size_t slash = path.rfind(u'/');
     if (slash != text::npos) start_scan(state, {path.substr(0, slash)});
@@ -205,6 +209,21 @@ void did_close(server& state, const json& params) {
 
 void did_save(server& state, const json& params) { schedule_readers(state, text_document_uri(params)); }
 
+void update_include_roots(server& state) {
+    state.include_roots = state.workspace_roots;
+    state.include_roots.insert(state.include_roots.end(), state.configured_roots.begin(), state.configured_roots.end());
+}
+
+void did_change_workspace_folders(server& state, const json& params) {
+    const json event = params.value("event", json::object());
+    for (const text& gone : workspace_folder_paths(event.value("removed", json::array())))
+        std::erase(state.workspace_roots, gone);
+    for (text& added : workspace_folder_paths(event.value("added", json::array())))
+        state.workspace_roots.push_back(std::move(added));
+    start_scan(state, state.workspace_roots);
+    reanalyse_all(state);
+}
+
 using handler = json (*)(server&, const json&);
 
 const std::unordered_map<std::string, handler>& request_handlers() {
@@ -241,21 +260,22 @@ void handle_notification(server& state, const std::string& method, const json& p
     if (method == "initialized") {
         request_configuration(state);
         register_watched_files(state);
-        start_scan(state, state.workspace.folders);
+        start_scan(state, state.workspace_roots);
     }
-    else if (method == "workspace/didChangeConfiguration") did_change_configuration(state, params);
     else if (method == "workspace/didChangeWatchedFiles") did_change_watched_files(state, params);
     else if (method == "textDocument/didOpen") did_open(state, params);
     else if (method == "textDocument/didChange") did_change(state, params);
     else if (method == "textDocument/didClose") did_close(state, params);
     else if (method == "textDocument/didSave") did_save(state, params);
+    else if (method == "workspace/didChangeConfiguration") did_change_configuration(state, params);
+    else if (method == "workspace/didChangeWorkspaceFolders") did_change_workspace_folders(state, params);
 }
 
 json handle_request(server& state, const std::string& method, const json& params) {
     if (method == "initialize") {
         if (state.initialized) throw request_error(error_code::invalid_request, "initialize was already received");
         json result = initialize_result(state, params);
-        state.workspace.folders = workspace_folders_of(params);
+        state.workspace_roots = initial_workspace_paths(params);
         const json capabilities = params.value("capabilities", json::object());
         const json window = capabilities.value("window", json::object()), workspace = capabilities.value("workspace", json::object());
         state.workspace.progress_supported = window.is_object() && window.value("workDoneProgress", false) == true;
@@ -263,6 +283,7 @@ json handle_request(server& state, const std::string& method, const json& params
         const json watching = workspace.is_object() ? workspace.value("didChangeWatchedFiles", json::object()) : json::object();
         state.watching_supported = watching.is_object() && watching.value("dynamicRegistration", false) == true;
         apply_settings(state, params.value("initializationOptions", json()));
+        update_include_roots(state);
         state.initialized = true;
         return result;
     }
@@ -385,6 +406,7 @@ void handle_analysed(server& state, const std::string& uri) {
 }
 
 void reanalyse_all(server& state) {
+    update_include_roots(state);
     for (auto& [uri, document] : state.documents) {
         document.revision = state.next_revision++;
         document.edits.clear();

@@ -71,6 +71,10 @@ struct server {
     bool initialized = false, shut_down = false, exited = false;
     position_encoding encoding = position_encoding::utf16;
     diagnostic_severities severities;
+    // The folders, besides each document's own, that includes may come from:
+    // the workspace folders and the `includeRoots` of the settings.
+    std::vector<text> include_roots;
+    std::vector<text> workspace_roots, configured_roots;
     std::map<std::string, open_document> documents;
     workspace_state workspace;
     // The settings, and the keywords with those of `settings.keywords`

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "lsp/unicode_text.h"
 #include "lsp/uri.h"
 
@@ -41,26 +43,6 @@ workspace_scan scan_workspace(const std::vector<text>& folders, std::size_t limi
     }
     scan.program_uris.assign(found.begin(), found.end());
     return scan;
-}
-
-std::vector<text> workspace_folders_of(const nlohmann::json& params) {
-    std::vector<text> folders;
-    const auto add = [&](const nlohmann::json& uri) {
-        if (!uri.is_string()) return;
-        text path = path_of_uri(uri.get<std::string>());
-        while (path.size() > 1 && path.back() == u'/') path.pop_back();
-        if (!path.empty() && std::find(folders.begin(), folders.end(), path) == folders.end()) folders.push_back(std::move(path));
-    };
-    if (const auto given = params.find("workspaceFolders"); given != params.end() && given->is_array()) {
-        for (const nlohmann::json& folder : *given)
-            if (folder.is_object()) add(folder.value("uri", nlohmann::json()));
-        return folders;
-    }
-    add(params.value("rootUri", nlohmann::json()));
-    if (folders.empty())
-        if (const auto path = params.find("rootPath"); path != params.end() && path->is_string() && !path->get<std::string>().empty())
-            folders.push_back(utf16_from_utf8(path->get<std::string>()));
-    return folders;
 }
 
 std::string scan_event_data(const workspace_scan& scan) {

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "text/text.h"
 
 namespace zp::lsp {
@@ -23,9 +21,8 @@ struct workspace_scan {
     std::string progress_token;             // of the progress shown while it ran; empty when none
 };
 
-// The server's view of the workspace.
+// The server's view of the workspace (its folders are the server's `workspace_roots`).
 struct workspace_state {
-    std::vector<text> folders;
     std::set<text> scanned_folders;
     std::set<std::string> programs;  // found by the scans
     bool progress_supported = false;  // the client takes window/workDoneProgress
@@ -36,10 +33,6 @@ struct workspace_state {
 // "*.bas" in any letter case, looking at no more than `limit` files.
 // Folders that cannot be read are passed over.
 workspace_scan scan_workspace(const std::vector<text>& folders, std::size_t limit = most_scanned_files);
-
-// The workspace folders of the `initialize` params: `workspaceFolders`, else
-// `rootUri`, else `rootPath`; paths of file: URIs only.
-std::vector<text> workspace_folders_of(const nlohmann::json& initialize_params);
 
 // A scan as the text of an event, and back (the server reads what the analysis thread found).
 std::string scan_event_data(const workspace_scan& scan);

@@ -3,6 +3,8 @@
 
 #include "site/graphviz.h"
 
+#include "site/svg_sanitiser.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -63,9 +65,15 @@ drawn_graph draw_svg(std::string_view dot, const char* program, int seconds, gra
     posix_spawn_file_actions_adddup2(&actions, errors.write, 2);
     char* const argv[] = {const_cast<char*>(program), const_cast<char*>("-Tsvg"),
                           const_cast<char*>(layout == graph_layout::layered ? "-Kdot" : "-Ksfdp"), nullptr};
+    // A process group of its own, so that stopping it stops whatever it started too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t child = -1;
-    const int spawned = posix_spawnp(&child, program, &actions, nullptr, argv, environ);
+    const int spawned = posix_spawnp(&child, program, &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close_fd(input.read), close_fd(output.write), close_fd(errors.write);
     if (spawned != 0) {
         close_fd(input.write), close_fd(output.read), close_fd(errors.read);
@@ -88,7 +96,7 @@ drawn_graph draw_svg(std::string_view dot, const char* program, int seconds, gra
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             too_slow = true;
-            kill(child, SIGKILL);
+            kill(-child, SIGKILL);
             break;
         }
         pollfd fds[3];
@@ -130,7 +138,7 @@ drawn_graph draw_svg(std::string_view dot, const char* program, int seconds, gra
         result.failure = std::string(program) + " failed" + (err.empty() ? std::string() : ": " + err);
         return result;
     }
-    result.svg = svg_element(out);
+    result.svg = sanitised_svg(svg_element(out));
     if (result.svg.empty()) result.failure = std::string(program) + " wrote no SVG drawing";
     return result;
 }

@@ -8,7 +8,7 @@
 namespace zp {
 
 struct drawn_graph {
-    std::string svg;      // the <svg> element alone, without XML prolog or comments
+    std::string svg;      // the <svg> element alone, sanitised: drawing elements and attributes only
     std::string failure;  // why there is no drawing; empty on success
     bool missing = false; // the program could not be found
 };
@@ -16,9 +16,10 @@ struct drawn_graph {
 enum class graph_layout { layered, force_directed };
 
 // Runs `program -Tsvg -Kdot` (or -Ksfdp for the force-directed layout; the
-// program is found on PATH) on `dot`. A drawing that takes longer than
-// `seconds` is given up: dot's layered layout of a large, deep graph can
-// take minutes.
+// program is found on PATH) on `dot`, in a process group of its own. A
+// drawing that takes longer than `seconds` is given up, and the group is
+// stopped with it: dot's layered layout of a large, deep graph can take
+// minutes.
 drawn_graph draw_svg(std::string_view dot, const char* program = "dot", int seconds = 15,
                      graph_layout layout = graph_layout::layered);
 

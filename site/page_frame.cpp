@@ -10,6 +10,7 @@
 
 #include "formats/visible_text.h"
 #include "site/site_context.h"
+#include "site/site_folder.h"
 
 namespace zp {
 
@@ -239,8 +240,10 @@ const char site_script[] = R"((function () {
 )";
 
 void begin_page(std::string& out, std::string_view escaped_title, bool with_filter) {
-    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    // The mark by which a later run knows the page for one it may replace.
+    out += site_page_mark;
+    out += ZP_VERSION "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
     out += escaped_title;
     out += "</title>\n<link rel=\"stylesheet\" href=\"site.css\">\n</head>\n<body>\n";
     out += with_filter ? "<a class=\"skip\" href=\"#filter\">Skip to the filter</a>\n"

@@ -3,8 +3,12 @@
 
 #include "files/platform_files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -78,6 +82,51 @@ text read_source_file_in_chunks(text_view name, const byte_consumer& consume) {
     return failure;
 }
 
+namespace {
+
+// The real path of what an open descriptor refers to; empty when unknown.
+text opened_path(int descriptor) {
+    std::string path(4096, '\0');
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t got = ::readlink(link.c_str(), path.data(), path.size());
+    if (got <= 0 || static_cast<std::size_t>(got) >= path.size()) return text();
+    path.resize(static_cast<std::size_t>(got));
+    return text_from_name_bytes(path);
+}
+
+text read_regular_descriptor(int descriptor, const real_path_check& check, const byte_consumer& consume) {
+    const text path = opened_path(descriptor);
+    if (path.empty()) return system_reason(ENOENT);
+    if (text refused = check(path); !refused.empty()) return refused;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) return system_reason(errno);
+    if (S_ISDIR(status.st_mode)) return system_reason(EISDIR);
+    if (!S_ISREG(status.st_mode)) return not_regular_file_reason;
+    if (static_cast<std::uint64_t>(status.st_size) > source_byte_limit) return source_too_large_reason;
+    return read_descriptor_in_chunks(descriptor, consume, source_byte_limit);
+}
+
+}  // namespace
+
+text read_regular_file_in_chunks(text_view name, const real_path_check& check, const byte_consumer& consume) {
+    // Not blocking in the open: a FIFO would wait for a writer.
+    const int descriptor = ::open(native_path(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0) return system_reason(errno);
+    text failure = read_regular_descriptor(descriptor, check, consume);
+    ::close(descriptor);
+    return failure;
+}
+
+text real_path(text_view name) {
+    const std::string path = native_path(name);
+    if (path.empty()) return text();
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return text();
+    text out = text_from_name_bytes(resolved);
+    std::free(resolved);
+    return out;
+}
+
 text read_standard_input_in_chunks(const byte_consumer& consume) {
     return read_descriptor_in_chunks(STDIN_FILENO, consume, source_byte_limit);
 }
@@ -131,6 +180,61 @@ bool temporary_suffix(std::string_view suffix) {
     return true;
 }
 
+// The names of the guarded temporaries, in fixed storage that a signal
+// handler may read: a slot's name is complete before it is marked in use.
+constexpr int guard_slots = 16;
+constexpr std::size_t guard_name_size = 4096;
+char guarded_names[guard_slots][guard_name_size];
+std::atomic<bool> guard_in_use[guard_slots];
+std::atomic<bool> guard_taken[guard_slots];
+
+int guard_temporary(const std::string& native_name) {
+    if (native_name.empty() || native_name.size() >= guard_name_size) return -1;
+    for (int slot = 0; slot < guard_slots; ++slot) {
+        bool free = false;
+        if (!guard_taken[slot].compare_exchange_strong(free, true)) continue;
+        std::memcpy(guarded_names[slot], native_name.c_str(), native_name.size() + 1);
+        guard_in_use[slot].store(true);
+        return slot;
+    }
+    return -1;
+}
+
+void release_guard(int slot) {
+    if (slot < 0 || slot >= guard_slots) return;
+    guard_in_use[slot].store(false);
+    guard_taken[slot].store(false);
+}
+
+extern "C" void remove_guarded_and_stop(int signal_number) {
+    for (int slot = 0; slot < guard_slots; ++slot)
+        if (guard_in_use[slot].load()) ::unlink(guarded_names[slot]);
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+// Six letters or digits, different at every call.
+std::string temporary_letters() {
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t seed = (std::uint64_t(::getpid()) << 32) ^ std::uint64_t(std::time(nullptr)) ^
+                         (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    std::string out;
+    for (int k = 0; k < 6; ++k) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        out += letters[(seed >> 33) % (sizeof letters - 1)];
+    }
+    return out;
+}
+
+// The process id of a temporary's name after `base` + ".": digits, then ".".
+bool temporary_with_process(std::string_view rest, pid_t& owner) {
+    std::size_t k = 0;
+    owner = 0;
+    for (; k < rest.size() && k < 10 && rest[k] >= '0' && rest[k] <= '9'; ++k) owner = owner * 10 + (rest[k] - '0');
+    return k > 0 && temporary_suffix(rest.substr(k));
+}
+
 }  // namespace
 
 text begin_replacement(file_replacement& file, text_view name) {
@@ -154,9 +258,21 @@ text begin_replacement(file_replacement& file, text_view name) {
         file.target = text_from_name_bytes(path);
         return text();
     }
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) return system_reason(errno);
+    // The name is guarded before the file exists, so that no moment goes by
+    // in which a stop signal would leave it.
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
+        temporary = path + "." + std::to_string(::getpid()) + "." + temporary_letters();
+        file.guard_slot = guard_temporary(temporary);
+        descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor >= 0) break;
+        const int error = errno;
+        release_guard(file.guard_slot);
+        file.guard_slot = -1;
+        if (error != EEXIST) return system_reason(error);
+    }
+    if (descriptor < 0) return system_reason(EEXIST);
     if (exists) {
         [[maybe_unused]] const int kept_owner = ::fchown(descriptor, status.st_uid, status.st_gid);
     }
@@ -186,9 +302,13 @@ text commit_replacement(file_replacement& file) {
     if (failure != 0) {
         ::unlink(temporary.c_str());
         file.temporary.clear();
+        release_guard(file.guard_slot);
+        file.guard_slot = -1;
         return system_reason(failure);
     }
     file.temporary.clear();
+    release_guard(file.guard_slot);
+    file.guard_slot = -1;
     sync_folder_of(target);
     return text();
 }
@@ -198,6 +318,27 @@ void abandon_replacement(file_replacement& file) {
     file.handle = -1;
     if (!file.temporary.empty()) ::unlink(native_path(file.temporary).c_str());
     file.temporary.clear();
+    release_guard(file.guard_slot);
+    file.guard_slot = -1;
+}
+
+temporary_file_guard::temporary_file_guard(const std::string& native_name) : slot_(guard_temporary(native_name)) {}
+temporary_file_guard::~temporary_file_guard() { release_guard(slot_); }
+
+void remove_temporaries_on_stop_signals() {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {}, previous {};
+        if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;  // nohup
+        action.sa_handler = remove_guarded_and_stop;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal_number, &action, nullptr);
+    }
+}
+
+bool process_is_gone(long long process_id) {
+    if (process_id <= 0) return false;
+    if (process_id == ::getpid()) return true;
+    return ::kill(static_cast<pid_t>(process_id), 0) != 0 && errno == ESRCH;
 }
 
 void remove_leftover_temporaries(text_view folder, text_view name) {
@@ -207,8 +348,13 @@ void remove_leftover_temporaries(text_view folder, text_view name) {
     const int folder_descriptor = ::dirfd(entries);
     while (const dirent* entry = ::readdir(entries)) {
         const std::string_view leaf = entry->d_name;
-        if (leaf.size() != base.size() + 7 || leaf.substr(0, base.size()) != base) continue;
-        if (!temporary_suffix(leaf.substr(base.size()))) continue;
+        if (leaf.size() < base.size() + 7 || leaf.substr(0, base.size()) != base) continue;
+        const std::string_view rest = leaf.substr(base.size());
+        pid_t owner = 0;
+        const bool old_style = temporary_suffix(rest);
+        if (!old_style && !(rest.size() > 1 && rest[0] == '.' && temporary_with_process(rest.substr(1), owner) &&
+                            process_is_gone(owner)))
+            continue;
         struct stat status {};
         if (::fstatat(folder_descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISREG(status.st_mode) && status.st_uid == ::getuid()) ::unlinkat(folder_descriptor, entry->d_name, 0);

@@ -222,7 +222,53 @@ HANDLE open_for_identity(text_view name) {
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// The final path of an open handle, without the "\\?\" prefix the system
+// puts before it ("\\?\UNC\server" becomes "\\server"); empty when unknown.
+text handle_path(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD got = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()), FILE_NAME_NORMALIZED);
+    if (got >= path.size()) {
+        path.resize(got + 1);
+        got = GetFinalPathNameByHandleW(handle, path.data(), DWORD(path.size()), FILE_NAME_NORMALIZED);
+    }
+    if (got == 0 || got >= path.size()) return text();
+    path.resize(got);
+    if (path.starts_with(L"\\\\?\\UNC\\")) path = L"\\" + path.substr(7);
+    else if (path.starts_with(L"\\\\?\\")) path = path.substr(4);
+    return from_wide(path);
+}
+
+text read_regular_handle(HANDLE file, const real_path_check& check, const byte_consumer& consume) {
+    const text path = handle_path(file);
+    if (path.empty()) return system_reason(GetLastError());
+    if (text refused = check(path); !refused.empty()) return refused;
+    if (GetFileType(file) != FILE_TYPE_DISK) return not_regular_file_reason;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size)) return system_reason(GetLastError());
+    if (static_cast<std::uint64_t>(size.QuadPart) > source_byte_limit) return source_too_large_reason;
+    return read_handle_in_chunks(file, consume, source_byte_limit);
+}
+
 }  // namespace
+
+text read_regular_file_in_chunks(text_view name, const real_path_check& check, const byte_consumer& consume) {
+    // Opening a pipe or device by name does not wait; only disk files are read.
+    HANDLE file = CreateFileW(wide(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return system_reason(GetLastError());
+    text failure = read_regular_handle(file, check, consume);
+    CloseHandle(file);
+    return failure;
+}
+
+text real_path(text_view name) {
+    if (name.empty()) return text();
+    HANDLE file = open_for_identity(name);
+    if (file == INVALID_HANDLE_VALUE) return text();
+    text path = handle_path(file);
+    CloseHandle(file);
+    return path;
+}
 
 bool same_existing_file(text_view a, text_view b) {
     HANDLE first = open_for_identity(a);
@@ -316,6 +362,21 @@ text program_file_path() {
         if (buffer.size() >= 32768) return text();
         buffer.resize(buffer.size() * 2);
     }
+}
+
+temporary_file_guard::temporary_file_guard(const std::string&) {}
+temporary_file_guard::~temporary_file_guard() = default;
+
+void remove_temporaries_on_stop_signals() {}
+
+bool process_is_gone(long long process_id) {
+    if (process_id <= 0) return false;
+    if (process_id == static_cast<long long>(GetCurrentProcessId())) return true;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process_id));
+    if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
 }
 
 }  // namespace zp

@@ -93,14 +93,41 @@ TEST(IncludeExpansion, NestedFilesStandInPlaceOfTheirDirectives) {
     file_set set;
     set.files[u"prog/lib/a.inc"] = u"Sub A\r\n#include \"b.inc\"\r\nEnd Sub\r\n";
     set.files[u"prog/lib/b.inc"] = u"b1\nb2";  // a last line without LF still counts
-    const expanded_program program = expand_includes(
-        u"prog/main.bas", u"x = 1\n#INCLUDE \"lib/a.inc\"\ny = 2\n#include \"A:/lib/b.inc\"\nz", set.reader());
+    const expanded_program program =
+        expand_includes(u"prog/main.bas", u"x = 1\n#INCLUDE \"lib/a.inc\"\ny = 2\nz", set.reader());
 
-    EXPECT_EQ(program.source, u"x = 1\nSub A\r\nb1\nb2\nEnd Sub\r\ny = 2\nb1\nb2\nz\n");
+    EXPECT_EQ(program.source, u"x = 1\nSub A\r\nb1\nb2\nEnd Sub\r\ny = 2\nz\n");
     EXPECT_EQ(program.files, (std::vector<text>{u"prog/main.bas", u"prog/lib/a.inc", u"prog/lib/b.inc"}));
-    EXPECT_EQ(labels(program), (std::vector<text>{u"1", u"1:1", u"2:1", u"2:2", u"1:3", u"3", u"2:1", u"2:2", u"5"}));
+    EXPECT_EQ(labels(program), (std::vector<text>{u"1", u"1:1", u"2:1", u"2:2", u"1:3", u"3", u"4"}));
     EXPECT_TRUE(program.problems.empty());
-    EXPECT_EQ(set.reads[u"prog/lib/b.inc"], 1) << "a file included twice is read once";
+}
+
+TEST(IncludeExpansion, AFileIsExpandedOnceAndASecondDirectiveIsAProblem) {
+    file_set set;
+    set.files[u"prog/lib/b.inc"] = u"Sub B\nEnd Sub\n";
+    const expanded_program program = expand_includes(
+        u"prog/main.bas", u"#include \"lib/b.inc\"\ny = 2\n#include \"A:/lib/b.inc\"\n", set.reader());
+    EXPECT_EQ(program.source, u"Sub B\nEnd Sub\ny = 2\n#include \"A:/lib/b.inc\"\n");
+    EXPECT_EQ(messages(program), (std::vector<std::string>{
+                                     "prog/main.bas:3: prog/lib/b.inc was included already at prog/main.bas:1; not "
+                                     "included again (its procedures would be defined twice)"}));
+    EXPECT_EQ(set.reads[u"prog/lib/b.inc"], 1);
+}
+
+TEST(IncludeExpansion, AnIncludeBombExpandsEveryFileOnce) {
+    // Each file includes the next twice: expanded every time, 2^15 copies of the last.
+    constexpr int files = 16;
+    file_set set;
+    for (int k = 1; k < files; ++k) {
+        const text next = u"#include \"f" + decimal_text(k + 1) + u".inc\"\n";
+        set.files[u"f" + decimal_text(k) + u".inc"] = next + u"x = " + decimal_text(k) + u"\n" + next;
+    }
+    set.files[u"f" + decimal_text(files) + u".inc"] = u"last = 1\n";
+    const expanded_program program = expand_includes(u"main.bas", u"#include \"f1.inc\"\n", set.reader());
+    EXPECT_EQ(program.files.size(), std::size_t(files) + 1);
+    EXPECT_EQ(program.origins.size(), std::size_t(2 * files - 1)) << "one line of each file, one directive left";
+    EXPECT_EQ(program.problems.size(), std::size_t(files - 1));
+    for (const include_problem& problem : program.problems) EXPECT_EQ(problem.kind, include_problem_kind::repeated);
 }
 
 TEST(IncludeExpansion, FilesLeftOutKeepTheirDirectiveLinesAndSayWhy) {
@@ -147,11 +174,27 @@ TEST(IncludeExpansion, TenThousandIncludeLines) {
     text main;
     for (int k = 0; k < 10000; ++k) main += u"#include \"lib.inc\"\n#include \"gone.inc\"\n";
     const expanded_program program = expand_includes(u"main.bas", main, set.reader());
-    EXPECT_EQ(program.origins.size(), 30000u);
-    EXPECT_EQ(program.problems.size(), 10000u);
+    EXPECT_EQ(program.origins.size(), 20001u) << "lib.inc's two lines once, every other directive a line";
+    EXPECT_EQ(program.problems.size(), 19999u);
     EXPECT_EQ(set.reads[u"lib.inc"], 1);
     EXPECT_EQ(set.reads[u"gone.inc"], 1) << "a failure is remembered too";
     EXPECT_EQ(program.files.size(), 2u);
+}
+
+TEST(IncludeRoots, APathLiesInsideItsFolderAndNoOther) {
+    struct inside_case {
+        const char16_t *path, *folder;
+        bool ignore_case, inside;
+    } cases[] = {
+        {u"/p/a.inc", u"/p", false, true},       {u"/p/a.inc", u"/p/", false, true},
+        {u"/p", u"/p", false, true},             {u"/pq/a.inc", u"/p", false, false},
+        {u"/etc/passwd", u"/p", false, false},   {u"/P/a.inc", u"/p", false, false},
+        {u"/x", u"/", false, true},              {u"C:/Prog/a.inc", u"c:\\prog", true, true},
+        {u"C:\\Program\\a", u"C:\\Prog", true, false}, {u"D:\\a", u"C:\\", true, false},
+        {u"/p/a", u"", false, false},            {u"/p", u"/p/a", false, false},
+    };
+    for (const inside_case& c : cases)
+        EXPECT_EQ(path_lies_inside(c.path, c.folder, c.ignore_case), c.inside) << narrow(c.path) << " in " << narrow(c.folder);
 }
 
 TEST(IncludeExpansion, AProgramWithoutDirectivesIsItsOwnLines) {

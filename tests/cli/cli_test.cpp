@@ -4,14 +4,20 @@
 
 #include "command_runner.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+extern char** environ;
 
 namespace {
 
@@ -165,6 +171,89 @@ TEST_F(cli, AFailedWriteKeepsTheOldReport) {
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"big.bas", "report.txt", "stderr", "stdout"}));
+}
+
+// Runs the command with `arguments` until a file whose name starts with
+// `temporary_prefix` appears in `where`, then stops it with `signal_number`.
+// False when the command ended before (the file never seen).
+bool stop_while_writing(const std::vector<std::string>& arguments, const fs::path& where,
+                        const std::string& temporary_prefix, int signal_number) {
+    std::vector<char*> argv{const_cast<char*>(CLI_PROGRAM)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, CLI_PROGRAM, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    bool seen = false;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!seen && std::chrono::steady_clock::now() < deadline && ::waitpid(child, &status, WNOHANG) == 0) {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(where, ignored))
+            seen = seen || entry.path().filename().string().starts_with(temporary_prefix);
+        if (!seen) ::usleep(500);
+    }
+    if (!seen) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return false;
+    }
+    ::kill(child, signal_number);
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << "ends as the signal would";
+    return true;
+}
+
+std::string big_program() {
+    std::string program;
+    for (int k = 0; k < 100000; ++k)
+        program += "v" + std::to_string(k) + " = w" + std::to_string(k) + " + x" + std::to_string(k) + "\n";
+    return program;
+}
+
+std::vector<std::string> listing(const fs::path& where) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(where)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(cli, AStopSignalWhileWritingLeavesTheOldReportAndNoTemporary) {
+    const fs::path program = source("big.bas", big_program()), out = folder / "rep.txt";
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        write_file(out, "old report\r\n");
+        ASSERT_TRUE(stop_while_writing({"-j", "1", "-o", out.string(), program.string()}, folder, "rep.txt.",
+                                       signal_number))
+            << "the command ended before its temporary file was seen";
+        EXPECT_EQ(read_file(out), "old report\r\n");
+        EXPECT_EQ(listing(folder), (std::vector<std::string>{"big.bas", "rep.txt"})) << "signal " << signal_number;
+    }
+}
+
+TEST_F(cli, TemporariesOfStoppedRunsAreRemovedThoseOfRunningOnesKept) {
+    const fs::path program = source("a.bas", worked_example), out = folder / "rep.txt";
+    const std::string gone = "rep.txt.99999999.Ab12Cd", old_style = "rep.txt.Xy34Zw",
+                      running = "rep.txt." + std::to_string(::getppid()) + ".Ef56Gh";
+    for (const std::string& name : {gone, old_style, running, std::string("rep.txt.notmine")}) write_file(folder / name, "partial");
+    ASSERT_EQ(run("-o '" + out.string() + "' '" + program.string() + "'").exit_code, 0);
+    EXPECT_EQ(listing(folder),
+              (std::vector<std::string>{"a.bas", "rep.txt", running, "rep.txt.notmine", "stderr", "stdout"}));
+}
+
+TEST_F(cli, AStoppedSiteLeavesNoTemporaryAndTheNextRunTakesTheFolder) {
+    const fs::path program = source("big.bas", big_program()), site = folder / "site";
+    ASSERT_TRUE(stop_while_writing({"--format", "html", "-o", site.string(), program.string()}, site,
+                                   ".zarnetplus-tmp-", SIGTERM));
+    for (const std::string& name : listing(site)) EXPECT_FALSE(name.starts_with(".zarnetplus-tmp-")) << name;
+    const run_result again =
+        run("--format html -o '" + site.string() + "' '" + source("small.bas", worked_example).string() + "'");
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_TRUE(fs::exists(site / "index.html"));
 }
 
 // A real full file system: a small tmpfs, filled up.

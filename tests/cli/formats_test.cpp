@@ -6,7 +6,12 @@
 
 #include "command_runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +113,21 @@ TEST_F(formats, TagsTakeReadtagsAndVimToTheirLines) {
     EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 8) << listed.out;
 }
 
+TEST_F(formats, TagsOfAFileWhoseNameATagsFileCannotHoldAreLeftOutAndSaid) {
+    write("prog/lib.inc", "Sub Library\nEnd Sub\n");
+    for (const std::string name : {"tab\there.bas", "line\nbreak.bas"}) {
+        const fs::path main = write("prog/" + name, "#include \"lib.inc\"\nDim shared\nLibrary\n");
+        const fs::path tags = folder / "prog" / "tags";
+        const run_result result = cli("--follow-includes --format tags -o " + quoted(tags) + " " + quoted(main));
+        EXPECT_EQ(result.exit_code, 3);
+        EXPECT_EQ(result.err, "zarnetplus-cli: a tags file cannot name " + main.string() +
+                                  " (a tab or a line break in the name): tags left out: 1\n");
+        EXPECT_NE(read_file(tags).find("Library\t" + (folder / "prog/lib.inc").string() + "\t1;\""), std::string::npos)
+            << read_file(tags);
+        EXPECT_EQ(read_file(tags).find("shared"), std::string::npos);
+    }
+}
+
 TEST_F(formats, UnknownFormatsAreUsageErrorsAndHelpNamesTheFormats) {
     const fs::path source = write("a.bas", "x = 1\n");
     for (const std::string& arguments :
@@ -158,10 +178,10 @@ TEST_F(formats, IncludesThatCannotBeFollowedAreWarningsAndTheRestIsAnalysed) {
     fs::create_directories(folder / "p" / "folder.inc");
     write("p/big.inc", "");
     fs::resize_file(folder / "p" / "big.inc", (std::uintmax_t(2) << 30) + 1);  // sparse
-    fs::create_symlink("/dev/zero", folder / "p" / "zero.inc");
+    ASSERT_EQ(::mkfifo((folder / "p" / "fifo.inc").c_str(), 0600), 0);
     const fs::path main = write("p/main.bas",
                                 "#include \"missing.inc\"\n#include \"cycle_a.inc\"\n#include \"main.bas\"\n"
-                                "#include \"folder.inc\"\n#include \"zero.inc\"\n#include \"big.inc\"\n"
+                                "#include \"folder.inc\"\n#include \"fifo.inc\"\n#include \"big.inc\"\n"
                                 "Sub Last\nEnd Sub\n");
     const std::string p = (folder / "p").string() + "/";
 
@@ -181,7 +201,7 @@ TEST_F(formats, IncludesThatCannotBeFollowedAreWarningsAndTheRestIsAnalysed) {
     EXPECT_EQ(messages[3], "zarnetplus-cli: " + main.string() + ":4: could not include " + p +
                                "folder.inc: Is a directory");
     EXPECT_EQ(messages[4], "zarnetplus-cli: " + main.string() + ":5: could not include " + p +
-                               "zero.inc: a device, not a file");
+                               "fifo.inc: not a regular file");
     EXPECT_EQ(messages[5], "zarnetplus-cli: " + main.string() + ":6: could not include " + p +
                                "big.inc: larger than the 1 GB a program may have");
 
@@ -190,16 +210,101 @@ TEST_F(formats, IncludesThatCannotBeFollowedAreWarningsAndTheRestIsAnalysed) {
     EXPECT_EQ(json::parse(json_result.out)["problems"].size(), 6u);
 }
 
-TEST_F(formats, TenThousandIncludeLines) {
+TEST_F(formats, AFileIncludedAgainIsAWarningNotASecondCopy) {
     write("lib.inc", "Sub Shared(a)\n  a = a + 1\nEnd Sub\n");
     std::string main;
     for (int k = 0; k < 10000; ++k) main += "#include \"lib.inc\"\n";
     const fs::path source = write("main.bas", main + "Shared 1\n");
     const run_result result = cli("--follow-includes " + quoted(source));
-    EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_NE(result.out.find("Subroutines: 10000\n"), std::string::npos);
-    EXPECT_NE(result.out.find("!      \\ Shared  Fn     10001\n"), std::string::npos);
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_NE(result.out.find("Subroutines: 1\n"), std::string::npos);
+    EXPECT_NE(result.out.find("Shared  Fn     10001\n"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("File 2:"), std::string::npos) << "one file, listed once";
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 9999);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+              "zarnetplus-cli: " + source.string() + ":2: " + (folder / "lib.inc").string() + " was included already at " +
+                  source.string() + ":1; not included again (its procedures would be defined twice)");
+}
+
+TEST_F(formats, AnIncludeBombEndsAtOnceWithAWarningPerRepeat) {
+    // Each file includes the next twice; expanded each time that is 2^29 copies of the last.
+    for (int k = 1; k < 30; ++k) {
+        const std::string next = "#include \"f" + std::to_string(k + 1) + ".inc\"\n";
+        write("f" + std::to_string(k) + ".inc", next + "Sub S" + std::to_string(k) + "\nEnd Sub\n" + next);
+    }
+    write("f30.inc", "Sub Last\nEnd Sub\n");
+    const fs::path main = write("main.bas", "#include \"f1.inc\"\n");
+    const run_result result = cli("--follow-includes --format json " + quoted(main));
+    EXPECT_EQ(result.exit_code, 3);
+    const json document = json::parse(result.out);
+    EXPECT_EQ(document["files"].size(), 31u);
+    EXPECT_EQ(document["line_count"], 2 * 29 + 2 + 29) << "each file's lines once, every second directive kept";
+    EXPECT_EQ(document["problems"].size(), 29u);
+}
+
+TEST_F(formats, IncludesComeOnlyFromTheIncludeRoots) {
+    write("secret/key.inc", "Sub Secret\nEnd Sub\n");
+    write("shared/lib.inc", "Sub Library\nEnd Sub\n");
+    const fs::path main =
+        write("prog/main.bas", "#include \"../secret/key.inc\"\n#include \"/etc/passwd\"\n#include \"link.inc\"\n"
+                               "#include \"../shared/lib.inc\"\nroot:\nGoTo root\n");
+    fs::create_symlink(folder / "secret" / "key.inc", folder / "prog" / "link.inc");
+    const std::string outside = ": outside the program's folder";
+    run_result result = cli("--follow-includes --format json " + quoted(main));
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(result.err, "zarnetplus-cli: " + main.string() + ":1: could not include " +
+                              (folder / "secret/key.inc").string() + outside + "\nzarnetplus-cli: " + main.string() +
+                              ":2: could not include /etc/passwd" + outside + "\nzarnetplus-cli: " + main.string() +
+                              ":3: could not include " + (folder / "prog/link.inc").string() + outside +
+                              "\nzarnetplus-cli: " + main.string() + ":4: could not include " +
+                              (folder / "shared/lib.inc").string() + outside + "\n");
+    EXPECT_EQ(json::parse(result.out)["files"].size(), 1u);
+
+    // Another root lets in what lies inside it, and nothing else.
+    result = cli("--follow-includes --include-root " + quoted(folder / "shared") + " --format json " + quoted(main));
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(json::parse(result.out)["files"].size(), 2u);
+    EXPECT_EQ(result.err.find("shared/lib.inc"), std::string::npos) << result.err;
+
+    const fs::path site = folder / "site";
+    result = cli("--format html --follow-includes -o " + quoted(site) + " " + quoted(main));
+    EXPECT_EQ(result.exit_code, 3);
+    for (const auto& page : fs::directory_iterator(site)) {
+        const std::string bytes = read_file(page.path());
+        EXPECT_EQ(bytes.find("root:x:0:0"), std::string::npos) << page.path();
+        EXPECT_EQ(bytes.find("Secret"), std::string::npos) << page.path();
+    }
+
+    EXPECT_EQ(cli("--include-root " + quoted(folder / "shared") + " " + quoted(main)).exit_code, 2)
+        << "--include-root goes with --follow-includes";
+    EXPECT_EQ(cli("--follow-includes --include-root " + quoted(folder / "none") + " " + quoted(main)).exit_code, 2);
+}
+
+TEST_F(formats, AFifoWithAWriterIsNoIncludeAndNothingWaitsForIt) {
+    ASSERT_EQ(::mkfifo((folder / "fifo.inc").c_str(), 0600), 0);
+    const int writer = ::open((folder / "fifo.inc").c_str(), O_RDWR | O_NONBLOCK);  // never writes, never closes
+    ASSERT_GE(writer, 0);
+    const fs::path main = write("main.bas", "#include \"fifo.inc\"\nx = 1\n");
+    const run_result result = cli("--follow-includes " + quoted(main));
+    ::close(writer);
+    EXPECT_EQ(result.exit_code, 3);
+    EXPECT_EQ(result.err, "zarnetplus-cli: " + main.string() + ":1: could not include " + (folder / "fifo.inc").string() +
+                              ": not a regular file\n");
+}
+
+TEST_F(formats, NoOutputReplacesAnIncludedFile) {
+    const fs::path include = write("inc.bas", "Sub Kept\nEnd Sub\n");
+    const fs::path main = write("main.bas", "#include \"inc.bas\"\nKept\n");
+    for (const char* format : {"report", "json", "tags", "dot"}) {
+        const run_result result =
+            cli(std::string("--format ") + format + " --follow-includes -o " + quoted(include) + " " + quoted(main));
+        EXPECT_EQ(result.exit_code, 2) << format;
+        EXPECT_EQ(result.err, "zarnetplus-cli: OUT '" + include.string() +
+                                  "' is the file being analysed; it would be overwritten\nTry 'zarnetplus-cli --help' "
+                                  "for more information.\n")
+            << format;
+        EXPECT_EQ(read_file(include), "Sub Kept\nEnd Sub\n") << format;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +58,25 @@ TEST(OutOfMemory, IsReportedAndNothingIsWritten) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
     EXPECT_EQ(entries, 5) << "no temporary file is left";
+    fs::remove_all(folder);
+}
+
+TEST(OutOfMemory, OnSeveralThreadsIsReportedAsOnOne) {
+    const fs::path folder = fs::temp_directory_path() / ("zp-oom-threads-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    {
+        std::ofstream many(folder / "many.bas", std::ios::binary);
+        for (int k = 0; k < 200000; ++k) many << "v" << k << " = w" << k << " + x" << k << " : Print name" << k << "\n";
+    }
+    const fs::path out = folder / "stdout", err = folder / "stderr";
+    // Wherever the memory runs out (in a worker or on the calling thread), the
+    // failure is the caller's: never an abort.
+    for (int limit = 60000; limit <= 160000; limit += 20000) {
+        const int status = run_limited(limit, "-j 8 '" + (folder / "many.bas").string() + "'", out, err);
+        if (status == 0) continue;
+        EXPECT_EQ(status, 1) << "limit " << limit << ": " << read_file(err);
+        EXPECT_EQ(read_file(err), "zarnetplus-cli: out of memory\n") << "limit " << limit;
+    }
     fs::remove_all(folder);
 }
 

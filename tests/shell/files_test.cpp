@@ -4,7 +4,10 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "shell/file_dialog.h"
@@ -129,15 +132,65 @@ TEST(SourceFile, DevicesAndFilesOverTheLimitAreRefusedUnread) {
     folder.write("big.bas", "sub a\n");
     std::filesystem::resize_file(folder.path("big.bas"), source_byte_limit + 1);  // sparse: nothing to read
     EXPECT_EQ(read_source_file(folder.file("big.bas")).failure, source_too_large_reason);
-    EXPECT_EQ(read_include_file(folder.file("big.bas")).failure, source_too_large_reason);
+    const std::vector<text> roots = include_roots(folder.file("main.bas"), {});
+    EXPECT_EQ(read_include_file(folder.file("big.bas"), roots).failure, source_too_large_reason);
     std::filesystem::resize_file(folder.path("big.bas"), 6);
-    EXPECT_EQ(read_include_file(folder.file("big.bas")).source, u"sub a\n");
+    EXPECT_EQ(read_include_file(folder.file("big.bas"), roots).source, u"sub a\n");
 #ifndef _WIN32
     EXPECT_EQ(read_source_file(u"/dev/zero").failure, source_is_device_reason);
 #endif
-    EXPECT_FALSE(read_include_file(folder.name()).failure.empty());
-    EXPECT_FALSE(read_include_file(u"").failure.empty());
+    EXPECT_FALSE(read_include_file(folder.name(), roots).failure.empty());
+    EXPECT_FALSE(read_include_file(u"", roots).failure.empty());
 }
+
+TEST(IncludeFile, OnlyFilesInsideTheIncludeRootsAreRead) {
+    temporary_folder program, elsewhere;
+    std::filesystem::create_directories(program.path("lib"));
+    program.write("lib/a.inc", "sub a\n");
+    elsewhere.write("secret.inc", "secret\n");
+    const std::vector<text> roots = include_roots(program.file("main.bas"), {});
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(read_include_file(program.file("lib/a.inc"), roots).source, u"sub a\n");
+    EXPECT_EQ(read_include_file(elsewhere.file("secret.inc"), roots).failure, outside_roots_reason);
+    // Up and out by "..", the way a name such as "../../etc/passwd" would.
+    const text climbing = normalised_path(program.name() + u"lib/../../" +
+                                          text(elsewhere.path("").parent_path().filename().u16string()) +
+                                          u"/secret.inc");
+    EXPECT_EQ(read_include_file(climbing, roots).failure, outside_roots_reason);
+    EXPECT_EQ(include_refusal(elsewhere.file("secret.inc"), roots), outside_roots_reason);
+    EXPECT_EQ(include_refusal(elsewhere.file("not/made/yet.inc"), roots), outside_roots_reason);
+    EXPECT_EQ(include_refusal(program.file("lib/a.inc"), roots), u"");
+    EXPECT_EQ(include_refusal(program.file("not/made/yet.inc"), roots), u"") << "a new file of the program";
+
+    const std::vector<text> both = include_roots(program.file("main.bas"), {elsewhere.name()});
+    EXPECT_EQ(read_include_file(elsewhere.file("secret.inc"), both).source, u"secret\n");
+    EXPECT_EQ(include_refusal(elsewhere.file("secret.inc"), both), u"");
+    EXPECT_EQ(include_roots(program.file("main.bas"), {program.file("no such folder")}).size(), 1u);
+}
+
+#ifndef _WIN32
+TEST(IncludeFile, LinksOutOfTheRootsAndFilesThatAreNotRegularAreRefusedWithoutWaiting) {
+    temporary_folder program, elsewhere;
+    elsewhere.write("secret.inc", "secret\n");
+    std::filesystem::create_symlink(elsewhere.path("secret.inc"), program.path("link.inc"));
+    std::filesystem::create_symlink("/dev/zero", program.path("zero.inc"));
+    const std::vector<text> roots = include_roots(program.file("main.bas"), {});
+    EXPECT_EQ(read_include_file(program.file("link.inc"), roots).failure, outside_roots_reason);
+    EXPECT_EQ(include_refusal(program.file("link.inc"), roots), outside_roots_reason);
+    EXPECT_EQ(read_include_file(program.file("zero.inc"), roots).failure, outside_roots_reason);
+    EXPECT_EQ(read_include_file(u"/proc/self/environ", roots).failure, outside_roots_reason);
+    EXPECT_EQ(read_include_file(u"/dev/null", include_roots(u"/main.bas", {})).failure, not_regular_file_reason)
+        << "a device, even with / as the root";
+
+    // A FIFO with a writer that never writes: reading it would wait for ever.
+    ASSERT_EQ(::mkfifo(program.path("fifo.inc").c_str(), 0600), 0);
+    const int writer = ::open(program.path("fifo.inc").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(read_include_file(program.file("fifo.inc"), roots).failure, not_regular_file_reason);
+    ::close(writer);
+    EXPECT_EQ(read_include_file(program.file("fifo.inc"), roots).failure, not_regular_file_reason) << "no writer";
+}
+#endif
 
 struct extension_case {
     const char16_t* chosen;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +23,7 @@
 #include "site/site_folder.h"
 #include "site/site_context.h"
 #include "site/syntax_colour.h"
+#include "site/svg_sanitiser.h"
 
 namespace zp {
 namespace {
@@ -166,6 +169,60 @@ TEST(Graphviz, ADrawingThatTakesTooLongIsStopped) {
     fs::remove(script);
 }
 
+TEST(Graphviz, AStoppedDrawingTakesWhatItStartedWithIt) {
+    const fs::path script = fs::temp_directory_path() / ("zp-forking-dot-" + std::to_string(::getpid()));
+    const fs::path child_id = script.string() + ".child";
+    std::ofstream(script) << "#!/bin/sh\nsleep 60 &\necho $! > '" << child_id.string() << "'\nwait\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const drawn_graph drawn = draw_svg("digraph g { a -> b; }", script.c_str(), 1);
+    EXPECT_NE(drawn.failure.find("took longer than 1 s"), std::string::npos) << drawn.failure;
+    std::ifstream in(child_id);
+    pid_t child = 0;
+    ASSERT_TRUE(in >> child);
+    // The child is gone, or a zombie for a moment until init reaps it.
+    bool ended = false;
+    for (int k = 0; k < 100 && !ended; ++k) {
+        std::ifstream status("/proc/" + std::to_string(child) + "/stat");
+        std::string pid, name, state;
+        ended = !(status >> pid >> name >> state) || state == "Z";
+        if (!ended) ::usleep(20000);
+    }
+    EXPECT_TRUE(ended) << "sleep " << child << " still runs";
+    fs::remove(script);
+    fs::remove(child_id);
+}
+
+TEST(Graphviz, TheDrawingIsSanitisedBeforeItIsInlined) {
+    const fs::path script = fs::temp_directory_path() / ("zp-hostile-dot-" + std::to_string(::getpid()));
+    std::ofstream(script) << "#!/bin/sh\ncat > /dev/null\ncat <<'EOF'\n<svg><script>alert(1)</script><g>"
+                             "<text>kept</text></g></svg>\nEOF\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const drawn_graph drawn = draw_svg("digraph g { a -> b; }", script.c_str());
+    EXPECT_EQ(drawn.svg, "<svg><g><text>kept</text></g></svg>");
+    fs::remove(script);
+
+    struct svg_case {
+        const char *in, *out;
+    } cases[] = {
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"n1\" class=\"node\"><ellipse cx=\"27\" ry=\"18\"/></g></svg>",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\"><g id=\"n1\" class=\"node\"><ellipse cx=\"27\" ry=\"18\"/></g></svg>"},
+        {"<svg><foreignObject><div onclick=\"x()\">html</div></foreignObject><SCRIPT>x()</SCRIPT></svg>", "<svg></svg>"},
+        {"<svg onload=\"x()\"><g ONCLICK='x()' style=\"background:url(javascript:x())\" fill=\"red\"/></svg>",
+         "<svg><g fill=\"red\"/></svg>"},
+        {"<svg><a xlink:href=\"source-main.bas.html#L3\" xlink:title=\"Main\"><text>m</text></a></svg>",
+         "<svg><a xlink:href=\"source-main.bas.html#L3\" xlink:title=\"Main\"><text>m</text></a></svg>"},
+        {"<svg><a xlink:href=\"javascript:x()\"/><a href=\"java&#115;cript&#58;x()\"/><a href=\"https://e.com/\"/>"
+         "<a href=\"//e.com\"/><a href=\"/etc/passwd\"/><a href=\"../up.html\"/></svg>",
+         "<svg><a/><a/><a/><a/><a/><a/></svg>"},
+        {"<svg><!-- <script> --><![CDATA[<script>]]><?pi x?><text>a &lt; b &amp; &unknown; &#60;</text></svg>",
+         "<svg><text>a &lt; b &amp; &amp;unknown; &lt;</text></svg>"},
+        {"<svg><text>open", "<svg><text>open</text></svg>"},
+        {"<svg><use href=\"#x\"/><image href=\"http://e.com/i.png\"/><set attributeName=\"onclick\"/></svg>",
+         "<svg></svg>"},
+    };
+    for (const svg_case& c : cases) EXPECT_EQ(sanitised_svg(c.in), c.out) << c.in;
+}
+
 // Every id of every page, and every link's page and fragment.
 struct site_links {
     std::map<std::string, std::set<std::string>> ids;            // page -> ids
@@ -239,6 +296,18 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     for (const site_file& file : site.files) names.insert(file.name);
     EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "source-main.bas.html",
                                             "source-lib.inc.html", "search-1.js", "site.css", "site.js"}));
+    // Every file has a name a later run knows for the site's own, and every page the mark
+    // (the folder writer marks the style sheet and the scripts).
+    for (const site_file& file : site.files) {
+        EXPECT_TRUE(is_site_file_name(file.name)) << file.name;
+        if (file.name.ends_with(".html")) {
+            EXPECT_NE(file.bytes.substr(0, 200).find(std::string(site_page_mark) + ZP_VERSION "\">"), std::string::npos)
+                << file.name;
+        }
+    }
+    EXPECT_FALSE(is_site_file_name("notes.txt"));
+    EXPECT_FALSE(is_site_file_name(".hidden.html"));
+    EXPECT_FALSE(is_site_file_name("a b.html"));
     expect_links_resolve(site);
     const std::string& main_page = page(site, "source-main.bas.html").bytes;
     // The directive line of main.bas is shown though the analysis never saw it, and leads to the file.
@@ -470,13 +539,16 @@ struct SiteFolder : ::testing::Test {
     }
 };
 
+// A page as the site writer makes it, with its mark.
+std::string page(const std::string& body) { return "<head>" + std::string(site_page_mark) + "1.0\">" + body; }
+
 TEST_F(SiteFolder, ANewFolderThenOnlyItsOwnFilesReplacedOrRemoved) {
     const fs::path site = folder / "deep" / "site";
-    ASSERT_EQ(write_site_folder(site.string(), {{"index.html", "one"}, {"old.html", "x"}}, false), "");
-    EXPECT_EQ(read(site / "index.html"), "one");
-    ASSERT_EQ(write_site_folder(site.string(), {{"index.html", "two"}}, false), "");
-    EXPECT_EQ(read(site / "index.html"), "two");
-    EXPECT_FALSE(fs::exists(site / "old.html"));  // the earlier site's page that is gone now
+    ASSERT_EQ(write_site_folder(site.string(), {{"index.html", page("one")}, {"source-old.html", page("x")}}, false), "");
+    EXPECT_EQ(read(site / "index.html"), page("one"));
+    ASSERT_EQ(write_site_folder(site.string(), {{"index.html", page("two")}}, false), "");
+    EXPECT_EQ(read(site / "index.html"), page("two"));
+    EXPECT_FALSE(fs::exists(site / "source-old.html"));  // the earlier site's page that is gone now
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(site)) names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"index.html", site_manifest_name}));
@@ -529,6 +601,60 @@ TEST_F(SiteFolder, AManifestCannotReachOutsideTheFolderNorListForeignFolders) {
     ASSERT_EQ(write_site_folder((folder / "site").string(), {{"index.html", "s"}}, true), "");
     EXPECT_EQ(read(folder / "outside.txt"), "keep");
     EXPECT_EQ(read(folder / "site" / "sub" / "x"), "keep");
+}
+
+TEST_F(SiteFolder, OnlyListedMarkedPagesAreTheSitesOwn) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "notes.txt") << "mine";
+    std::ofstream(folder / "calls.html") << "my own page, never marked";
+    std::ofstream(folder / "index.html") << page("an earlier site's page");
+    std::ofstream(folder / site_manifest_name)
+        << "zarnetplus-cli site: the files below were written by zarnetplus-cli --format html\n"
+           "notes.txt\ncalls.html\nindex.html\n";
+    // A listed user file is not the site's: never removed, even when forced.
+    ASSERT_EQ(write_site_folder(folder.string(), {{"index.html", page("new")}}, true), "");
+    EXPECT_EQ(read(folder / "notes.txt"), "mine");
+    EXPECT_EQ(read(folder / "calls.html"), "my own page, never marked");
+    EXPECT_EQ(read(folder / "index.html"), page("new"));
+
+    // A site of a version before the mark: replaced only when forced, its other files kept.
+    const fs::path old_site = folder / "old";
+    fs::create_directories(old_site);
+    std::ofstream(old_site / "index.html") << "<head><title>old</title>";
+    std::ofstream(old_site / "source-gone.html") << "<head><title>old</title>";
+    std::ofstream(old_site / site_manifest_name)
+        << "zarnetplus-cli site: the files below were written by zarnetplus-cli --format html\n"
+           "index.html\nsource-gone.html\n";
+    const std::string refused = write_site_folder(old_site.string(), {{"index.html", page("new")}}, false);
+    EXPECT_NE(refused.find("--force"), std::string::npos) << refused;
+    EXPECT_EQ(read(old_site / "index.html"), "<head><title>old</title>");
+    ASSERT_EQ(write_site_folder(old_site.string(), {{"index.html", page("new")}}, true), "");
+    EXPECT_EQ(read(old_site / "index.html"), page("new"));
+    EXPECT_TRUE(fs::exists(old_site / "source-gone.html"));
+}
+
+TEST_F(SiteFolder, AManifestThatIsAFifoIsRefusedWithoutWaiting) {
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / site_manifest_name).c_str(), 0600), 0);
+    const int writer = ::open((folder / site_manifest_name).c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string refused = write_site_folder(folder.string(), {{"index.html", page("s")}}, true);
+    ::close(writer);
+    EXPECT_NE(refused.find("not a regular file"), std::string::npos) << refused;
+}
+
+TEST_F(SiteFolder, TemporariesOfStoppedRunsAreRemovedAndOthersKept) {
+    fs::create_directories(folder);
+    // A process id that no process has (beyond the kernel's largest).
+    const std::string gone = ".zarnetplus-tmp-99999999-index.html";
+    const std::string running = ".zarnetplus-tmp-" + std::to_string(::getppid()) + "-index.html";
+    std::ofstream(folder / gone) << "partial";
+    std::ofstream(folder / running) << "being written";
+    std::ofstream(folder / site_manifest_name)
+        << "zarnetplus-cli site: the files below were written by zarnetplus-cli --format html\n";
+    ASSERT_EQ(write_site_folder(folder.string(), {{"index.html", page("s")}}, true), "");
+    EXPECT_FALSE(fs::exists(folder / gone));
+    EXPECT_TRUE(fs::exists(folder / running));
 }
 
 TEST_F(SiteFolder, FoldersThatCannotBeWritten) {

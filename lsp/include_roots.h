@@ -1,0 +1,23 @@
+// The folders, besides each document's own, that the server lets includes
+// come from: the client's workspace folders and the `includeRoots` of the
+// initialization options or the settings. Kept as a plain list of folders
+// that every analysis gets.
+#pragma once
+
+#include <vector>
+
+#include "lsp/protocol.h"
+#include "text/text.h"
+
+namespace zp::lsp {
+
+// The folders of a list of workspace folders (`WorkspaceFolder[]`), or of
+// the initialize request's `workspaceFolders`, else its `rootUri`.
+std::vector<text> workspace_folder_paths(const json& folders);
+std::vector<text> initial_workspace_paths(const json& initialize_params);
+
+// An `includeRoots` value: an array of folder paths or file: URIs; anything
+// else in it is left out.
+std::vector<text> include_roots_setting(const json& value);
+
+}  // namespace zp::lsp
