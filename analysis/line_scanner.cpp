@@ -156,7 +156,7 @@ struct line_scan {
             note = static_cast<std::uint8_t>(known | (is_lowered_keyword(inputs.keywords, text(lowered)) ? keyword : 0) |
                                              (is_number_literal(lowered) ? number : 0));
         }
-        return word_kind{true, (note & keyword) != 0, (note & number) != 0};
+        return word_kind{(note & keyword) != 0, (note & number) != 0};
     }
 };
 

@@ -9,7 +9,7 @@ namespace zp {
 
 // What a word's lower-cased text is: a keyword or a number literal.
 struct word_kind {
-    bool known, keyword, number;
+    bool keyword, number;
 };
 
 // Where a word stands in the statements of its line: in a declaration

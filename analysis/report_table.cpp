@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <numeric>
 
-#include "analysis/model_rows.h"
-#include "analysis/report_text.h"
 
 namespace zp {
 
 namespace {
 
-const long long row_limit = 82;
 const long long cut_search_start = 77;
 
 // A procedure's own entry (scope and name equal around the backslash) shows
@@ -27,56 +24,8 @@ void fold_procedure_row(variable_table& table, table_row& row) {
     keep_first_reference(row);
 }
 
-int digit_count(std::size_t n) {
-    int digits = 1;
-    for (; n >= 10; n /= 10) ++digits;
-    return digits;
-}
-
-}  // namespace
-
-text wrap_row(text_view row_text, int entry_width) {
-    // The row being wrapped is `head` followed by row_text from `offset` on;
-    // after the first cut `head` is a line feed and entry_width + 9 spaces.
-    const std::size_t indent_end = static_cast<std::size_t>(entry_width) + 10;  // last position of line feed and indent
-    text output;
-    text head;
-    std::size_t offset = 0;
-    auto current_length = [&] { return head.size() + row_text.size() - offset; };
-    // Position (1-based) of the first space at or after `from` in the current row, 0 for none.
-    auto find_space = [&](std::size_t from) -> std::size_t {
-        for (std::size_t p = from; p <= head.size(); ++p)
-            if (head[p - 1] == u' ') return p;
-        std::size_t start = offset + (from > head.size() ? from - head.size() - 1 : 0);
-        std::size_t at = row_text.find(u' ', start);
-        return at == text_view::npos ? 0 : head.size() + (at - offset) + 1;
-    };
-    while (current_length() > static_cast<std::size_t>(row_limit)) {
-        std::size_t p = find_space(cut_search_start);
-        if (p == 0 || p <= indent_end) {
-            p = find_space(indent_end + 1);
-            if (p == 0) break;
-        }
-        // p lies behind the head: a cut inside the indent would not shorten the row.
-        output.append(head);
-        output.append(row_text.substr(offset, p - head.size()));
-        offset += p - head.size();
-        head = u"\n" + spaces(entry_width + 9);
-    }
-    output.append(head);
-    output.append(row_text.substr(offset));
-    return output;
-}
-
-void fold_procedure_rows(variable_table& table) {
-    for (table_row& row : table.rows) fold_procedure_row(table, row);
-}
-
-std::vector<std::uint32_t> report_order(variable_table& table, int name_width) {
-    fold_procedure_rows(table);
-    return sorted_rows(table, name_width);
-}
-
+// The rows, numbered from 0, in order of their keys without regard to the
+// case of A to Z, ties broken by row number; the table's indexes are released.
 std::vector<std::uint32_t> sorted_rows(variable_table& table, int name_width) {
     // Only the rows count from here on; the indexes go first.
     table.interned = interned_texts();
@@ -84,7 +33,7 @@ std::vector<std::uint32_t> sorted_rows(variable_table& table, int name_width) {
     table.scope_name_of_label = std::vector<std::uint32_t>();
     table.sorted_references = std::vector<std::vector<int>>();
     chunked_array<table_row>& rows = table.rows;
-    const int number_width = std::max(5, digit_count(rows.size()));
+    const int number_width = std::max(5, static_cast<int>(digit_count(rows.size())));
     // Sort keys: column 1 and the right-aligned row number, held in one text.
     // Keys sort with A to Z folded to small letters and otherwise by code
     // units, a prefix first: folding once lets plain code-unit order do it.
@@ -143,12 +92,44 @@ std::vector<std::uint32_t> sorted_rows(variable_table& table, int name_width) {
     return order;
 }
 
-text build_report_table(variable_table& table, int name_width, int entry_width) {
-    xref_model model;
-    model.name_width = name_width;
-    model.entry_width = entry_width;
-    add_report_rows(model, table);
-    return report_table_text(model);
+}  // namespace
+
+text wrap_row(text_view row_text, int entry_width) {
+    // The row being wrapped is `head` followed by row_text from `offset` on;
+    // after the first cut `head` is a line feed and entry_width + 9 spaces.
+    const std::size_t indent_end = static_cast<std::size_t>(entry_width) + 10;  // last position of line feed and indent
+    text output;
+    text head;
+    std::size_t offset = 0;
+    auto current_length = [&] { return head.size() + row_text.size() - offset; };
+    // Position (1-based) of the first space at or after `from` in the current row, 0 for none.
+    auto find_space = [&](std::size_t from) -> std::size_t {
+        for (std::size_t p = from; p <= head.size(); ++p)
+            if (head[p - 1] == u' ') return p;
+        std::size_t start = offset + (from > head.size() ? from - head.size() - 1 : 0);
+        std::size_t at = row_text.find(u' ', start);
+        return at == text_view::npos ? 0 : head.size() + (at - offset) + 1;
+    };
+    while (current_length() > report_row_limit) {
+        std::size_t p = find_space(cut_search_start);
+        if (p == 0 || p <= indent_end) {
+            p = find_space(indent_end + 1);
+            if (p == 0) break;
+        }
+        // p lies behind the head: a cut inside the indent would not shorten the row.
+        output.append(head);
+        output.append(row_text.substr(offset, p - head.size()));
+        offset += p - head.size();
+        head = u"\n" + spaces(entry_width + 9);
+    }
+    output.append(head);
+    output.append(row_text.substr(offset));
+    return output;
+}
+
+std::vector<std::uint32_t> report_order(variable_table& table, int name_width) {
+    for (table_row& row : table.rows) fold_procedure_row(table, row);
+    return sorted_rows(table, name_width);
 }
 
 }  // namespace zp

@@ -14,7 +14,6 @@ namespace zp {
 
 namespace {
 
-const std::size_t row_limit = 82;
 const std::size_t piece_size = 1 << 16;
 
 void append_decimal(text& out, long long value) {
@@ -130,7 +129,7 @@ struct report_writer {
                 if (label) label(row_text, line_number);
                 else append_decimal(row_text, line_number);
             }
-            append_row_text(out, row_text.size() <= row_limit ? text_view(row_text) : text_view(wrap_row(row_text, model.entry_width)));
+            append_row_text(out, row_text.size() <= report_row_limit ? text_view(row_text) : text_view(wrap_row(row_text, model.entry_width)));
         }
     }
 

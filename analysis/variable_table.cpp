@@ -6,16 +6,6 @@
 
 namespace zp {
 
-text_view marker_text(type_marker marker) {
-    switch (marker) {
-        case type_marker::procedure: return u"Fn";
-        case type_marker::label: return u"Lbl";
-        case type_marker::declared: return u"**";
-        case type_marker::none: break;
-    }
-    return u"";
-}
-
 text_view row_key(const variable_table& table, const table_row& row) {
     return text_view(table.key_characters).substr(row.key_start, row.key_length);
 }
@@ -99,12 +89,6 @@ void note_scope_name(variable_table& table, std::uint32_t label_id, text_view ke
     if (first == 0) first = row;
 }
 
-std::uint32_t digit_count(int line_number) {
-    std::uint32_t digits = 1;
-    for (; line_number >= 10; line_number /= 10) ++digits;
-    return digits;
-}
-
 void append_entry(variable_table& table, text_view key, type_marker marker, int line_number) {
     const auto [scope, name] = key_parts(table, key);
     const std::uint32_t scope_id = intern(table, scope), name_id = intern(table, name);
@@ -142,10 +126,6 @@ std::vector<int>& sorted_references_of(variable_table& table, std::uint32_t row_
 
 }  // namespace
 
-std::uint32_t interned_id(const variable_table& table, text_view t) {
-    return find_interned(table.interned, t, lowered_hash(t));
-}
-
 std::uint32_t intern(variable_table& table, text_view t) { return intern_hashed(table, t, lowered_hash(t)); }
 
 std::uint32_t intern_hashed(variable_table& table, text_view t, std::uint32_t hash) {
@@ -172,11 +152,6 @@ void prefetch_entry(const variable_table& table, std::uint32_t scope_id, std::ui
 int find_entry_by_ids(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id) {
     const std::uint32_t row = scope_id && name_id ? find_key(table.first_row_of_key, scope_id, name_id) : 0;
     return row != 0 ? static_cast<int>(row) : static_cast<int>(table.rows.size()) + 1;
-}
-
-int find_entry(const variable_table& table, text_view key) {
-    const auto [scope, name] = key_parts(table, key);
-    return find_entry_by_ids(table, interned_id(table, scope), interned_id(table, name));
 }
 
 bool is_entry(const variable_table& table, int row) {
@@ -223,9 +198,7 @@ bool is_procedure_name(const variable_table& table, std::uint32_t word_id) {
     if (word_id == 0) return false;
     const int first = table.interned.entries[word_id - 1].first_row_with_scope_name;
     if (first == 0) return false;
-    const int first_free = static_cast<int>(table.rows.size()) + 1;
-    const int stop = table.first_unnamed_scope_row_from_6 != 0 ? table.first_unnamed_scope_row_from_6 : std::max(6, first_free);
-    return first < stop;
+    return table.first_unnamed_scope_row_from_6 == 0 || first < table.first_unnamed_scope_row_from_6;
 }
 
 void keep_first_reference(table_row& row) {

@@ -14,9 +14,6 @@ namespace zp {
 
 enum class type_marker : std::uint8_t { none, procedure, label, declared };
 
-// "", "Fn", "Lbl" and "**".
-text_view marker_text(type_marker marker);
-
 // A row of the table. The table once was a grid of six text columns, and
 // the names stay: column 1 the key, column 2 the marker, column 4 the line
 // references. Columns 0, 3 and 5 were never written, so they have no field
@@ -100,8 +97,7 @@ struct variable_table {
 text_view row_key(const variable_table& table, const table_row& row);
 void set_row_key(variable_table& table, table_row& row, text_view key);
 
-// The id of `lower`(t), or 0 when no text lowers to the same; `intern` adds it.
-std::uint32_t interned_id(const variable_table& table, text_view t);
+// The id of `lower`(t), added when no text lowers to the same yet.
 std::uint32_t intern(variable_table& table, text_view t);
 // `intern` for a text whose `lowered_hash` is known.
 std::uint32_t intern_hashed(variable_table& table, text_view t, std::uint32_t hash);
@@ -119,10 +115,8 @@ constexpr std::uint32_t lowered_hash_start = 2166136261u;
 inline std::uint32_t lowered_hash_step(std::uint32_t hash, char16_t c) { return (hash ^ lower_character(c)) * 16777619u; }
 std::uint32_t lowered_hash(text_view t);
 
-// The row of the first entry whose key matches without regard to case, or
-// the first free row when there is none.
-int find_entry(const variable_table& table, text_view key);
-// The same for a key given by its interned scope label and name.
+// The row of the first entry whose key (given by its interned scope label and
+// name) matches without regard to case, or the first free row when there is none.
 int find_entry_by_ids(const variable_table& table, std::uint32_t scope_id, std::uint32_t name_id);
 bool is_entry(const variable_table& table, int row);
 // Writes a new entry into the first free row; gives the key's length.

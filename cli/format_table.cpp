@@ -2,14 +2,25 @@
 
 #include "cli/format_table.h"
 
+#include "formats/dot_output.h"
+
 namespace zp {
 
 namespace {
+
+left_out write_dot_format(const analysed_program& program, text_view, const byte_sink& out) {
+    out(dot_output(program.model, program.source));
+    return {};
+}
 
 constexpr output_format formats[] = {
     {"report", write_report_format, false, false},
     {"json", write_json_format, true, false},
     {"tags", write_tags_format, false, true},
+#ifndef _WIN32
+    {"html", nullptr, false, true, true},
+#endif
+    {"dot", write_dot_format, false, true},
 };
 
 }  // namespace

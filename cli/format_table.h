@@ -1,7 +1,8 @@
-// The table from which the command picks the format that -f names.
+// The table from which the command picks the format that --format names.
 //
-// cli/ is the command, a front end on formats/ and files/: its options, the
-// table below and, for now, the HTML site and the DOT call graph.
+// cli/ is the command, a front end on formats/, site/ and files/: its
+// options and the table below, the one place where a format is chosen (the
+// site is the entry that writes a folder).
 #pragma once
 
 #include <string>
@@ -14,15 +15,19 @@ namespace zp {
 struct output_format {
     std::string_view name;
     // `output_path` is the OUT of -o ("-" for standard output written as
-    // a file would be), empty without -o.
+    // a file would be), empty without -o. Null for the site.
     left_out (*write)(const analysed_program& program, text_view output_path, const byte_sink& out);
     bool needs_positions;  // the analysis then records the counted words' positions
     bool reads_source;     // the source text is kept for it
+    // The HTML site: a folder of pages (-o FOLDER) that shows every file's
+    // own text, written by the command rather than as one stream of bytes.
+    bool is_site = false;
 };
 
 // The format of that name; null when there is none.
 const output_format* find_output_format(std::string_view name);
-// The names, joined by "|", for the help text.
+// The names of the formats this build writes, joined by "|", for the help and
+// for messages.
 std::string output_format_names();
 
 }  // namespace zp

@@ -26,7 +26,6 @@
 #include "files/report_file.h"
 #include "files/source_file.h"
 #include "files/status_messages.h"
-#include "formats/dot_output.h"
 #ifndef _WIN32
 #include "site/html_output.h"
 #endif
@@ -120,10 +119,6 @@ const char usage_options[] =
     "with the including file and line), or some tags could not be written\n"
     "(file names holding a tab or a line break; each one is reported).\n";
 
-// The two formats that draw on the call graph and, for the site, on every
-// file's own text; they stand beside the table of output formats.
-enum class graph_format { none, html, dot };
-
 struct command_options {
     std::string input, output;
     std::vector<std::string> include_roots;
@@ -131,7 +126,6 @@ struct command_options {
     int threads = 0;
     zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
-    graph_format graph = graph_format::none;
 };
 
 int usage_error(const std::string& message) {
@@ -174,15 +168,6 @@ void remove_leftover_temporaries_of(const zp::text& output) {
     const std::size_t separator = output.find_last_of(u"/\\");
     const zp::text folder = separator == zp::text::npos ? zp::text() : output.substr(0, separator + 1);
     zp::remove_leftover_temporaries(folder, separator == zp::text::npos ? output : output.substr(separator + 1));
-}
-
-// The formats this build writes, for the help and for messages.
-std::string every_format_name() {
-#ifdef _WIN32
-    return zp::output_format_names() + "|dot";
-#else
-    return zp::output_format_names() + "|html|dot";
-#endif
 }
 
 int thread_count_error() { return usage_error("-j needs a number of threads from 1 to 256"); }
@@ -270,7 +255,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case ':':
                 if (optopt == 'o') return usage_error("-o needs a file name");
                 if (optopt == 'j') return thread_count_error();
-                if (optopt == format_option) return usage_error("--format needs one of " + every_format_name());
+                if (optopt == format_option) return usage_error("--format needs one of " + zp::output_format_names());
                 if (optopt == keywords_option) return usage_error("--keywords needs a file name");
                 if (optopt == include_root_option) return usage_error("--include-root needs a folder");
                 return usage_error("option '" + given + "' needs a value");
@@ -282,20 +267,22 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (optind >= argc) return usage_error("no FILE given");
     if (argc - optind > 1) return usage_error("only one FILE can be analysed");
     options.input = argv[optind];
-    if (format_name == "html") options.graph = graph_format::html;
-    else if (format_name == "dot") options.graph = graph_format::dot;
-    else options.format = zp::find_output_format(format_name);
-    if (options.format == nullptr && options.graph == graph_format::none)
-        return usage_error("unknown format '" + format_name + "' (one of " + every_format_name() + ")");
+#ifdef _WIN32
+    if (format_name == "html")
+        return usage_error("--format html is not built for Windows; --format dot gives the call graph");
+#endif
+    options.format = zp::find_output_format(format_name);
+    if (options.format == nullptr)
+        return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + ")");
     if (options.input.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
     if (options.have_output && options.output != "-" &&
         zp::same_existing_file(file_name_text(options.output),
                                options.input == "-" ? zp::text() : file_name_text(options.input)))
         return output_is_source(options);
-    if (options.graph == graph_format::html && (!options.have_output || options.output == "-"))
+    if (options.format->is_site && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
-    if (options.force && options.graph != graph_format::html) return usage_error("--force goes with --format html");
+    if (options.force && !options.format->is_site) return usage_error("--force goes with --format html");
     if (!options.include_roots.empty() && !options.follow_includes)
         return usage_error("--include-root goes with --follow-includes");
     return std::nullopt;
@@ -325,10 +312,11 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     return !missing.empty() || (program.includes && !program.includes->problems.empty()) ? 3 : 0;
 }
 
-// The site, or the DOT text, of the program. The site shows each file as
-// read, its #INCLUDE lines too, so the reader keeps every file's text.
-int write_graph_format(const command_options& options, const zp::text& input_name, zp::text source,
-                       const zp::keyword_list& keywords) {
+#ifndef _WIN32
+// The site of the program. It shows each file as read, its #INCLUDE lines
+// too, so the reader keeps every file's text.
+int write_site(const command_options& options, const zp::text& input_name, zp::text source,
+               const zp::keyword_list& keywords) {
     zp::expanded_program program;
     std::vector<zp::text> file_texts;
     if (options.follow_includes) {
@@ -341,7 +329,6 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
         });
         file_texts.push_back(std::move(source));
         for (std::size_t k = 1; k < program.files.size(); ++k) file_texts.push_back(std::move(texts[program.files[k]]));
-        if (options.graph == graph_format::dot && output_is_included(options, program)) return output_is_source(options);
         for (const zp::include_problem& problem : program.problems) warn(zp::include_problem_message(program, problem));
     } else {
         program.files.push_back(input_name == u"-" ? zp::text(u"standard input") : input_name);
@@ -353,39 +340,22 @@ int write_graph_format(const command_options& options, const zp::text& input_nam
     analysis.threads = options.threads;
     const zp::xref_model model = zp::analyse_program(program.source, keywords, analysis);
 
-    if (options.graph == graph_format::html) {
-#ifdef _WIN32
-        return usage_error("--format html is not built for Windows; --format dot gives the call graph");
-#else
-        // Each page is written as soon as it is made.
-        zp::site_folder_writer folder;
-        std::string failure = zp::open_site_folder(folder, options.output, options.force);
-        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
-        zp::html_options site_options;
-        site_options.threads = options.threads;
-        const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
-                                                     [&](std::string_view name, std::string_view bytes) {
-                                                         return zp::write_site_page(folder, name, bytes);
-                                                     });
-        for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
-        failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
-        if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
-        return status;
-#endif
-    }
-    const std::string dot = zp::dot_output(model, program.source);
-    const bool to_file = options.have_output && options.output != "-";
-    const zp::text output_name = to_file ? file_name_text(options.output) : zp::text(u"standard output");
-    zp::file_replacement out;
-    zp::text failure = to_file ? zp::begin_replacement(out, output_name) : zp::text();
-    if (failure.empty()) failure = to_file ? zp::write_replacement(out, dot) : zp::write_standard_output(dot);
-    if (failure.empty() && to_file) failure = zp::commit_replacement(out);
-    if (!failure.empty()) {
-        if (to_file) zp::abandon_replacement(out);
-        return fail(zp::report_write_failure_message(output_name, failure));
-    }
+    // Each page is written as soon as it is made.
+    zp::site_folder_writer folder;
+    std::string failure = zp::open_site_folder(folder, options.output, options.force);
+    if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
+    zp::html_options site_options;
+    site_options.threads = options.threads;
+    const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
+                                                 [&](std::string_view name, std::string_view bytes) {
+                                                     return zp::write_site_page(folder, name, bytes);
+                                                 });
+    for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
+    failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
+    if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
     return status;
 }
+#endif
 
 int run(int argc, char** argv) {
 #ifdef __linux__
@@ -397,7 +367,7 @@ int run(int argc, char** argv) {
     if (const std::optional<int> status = parse_options(argc, argv, options)) return *status;
     // Stopped by a signal, the command leaves no temporary file behind.
     zp::remove_temporaries_on_stop_signals();
-    if (options.have_output && options.output != "-" && options.graph != graph_format::html)
+    if (options.have_output && options.output != "-" && !options.format->is_site)
         remove_leftover_temporaries_of(file_name_text(options.output));
 
     const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
@@ -409,8 +379,9 @@ int run(int argc, char** argv) {
                                                                    options.keywords, zp::build_keyword_list());
     for (const zp::text& warning : keywords.warnings) warn(warning);
     if (!keywords.failure.empty()) return fail(keywords.failure);
-    if (options.graph != graph_format::none)
-        return write_graph_format(options, input_name, std::move(loaded.source), keywords.keywords);
+#ifndef _WIN32
+    if (options.format->is_site) return write_site(options, input_name, std::move(loaded.source), keywords.keywords);
+#endif
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {

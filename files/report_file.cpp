@@ -4,6 +4,7 @@
 #include "files/report_file.h"
 
 #include "files/platform_files.h"
+#include "text/utf8_code.h"
 
 namespace zp {
 
@@ -43,8 +44,6 @@ namespace {
 
 constexpr std::size_t buffer_limit = 1 << 16;
 
-bool high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-
 }  // namespace
 
 void report_file_writer::append(text_view piece) {
@@ -56,7 +55,7 @@ void report_file_writer::append(text_view piece) {
         piece.remove_prefix(1);
         if (piece.empty()) return;
     }
-    if (high_surrogate(piece.back())) {
+    if (is_high_surrogate(piece.back())) {
         held_high_surrogate_ = piece.back();
         piece.remove_suffix(1);
     }

@@ -12,10 +12,6 @@
 namespace zp {
 namespace {
 
-std::string utf8(text_view t) {
-    return utf8_bytes(t);
-}
-
 // Kind letters, with the names and descriptions of the !_TAG_KIND_DESCRIPTION
 // lines; the name also keys the scope field of the names inside a procedure.
 struct tag_kind {
@@ -118,12 +114,12 @@ public:
             ++left_out_[std::size_t(place.file)];
             return;
         }
-        std::string tag = utf8(name);
+        std::string tag = utf8_bytes(name);
         tag += '\t';
         tag += paths_[std::size_t(place.file)];
         const std::string number = std::to_string(place.line);
         tag += '\t' + number + ";\"\tkind:" + kind.letter + "\tline:" + number;
-        if (scope_of != nullptr && fits_a_tag(scope)) tag += '\t' + std::string(scope_of->name) + ':' + utf8(scope);
+        if (scope_of != nullptr && fits_a_tag(scope)) tag += '\t' + std::string(scope_of->name) + ':' + utf8_bytes(scope);
         if (kind.letter == local_kind.letter) tag += "\tfile:";
         tags_.push_back(std::move(tag));
     }

@@ -41,14 +41,9 @@ void append_text(std::string& out, text_view t) {
             out += static_cast<char>(unit);
             continue;
         }
-        char32_t c = unit;
-        if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < t.size() && t[k + 1] >= 0xDC00 && t[k + 1] <= 0xDFFF) {
-            c = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(t[k + 1]) - 0xDC00);
-            ++k;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        append_utf8(out, visible(c));
+        const code_point_step step = next_code_point(t, k);
+        append_utf8(out, visible(step.valid ? step.code_point : replacement_character));
+        k += step.length - 1;
     }
 }
 

@@ -1,18 +1,16 @@
-// The protocol's UTF-8 strings and the core's UTF-16 texts, converted
-// without stopping at zero characters; what cannot be converted becomes
-// U+FFFD. Also the length of a piece of UTF-16 text in the position
-// encodings the protocol knows.
+// The length of a piece of UTF-16 text in the position encodings the
+// protocol knows. The protocol's UTF-8 strings become the core's UTF-16 texts
+// with text/utf8_code.h, without stopping at zero characters; what cannot be
+// converted becomes U+FFFD.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "text/text.h"
+#include "text/utf8_code.h"
 
 namespace zp::lsp {
-
-text utf16_from_utf8(std::string_view bytes);
-std::string utf8_from_utf16(text_view units);
 
 enum class position_encoding { utf16, utf8, utf32 };
 

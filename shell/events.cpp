@@ -18,7 +18,7 @@
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
 #include "files/source_file.h"
-#include "files/status_messages.h"
+#include "shell/status_texts.h"
 
 namespace zp {
 

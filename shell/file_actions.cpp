@@ -10,7 +10,7 @@
 #include "files/report_file.h"
 #include "shell/shell_platform.h"
 #include "shell/shell_state.h"
-#include "files/status_messages.h"
+#include "shell/status_texts.h"
 
 namespace zp {
 

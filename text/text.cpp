@@ -125,6 +125,12 @@ text pad_left(text_view t, long long width, text_view pad) {
 
 text spaces(long long n) { return n <= 0 ? text() : text(static_cast<std::size_t>(n), u' '); }
 
+std::uint32_t digit_count(std::uint64_t n) {
+    std::uint32_t digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
 text decimal_text(std::int64_t v) {
     char buffer[24];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);

@@ -1,8 +1,8 @@
 // Text primitives: 1-based, never-failing operations on UTF-16 texts that the
 // analysis and the report are written in.
 //
-// text/ is the ground floor: the text primitives, code-point conversion, the
-// keyword list and the group pattern. It knows nothing of files, platforms or
+// text/ is the ground floor: the text primitives, the one code-point walker
+// and its conversions (utf8_code.h), the keyword list and the group pattern. It knows nothing of files, platforms or
 // windows; case mapping, the UTF-8 and ANSI converters and the regular
 // expressions come from the platform's text services (platform_text.h,
 // group_pattern_engine.h), which implement what is declared here.
@@ -32,6 +32,8 @@ text pad_right(text_view t, long long width);
 text pad_left(text_view t, long long width, text_view pad = u" ");
 text spaces(long long n);
 text decimal_text(std::int64_t v);
+// The number of decimal digits of n.
+std::uint32_t digit_count(std::uint64_t n);
 std::int64_t integer_value(text_view t);
 float float_value(text_view t);
 

@@ -1,9 +1,14 @@
-// Encoding and decoding one code point of UTF-8 or UTF-16.
+// Decoding, encoding and converting UTF-8 and UTF-16 one code point at a time.
 
 #include "text/utf8_code.h"
 
 namespace zp {
 
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `bytes` (not empty)
+// and its code point, or 0 when the first byte does not start one: overlong
+// forms, surrogates and code points beyond U+10FFFF are not valid.
 std::size_t utf8_sequence(std::string_view bytes, char32_t& code_point) {
     const auto byte = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     const unsigned char lead = byte(0);
@@ -30,6 +35,59 @@ std::size_t utf8_sequence(std::string_view bytes, char32_t& code_point) {
     const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
     if (code_point < minimum || code_point > 0x10FFFF || surrogate) return 0;
     return length;
+}
+
+constexpr char16_t carried_byte_base = 0xDC00;
+
+bool is_carried_byte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
+
+}  // namespace
+
+code_point_step next_code_point(text_view units, std::size_t at) {
+    const char16_t unit = units[at];
+    if (is_high_surrogate(unit) && at + 1 < units.size() && is_low_surrogate(units[at + 1]))
+        return {0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{units[at + 1]} - 0xDC00), 2, true};
+    return {unit, 1, !is_surrogate(unit)};
+}
+
+code_point_step next_code_point(std::string_view bytes, std::size_t at) {
+    char32_t code_point = 0;
+    const std::size_t length = utf8_sequence(bytes.substr(at), code_point);
+    if (length == 0) return {static_cast<unsigned char>(bytes[at]), 1, false};
+    return {code_point, length, true};
+}
+
+text utf16_from_utf8(std::string_view bytes, invalid_code policy) {
+    text out;
+    out.reserve(bytes.size());
+    for (std::size_t k = 0; k < bytes.size();) {
+        // Runs of ASCII, most of a program, go across a unit a byte.
+        std::size_t ascii = k;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        if (ascii > k) {
+            out.append(bytes.begin() + static_cast<std::ptrdiff_t>(k), bytes.begin() + static_cast<std::ptrdiff_t>(ascii));
+            k = ascii;
+            continue;
+        }
+        const code_point_step step = next_code_point(bytes, k);
+        if (step.valid) append_utf16(out, step.code_point);
+        else if (policy == invalid_code::carried) out.push_back(static_cast<char16_t>(carried_byte_base + step.code_point));
+        else out.push_back(static_cast<char16_t>(replacement_character));
+        k += step.length;
+    }
+    return out;
+}
+
+std::string utf8_from_utf16(text_view units, invalid_code policy) {
+    std::string out;
+    out.reserve(units.size());
+    for_each_code_point(units, [&](code_point_step step) {
+        const auto unit = static_cast<char16_t>(step.code_point);
+        if (step.valid) append_utf8(out, step.code_point);
+        else if (policy == invalid_code::carried && is_carried_byte(unit)) out.push_back(static_cast<char>(unit - carried_byte_base));
+        else append_utf8(out, replacement_character);
+    });
+    return out;
 }
 
 void append_utf8(std::string& out, char32_t c) {

@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -163,16 +164,21 @@ bool handover_server::listen(const QString& socket_path) {
     const QByteArray native = QFile::encodeName(socket_path);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (static_cast<std::size_t>(native.size()) >= sizeof address.sun_path) return false;
+    if (native.isEmpty() || static_cast<std::size_t>(native.size()) >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
+    // The socket is bound under a passing name (the last character changed
+    // to '~') and gets its own name once it listens: a later start that
+    // finds the name always finds an instance that takes connections.
+    address.sun_path[native.size() - 1] = '~';
     listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0) return false;
     // The instance lock is held, so a socket left behind by an ended instance can go.
-    ::unlink(native.constData());
+    ::unlink(address.sun_path);
     const mode_t mask = ::umask(077);
     const bool bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::umask(mask);
-    if (!bound || ::listen(listener, 128) != 0) {
+    if (!bound || ::listen(listener, 128) != 0 || ::rename(address.sun_path, native.constData()) != 0) {
+        if (bound) ::unlink(address.sun_path);
         stop_listening();
         return false;
     }
@@ -202,8 +208,21 @@ void handover_server::accept_pending() {
     }
 }
 
+namespace {
+
+// True when the descriptor leaves the program fewer than the reserve: new
+// descriptors take the lowest free number, so a high one means few are left.
+bool leaves_too_few_descriptors(int descriptor) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    return static_cast<rlim_t>(descriptor) + handover_descriptor_reserve >= limit.rlim_cur;
+}
+
+}  // namespace
+
 void handover_server::take_connection(int descriptor) {
-    if (connections >= handover_connection_limit || !peer_is_user(descriptor, ::getuid())) {
+    if (connections >= handover_connection_limit || leaves_too_few_descriptors(descriptor) ||
+        !peer_is_user(descriptor, ::getuid())) {
         ::close(descriptor);
         return;
     }

@@ -28,6 +28,10 @@ constexpr int handover_timeout_ms = 2000;
 constexpr int handover_answer_timeout_ms = 5000;
 // Connections open at once; further ones are closed at once.
 constexpr int handover_connection_limit = 32;
+// Descriptors kept free for the rest of the program (event loop wake-ups of
+// new threads, files, fonts): a connection whose descriptor would leave fewer
+// below the process's limit is closed at once, like one over the limit above.
+constexpr int handover_descriptor_reserve = 16;
 constexpr char handover_ack = '\x06';
 
 // True when `folder` is a folder (not a link) of this user that no one else

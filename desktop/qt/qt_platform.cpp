@@ -94,11 +94,13 @@ bool qt_platform::open_main_window(const settings& values) {
     if (!fits_socket_address(folder + QStringLiteral("ZarnetPlusHandover")))
         std::fprintf(stderr, "zarnetplus: the runtime folder's path is too long for a socket; hand-overs use %s\n",
                      QFile::encodeName(socket_path).constData());
+    // Only a window can be closed in order; before it exists, signals end the
+    // process. Whoever finds the socket may signal the instance at once, so
+    // the signals are taken first.
+    close_on_termination_signals(*this);
     if (!receiver->listen(socket_path))
         std::fprintf(stderr, "zarnetplus: cannot listen for hand-overs at %s; later starts open no file here\n",
                      QFile::encodeName(socket_path).constData());
-    // Only a window can be closed in order; before it exists, signals end the process.
-    close_on_termination_signals(*this);
 
     main->show();
     main->activateWindow();

@@ -8,6 +8,17 @@ namespace zp {
 namespace {
 
 const text main_level = u"!      ";
+
+// The table's markers as the tests write them; "**" is a name declared in its procedure.
+std::string marker_name(type_marker marker) {
+    switch (marker) {
+        case type_marker::procedure: return "Fn";
+        case type_marker::label: return "Lbl";
+        case type_marker::declared: return "**";
+        case type_marker::none: break;
+    }
+    return "";
+}
 const text in_foo = u"Foo    ";
 
 struct scanner : ::testing::Test {
@@ -20,8 +31,10 @@ struct scanner : ::testing::Test {
     // "key|marker|references" of every row, in row order.
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
-        for (const table_row& row : table.rows)
-            out.push_back(narrow(text(row_key(table, row)) + u"|" + text(marker_text(row.marker)) + u"|" + references_text(table, row)));
+        for (const table_row& row : table.rows) {
+            out.push_back(narrow(text(row_key(table, row))) + "|" + marker_name(row.marker) + "|" +
+                          narrow(references_text(table, row)));
+        }
         return out;
     }
 };
@@ -37,7 +50,8 @@ TEST_F(scanner, NewNamesBelongToTheScopeOfTheLine) {
     EXPECT_EQ(scan(u"Count = 1", in_foo, 4), 0);
     EXPECT_EQ(scan(u"Count = COUNT + 1", in_foo, 6), 0);
     EXPECT_EQ(scan(u"a = a + 1", in_foo, 7), 10);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"Foo    \\ Count||4 6", "Foo    \\ a||7"}));
+    EXPECT_EQ(scan(u"a@b = 1", in_foo, 8), 12) << "@ belongs to a name";
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Foo    \\ Count||4 6", "Foo    \\ a||7", "Foo    \\ a@b||8"}));
 }
 
 TEST_F(scanner, StringsCommentsAndUnclosedStrings) {
@@ -139,8 +153,10 @@ TEST_F(scanner, Labels) {
     scan(u"GoTo Loop1", main_level, 1);
     scan(u"Loop1: x = x + 1", main_level, 2);
     scan(u"print a: b = 2", main_level, 3);
+    scan(u"abc ab: y = 1", main_level, 4);  // a label stands first on its line
     EXPECT_EQ(rows(), (std::vector<std::string>{"!      \\ Loop1|Lbl|1 2", "!      \\ x||2", "!      \\ a||3",
-                                                 "!      \\ b||3"}));
+                                                 "!      \\ b||3", "!      \\ abc||4", "!      \\ ab||4",
+                                                 "!      \\ y||4"}));
 }
 
 TEST_F(scanner, DeclarationsAtTheMainLevelRecordOnlyExistingEntries) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis_fixture.h"
 
 namespace zp {
@@ -21,6 +23,20 @@ TEST(Passes, AHeaderWithTwoSpacesHasTheEmptyName) {
     EXPECT_EQ(table_lines(u"sub  Foo\nx = 1\nend sub\n"),
               (std::vector<text>{u"Scope  VariablType   Referred To in line:", u"              Fn     1",
                                  u"       \\ Foo  ***    1", u"       \\ x    ***    2"}));
+}
+
+TEST(Passes, AnUnnamedProcedureInRow5LeavesLaterProceduresNamed) {
+    // Four procedures, an unnamed one in row 5, Foo in row 6: the call of Foo
+    // at the main level is still a call (variable_table_test has the rule).
+    const std::vector<text> table = table_lines(
+        u"Sub A\nEnd Sub\nSub B\nEnd Sub\nSub C\nEnd Sub\nSub D\nEnd Sub\nsub  \nend sub\nSub Foo\nEnd Sub\nFoo\n");
+    EXPECT_NE(std::find(table.begin(), table.end(), u"!      \\ Foo  Fn     13"), table.end());
+}
+
+TEST(Passes, StaticDeclaresANameInItsProcedure) {
+    EXPECT_EQ(table_lines(u"Sub Bar\n  Static s\n  s = 1\nEnd Sub\n"),
+              (std::vector<text>{u"Scope  VariablType   Referred To in line:", u"Bar           Fn     1",
+                                 u"Bar    \\ s           2 3"}));
 }
 
 TEST(Passes, DeclarationsOutsideProceduresAreGlobal) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/model_rows.h"
 #include "analysis/report_table.h"
 #include "analysis_fixture.h"
 
@@ -58,6 +59,16 @@ variable_table one_global(const std::vector<int>& references) {
     return table;
 }
 
+// The table text of a filled table, made as the analysis makes it: header
+// line and rows, each row beginning with its line feed.
+text table_text_of(variable_table& table, int name_width, int entry_width) {
+    xref_model model;
+    model.name_width = name_width;
+    model.entry_width = entry_width;
+    add_report_rows(model, table);
+    return report_table_text(model);
+}
+
 std::vector<int> lines_from(int first, int last) {
     std::vector<int> lines;
     for (int k = first; k <= last; ++k) lines.push_back(k);
@@ -69,7 +80,7 @@ TEST(ReportTable, ARowOf82CharactersIsNotWrapped) {
     text row = u"\n Global\\ a  " + spaces(7) + u"10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30";
     ASSERT_EQ(row.size(), 82u);
     text header = u"Scope  VariaType   Referred To in line:";
-    EXPECT_EQ(build_report_table(table, 7, 10), header + row);
+    EXPECT_EQ(table_text_of(table, 7, 10), header + row);
 }
 
 TEST(ReportTable, ARowOf83CharactersIsCutAfterTheFirstSpaceFrom77) {
@@ -79,13 +90,26 @@ TEST(ReportTable, ARowOf83CharactersIsCutAfterTheFirstSpaceFrom77) {
     text first = u"\n Global\\ a  " + spaces(7) + u"10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 ";
     ASSERT_EQ(first.size(), 77u);
     text header = u"Scope  VariaType   Referred To in line:";
-    EXPECT_EQ(build_report_table(table, 7, 10), header + first + u"\n" + spaces(19) + u"29 100");
+    EXPECT_EQ(table_text_of(table, 7, 10), header + first + u"\n" + spaces(19) + u"29 100");
+}
+
+TEST(ReportTable, ASpaceAtPosition76IsNoCut) {
+    std::vector<int> lines = lines_from(10, 27);
+    lines.insert(lines.end(), {5, 1000, 1001, 1002});
+    variable_table table = one_global(lines);
+    text first = u"\n Global\\ a  " + spaces(7);
+    for (int k = 10; k <= 27; ++k) first += decimal_text(k) + u" ";
+    first += u"5 1000 ";
+    ASSERT_EQ(first.size(), 81u);
+    ASSERT_EQ(first[75], u' ') << "position 76";
+    const text header = u"Scope  VariaType   Referred To in line:";
+    EXPECT_EQ(table_text_of(table, 7, 10), header + first + u"\n" + spaces(19) + u"1001 1002");
 }
 
 TEST(ReportTable, LongReferenceListsWrapUnderTheFirstReference) {
     variable_table table = one_global(lines_from(1000, 1400));
-    text table_text = build_report_table(table, 7, 10);
-    std::vector<text> lines = text_lines(table_text);
+    text whole = table_text_of(table, 7, 10);
+    std::vector<text> lines = text_lines(whole);
     text joined;
     for (std::size_t k = 1; k < lines.size(); ++k) {
         EXPECT_LE(lines[k].size(), 82u);
@@ -127,7 +151,7 @@ TEST(ReportTable, HundredThousandRowsKeepTheirOrder) {
     }
     create_entry(table, u" Global\\ v000000", type_marker::none, n - 1);
     create_entry(table, u" Global\\ V000000", type_marker::none, n);
-    std::vector<text> lines = text_lines(build_report_table(table, 7, 16));
+    std::vector<text> lines = text_lines(table_text_of(table, 7, 16));
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(n) + 1);
     EXPECT_EQ(lines[1], u" Global\\ v000000         " + decimal_text(n - 1));
     EXPECT_EQ(lines[2], u" Global\\ V000000         " + decimal_text(n));

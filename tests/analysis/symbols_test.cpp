@@ -97,6 +97,16 @@ TEST(Symbols, CallsBetweenProcedures) {
     EXPECT_TRUE(incoming_calls(a.table, 2).empty());
 }
 
+TEST(Symbols, AProcedureWithoutItsEndRunsToTheLastLine) {
+    // B has no End Sub: its last line, a call of A, is B's, not the main level's.
+    const analysed a = analyse(u"Sub A\n  B\nEnd Sub\nSub B\n  A\n");
+    std::vector<std::string> calls;
+    for (const procedure_call& c : a.table.calls) calls.push_back(std::to_string(c.caller) + ">" + std::to_string(c.callee) + "@" + where(c.at));
+    EXPECT_EQ(calls, (std::vector<std::string>{"0>1@2:3+1", "1>0@5:3+1"}));
+    EXPECT_EQ(scope_of_line(a.model, 3), (symbol_scope{scope_kind::procedure, 0})) << "End Sub is still A's";
+    EXPECT_EQ(scope_of_line(a.model, 5), (symbol_scope{scope_kind::procedure, 1}));
+}
+
 TEST(Symbols, LookupByPositionAndScope) {
     const analysed a = analyse(program);
     struct probe { int line, column; const char* name; };

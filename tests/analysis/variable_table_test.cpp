@@ -8,6 +8,12 @@
 namespace zp {
 namespace {
 
+// The row of a key, found as the scanner finds it: by its interned scope label and name.
+int find_key(variable_table& table, text_view key) {
+    const std::size_t split = static_cast<std::size_t>(table.scope_label_width);
+    return find_entry_by_ids(table, intern(table, key.substr(0, split)), intern(table, key.substr(split)));
+}
+
 TEST(VariableTable, RegisterProcedureWritesItsOwnEntry) {
     variable_table table;
     EXPECT_EQ(register_procedure(table, u"Foo    ", 5), 12);
@@ -21,11 +27,11 @@ TEST(VariableTable, RegisterProcedureWritesItsOwnEntry) {
 
 TEST(VariableTable, KeysMatchWithoutRegardToCaseAndKeepTheirSpelling) {
     variable_table table;
-    EXPECT_EQ(find_entry(table, u" Global\\ Count"), 1) << "the first free row";
+    EXPECT_EQ(find_key(table, u" Global\\ Count"), 1) << "the first free row";
     EXPECT_EQ(create_entry(table, u" Global\\ Count", type_marker::none, 3), 14);
-    EXPECT_EQ(find_entry(table, u" GLOBAL\\ COUNT"), 1);
+    EXPECT_EQ(find_key(table, u" GLOBAL\\ COUNT"), 1);
     EXPECT_TRUE(is_entry(table, 1));
-    EXPECT_EQ(find_entry(table, u" Global\\ Count$"), 2);
+    EXPECT_EQ(find_key(table, u" Global\\ Count$"), 2);
     EXPECT_FALSE(is_entry(table, 2));
     EXPECT_EQ(row_key(table, table.rows[0]), u" Global\\ Count");
 }
@@ -34,7 +40,7 @@ TEST(VariableTable, TheFirstOfTwoMatchingEntriesWins) {
     variable_table table;
     register_procedure(table, u"Foo    ", 1);
     register_procedure(table, u"Foo    ", 3);
-    EXPECT_EQ(find_entry(table, u"foo    \\ foo"), 1);
+    EXPECT_EQ(find_key(table, u"foo    \\ foo"), 1);
     EXPECT_EQ(table.rows.size(), 2u);
 }
 
@@ -67,7 +73,7 @@ TEST(VariableTable, TheTableGrowsBeyondFourRowsPerLine) {
     variable_table table;
     for (int k = 1; k <= 10; ++k) {
         text key = u"!      \\ v" + decimal_text(k);
-        ASSERT_EQ(find_entry(table, key), k);
+        ASSERT_EQ(find_key(table, key), k);
         create_entry(table, key, type_marker::none, 1);
     }
     EXPECT_EQ(table.rows.size(), 10u);
@@ -84,27 +90,30 @@ TEST(VariableTable, RowScopeNames) {
 TEST(VariableTable, ProcedureNamesAreFoundBeforeTheFirstUnnamedRowFromRow6) {
     variable_table table;
     register_procedure(table, u"Foo    ", 1);
-    EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"foo")));
-    EXPECT_FALSE(is_procedure_name(table, interned_id(table, u"bar")));
+    EXPECT_TRUE(is_procedure_name(table, intern(table, u"foo")));
+    EXPECT_FALSE(is_procedure_name(table, intern(table, u"bar")));
     // An unnamed procedure in rows 2 to 5 does not stop the walk.
     register_procedure(table, u"       ", 2);
     for (int k = 3; k <= 5; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
     register_procedure(table, u"Bar    ", 6);
-    EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"bar")));
+    EXPECT_TRUE(is_procedure_name(table, intern(table, u"bar")));
     // From row 6 on, an unnamed one stops it: later procedures are not found.
     register_procedure(table, u"       ", 7);
     register_procedure(table, u"Late   ", 8);
-    EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"bar")));
-    EXPECT_FALSE(is_procedure_name(table, interned_id(table, u"late")));
+    EXPECT_TRUE(is_procedure_name(table, intern(table, u"bar")));
+    EXPECT_FALSE(is_procedure_name(table, intern(table, u"late")));
 }
 
-TEST(VariableTable, ProcedureNamesAfterAnUnnamedRowAtRow6AreNotFound) {
-    variable_table table;
-    for (int k = 1; k <= 5; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
-    register_procedure(table, u"       ", 6);
-    register_procedure(table, u"Foo    ", 7);
-    EXPECT_FALSE(is_procedure_name(table, interned_id(table, u"foo")));
-    EXPECT_TRUE(is_procedure_name(table, interned_id(table, u"!")));
+// An unnamed procedure's row at exactly 5 is passed; at 6 it stops the walk.
+TEST(VariableTable, TheWalkStopsAtAnUnnamedRowFrom6On) {
+    for (int unnamed_row : {5, 6}) {
+        variable_table table;
+        for (int k = 1; k < unnamed_row; ++k) create_entry(table, u"!      \\ v" + decimal_text(k), type_marker::none, k);
+        register_procedure(table, u"       ", unnamed_row);
+        register_procedure(table, u"Foo    ", unnamed_row + 1);
+        EXPECT_EQ(is_procedure_name(table, intern(table, u"foo")), unnamed_row == 5) << unnamed_row;
+        EXPECT_TRUE(is_procedure_name(table, intern(table, u"!"))) << unnamed_row;
+    }
 }
 
 }  // namespace

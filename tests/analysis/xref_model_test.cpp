@@ -106,6 +106,9 @@ TEST(XrefModel, PositionsOfCountedWords) {
     EXPECT_EQ(positions_of(model, u"Foo", u"b"), "3:15+1 ");
     EXPECT_EQ(positions_of(model, u"Foo", u"tmp"), "4:11+3 ");
     EXPECT_EQ(positions_of(model, u"Foo", u"n"), "4:16+1 ");
+    // A declaration outside the procedures is scanned twice, once before the
+    // main pass; its word has one position all the same.
+    EXPECT_EQ(positions_of(model_of(u"Sub Foo\nEnd Sub\nDim Foo\n"), u"Global", u"Foo"), "3:5+3 ");
 }
 
 // Every counted word stands where its position says, spelled as its row's

@@ -1,5 +1,5 @@
 // The parts under the server: message framing, the change applier, the
-// UTF-8/UTF-16 conversions and position units, and file URIs.
+// position units, and file URIs.
 
 #include <gtest/gtest.h>
 
@@ -166,17 +166,12 @@ TEST(DocumentText, RandomEditsAgreeWithLines) {
     }
 }
 
-TEST(UnicodeText, ConversionsKeepZerosAndReplaceFaults) {
-    EXPECT_EQ(utf16_from_utf8(std::string("a\0b", 3)), text(u"a\0b", 3));
-    EXPECT_EQ(utf16_from_utf8("\xf0\x9d\x84\x9e"), u"\U0001D11E");
-    for (const char* bad : {"\xff", "\xc3", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80"})
-        EXPECT_EQ(utf16_from_utf8(bad).front(), u'\uFFFD') << bad;
-    EXPECT_EQ(utf8_from_utf16(text(u"\xD800x", 2)), "\xef\xbf\xbdx");
-    EXPECT_EQ(utf8_from_utf16(u"\U0001D11E\u00e9"), "\xf0\x9d\x84\x9e\xc3\xa9");
+TEST(UnicodeText, LengthsAndOffsetsInEachEncoding) {
     EXPECT_EQ(encoded_length(u"a\u00e9\U0001D11E", position_encoding::utf8), 7);
     EXPECT_EQ(encoded_length(u"a\u00e9\U0001D11E", position_encoding::utf32), 3);
     EXPECT_EQ(utf16_offset(u"a\U0001D11Eb", 2, position_encoding::utf16), 1u);  // inside the pair: its start
     EXPECT_EQ(utf16_offset(u"a\U0001D11Eb", 99, position_encoding::utf8), 4u);
+    EXPECT_EQ(encoded_length(text(u"a\xD800", 2), position_encoding::utf8), 4) << "a lone surrogate goes out as U+FFFD";
 }
 
 TEST(Uri, FilePathsBothWays) {

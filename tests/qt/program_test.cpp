@@ -341,7 +341,11 @@ private slots:
         const bool socket_kept = QFileInfo::exists(QFile::decodeName(socket_path));
         for (int descriptor : flood) ::close(descriptor);
         QVERIFY(socket_kept);
-        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY2(first.state() == QProcess::Running,
+                 qPrintable(QString("ended with %1 (%2): %3")
+                                .arg(first.exitCode())
+                                .arg(first.exitStatus() == QProcess::CrashExit ? "a signal" : "its status")
+                                .arg(QString::fromLocal8Bit(first.readAllStandardError()))));
 
         QProcess second;
         zp_test::process_guard second_guard{second};

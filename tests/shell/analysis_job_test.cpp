@@ -13,7 +13,7 @@
 #include "shell/event_queue.h"
 #include "shell/events.h"
 #include "shell/handover.h"
-#include "files/status_messages.h"
+#include "shell/status_texts.h"
 #include "shell_fixture.h"
 
 namespace zp {

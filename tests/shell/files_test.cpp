@@ -380,20 +380,11 @@ TEST(ReportFilePosix, TheSameFileIsRecognisedThroughLinks) {
     EXPECT_FALSE(same_existing_file(folder.file("missing.bas"), folder.file("missing.bas")));
 }
 
-TEST(NativeNames, EveryByteSequenceSurvivesTheRoundTrip) {
-    std::mt19937 random(99);
-    for (int round = 0; round < 2000; ++round) {
-        std::string bytes(random() % 12, '\0');
-        for (char& c : bytes) c = static_cast<char>(random() % 255 + 1);
-        ASSERT_EQ(name_bytes(text_from_name_bytes(bytes)), bytes);
-    }
-    EXPECT_EQ(text_from_name_bytes("caf\xC3\xA9 \xF0\x9F\x98\x80"), u"caf\u00e9 \U0001F600") << "UTF-8 decodes as usual";
+// The round trip itself is the code-point converter's (tests/text/code_points_test.cpp).
+TEST(NativeNames, CarriedBytesTravelAsLoneSurrogatesAndAreShownAsU_FFFD) {
     EXPECT_EQ(text_from_name_bytes("caf\xE9"), u"caf\xDCE9");
-    EXPECT_EQ(text_from_name_bytes("\xED\xA0\x80"), u"\xDCED\xDCA0\xDC80") << "an encoded surrogate is no UTF-8";
-    EXPECT_EQ(text_from_name_bytes("\xC0\xAF"), u"\xDCC0\xDCAF") << "nor is an overlong form";
+    EXPECT_EQ(name_bytes(u"caf\xDCE9"), "caf\xE9");
     EXPECT_EQ(shown_name(u"caf\xDCE9 \U0001F600"), u"caf\uFFFD \U0001F600");
-    const char16_t lone[] = {u'a', 0xD800, u'b'};
-    EXPECT_EQ(name_bytes(text_view(lone, 3)), "a\xEF\xBF\xBD" "b") << "a lone surrogate that carries no byte";
 }
 
 TEST(NativeNames, FilesWithNonUtf8NamesAreReadAndWrittenUnderTheirOwnName) {

@@ -1,0 +1,59 @@
+// The one code-point walker and its two conversions: what each error policy
+// makes of lone surrogates and bytes outside valid UTF-8.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "text/utf8_code.h"
+
+namespace zp {
+namespace {
+
+TEST(CodePoints, TheWalkStepsOverPairsAndMarksWhatIsNotValid) {
+    const char16_t units[] = {u'a', 0xD834, 0xDD1E, 0xDC00, 0xD800};
+    std::vector<code_point_step> steps;
+    for_each_code_point(text_view(units, 5), [&](code_point_step step) { steps.push_back(step); });
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_TRUE(steps[0].valid);
+    EXPECT_EQ(steps[1].code_point, 0x1D11Eu);
+    EXPECT_EQ(steps[1].length, 2u);
+    EXPECT_FALSE(steps[2].valid) << "a low surrogate alone";
+    EXPECT_FALSE(steps[3].valid) << "a high surrogate at the end";
+    EXPECT_EQ(steps[3].code_point, 0xD800u);
+    const code_point_step bad = next_code_point(std::string_view("x\xC3"), 1);
+    EXPECT_EQ(bad.code_point, 0xC3u);
+    EXPECT_EQ(bad.length, 1u);
+    EXPECT_FALSE(bad.valid) << "a sequence cut short";
+}
+
+TEST(CodePoints, ReplacedFaultsBecomeU_FFFDAndZerosStay) {
+    EXPECT_EQ(utf16_from_utf8(std::string("a\0b", 3)), text(u"a\0b", 3));
+    EXPECT_EQ(utf16_from_utf8("\xf0\x9d\x84\x9e"), u"\U0001D11E");
+    for (const char* bad : {"\xff", "\xc3", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80"})
+        EXPECT_EQ(utf16_from_utf8(bad).front(), u'\uFFFD') << bad;
+    EXPECT_EQ(utf16_from_utf8("\xc0\x80"), u"\uFFFD\uFFFD") << "one U+FFFD for each byte";
+    EXPECT_EQ(utf8_from_utf16(text(u"\xD800x", 2)), "\xef\xbf\xbdx");
+    EXPECT_EQ(utf8_from_utf16(text(u"x\xDC80", 2)), "x\xef\xbf\xbd") << "a carried byte is a fault here";
+    EXPECT_EQ(utf8_from_utf16(u"\U0001D11E\u00e9"), "\xf0\x9d\x84\x9e\xc3\xa9");
+}
+
+TEST(CodePoints, CarriedBytesSurviveEveryRoundTrip) {
+    std::mt19937 random(99);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 12, '\0');
+        for (char& c : bytes) c = static_cast<char>(random() % 256);
+        ASSERT_EQ(utf8_from_utf16(utf16_from_utf8(bytes, invalid_code::carried), invalid_code::carried), bytes);
+    }
+    const auto carried = [](std::string_view bytes) { return utf16_from_utf8(bytes, invalid_code::carried); };
+    EXPECT_EQ(carried("caf\xC3\xA9 \xF0\x9F\x98\x80"), u"caf\u00e9 \U0001F600") << "UTF-8 decodes as usual";
+    EXPECT_EQ(carried("caf\xE9"), u"caf\xDCE9");
+    EXPECT_EQ(carried("\xED\xA0\x80"), u"\xDCED\xDCA0\xDC80") << "an encoded surrogate is no UTF-8";
+    EXPECT_EQ(carried("\xC0\xAF"), u"\xDCC0\xDCAF") << "nor is an overlong form";
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC7F};
+    EXPECT_EQ(utf8_from_utf16(text_view(lone, 4), invalid_code::carried), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD")
+        << "lone surrogates that carry no byte";
+}
+
+}  // namespace
+}  // namespace zp
