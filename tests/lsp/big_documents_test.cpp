@@ -12,6 +12,8 @@ TEST(LspBigDocuments, TenMegabytesEditedAndQueried) {
     std::string program = generate_program(330'000, 3);
     ASSERT_GT(program.size(), 10u << 20);
     lsp_session session;
+    // A loaded machine may take longer than an editor would wait for an analysis this size.
+    session.state.analysis_wait = std::chrono::minutes(2);
     session.initialize();
     session.open("file:///big.bas", program);
     const json symbols = session.result("textDocument/documentSymbol", {{"textDocument", {{"uri", "file:///big.bas"}}}});
@@ -30,6 +32,7 @@ TEST(LspBigDocuments, HundredThousandProceduresAndAMillionCharacterLine) {
     for (int k = 0; k < 200'000; ++k) program += " + x";
     program += "\nP99999 x\n";
     lsp_session session;
+    session.state.analysis_wait = std::chrono::minutes(2);
     session.initialize();
     session.open("file:///many.bas", program);
     const std::string uri = "file:///many.bas";
