@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "analysis/dialect.h"
 #include "analysis/line_scanner.h"
 #include "analysis/model_rows.h"
 #include "analysis/parallel_work.h"
@@ -15,8 +16,6 @@
 namespace zp {
 
 namespace {
-
-bool begins_with(text_view trimmed, text_view prefix) { return lowers_to(trimmed.substr(0, prefix.size()), prefix); }
 
 // The source lines and what the passes ask of each.
 struct classified_lines {
@@ -73,33 +72,20 @@ struct census_pass {
     std::size_t first_open = 0;  // procedures from here on wait for their block end
 
     void count_header(text_view trimmed, int line_number) {
-        // Every header begins with one of these letters.
-        switch (lower_character(trimmed[0])) {
-            case u'c': case u'd': case u'f': case u's': break;
-            default: return;
+        const procedure_kind_entry* header = header_kind(trimmed);
+        // A header is counted when a name part follows its word.
+        if (header == nullptr || trimmed.size() == header->word.size()) return;
+        switch (header->kind) {
+            case procedure_kind::sub: ++counts.subroutines; break;
+            case procedure_kind::function: ++counts.functions; break;
+            case procedure_kind::cfunction: ++counts.cfunctions; break;
+            case procedure_kind::csub: ++counts.csubs; break;
+            case procedure_kind::definefont: ++counts.fonts; break;
         }
-        static constexpr struct {
-            text_view prefix;
-            procedure_kind kind;
-        } headers[] = {{u"sub ", procedure_kind::sub},
-                       {u"function ", procedure_kind::function},
-                       {u"cfunction ", procedure_kind::cfunction},
-                       {u"csub ", procedure_kind::csub},
-                       {u"definefont ", procedure_kind::definefont}};
-        for (const auto& header : headers) {
-            if (!begins_with(trimmed, header.prefix)) continue;
-            switch (header.kind) {
-                case procedure_kind::sub: ++counts.subroutines; break;
-                case procedure_kind::function: ++counts.functions; break;
-                case procedure_kind::cfunction: ++counts.cfunctions; break;
-                case procedure_kind::csub: ++counts.csubs; break;
-                case procedure_kind::definefont: ++counts.fonts; break;
-            }
-            const text name = procedure_name(trimmed);
-            procedures.push_back(procedure_entry{header.kind, static_cast<std::uint32_t>(characters.size()),
-                                                 static_cast<std::uint32_t>(name.size()), line_number, 0, 0, 0});
-            characters.append(name);
-        }
+        const text name = procedure_name(trimmed);
+        procedures.push_back(procedure_entry{header->kind, static_cast<std::uint32_t>(characters.size()),
+                                             static_cast<std::uint32_t>(name.size()), line_number, 0, 0, 0});
+        characters.append(name);
     }
 
     // True when this line's header was of that kind.
@@ -137,7 +123,7 @@ void main_pass(const classified_lines& source, variable_table& table, scan_input
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (progress && i % progress_step == 0) progress(static_cast<int>(10 + 85 * i / lines.size()));
         const text_view trimmed = trimmed_view(lines[i]);
-        if (trimmed.empty() || trimmed[0] == u'\'') continue;
+        if (trimmed.empty() || trimmed[0] == comment_mark) continue;
         const int line_number = static_cast<int>(i + 1);
         if (code_block || font_block) skip = true;
         census.count_header(trimmed, line_number);

@@ -2,6 +2,8 @@
 
 #include "analysis/line_lexemes.h"
 
+#include "analysis/dialect.h"
+
 #include "analysis/line_scanner.h"
 
 namespace zp {
@@ -22,12 +24,12 @@ std::vector<lexeme> line_lexemes(text_view line, const keyword_list& keywords) {
                                                                            : lexeme_kind::name;
             out.push_back({kind, w.start, w.length});
             p = w.start + w.length;
-        } else if (line[p] == u'"') {
-            const std::size_t close = line.find(u'"', p + 1);
+        } else if (line[p] == string_quote) {
+            const std::size_t close = closing_quote(line, p);
             const std::uint32_t end = close == text_view::npos ? size : static_cast<std::uint32_t>(close) + 1;
             out.push_back({lexeme_kind::string, p, end - p});
             p = end;
-        } else if (line[p] == u'\'' && next_word == words.size()) {
+        } else if (line[p] == comment_mark && next_word == words.size()) {
             out.push_back({lexeme_kind::comment, p, size - p});
             break;
         } else {

@@ -2,70 +2,11 @@
 
 #include "analysis/line_scanner.h"
 
-#include <array>
-#include <cmath>
-
-#include "analysis/source_lines.h"
+#include "analysis/dialect.h"
 
 namespace zp {
 
-// The identifier characters and the type-suffix characters "$&%!#", all of them ASCII.
-constexpr std::array<bool, 128> word_characters = [] {
-    std::array<bool, 128> table{};
-    for (char16_t c : text_view(u"zyxwvutsrqponmlkjihgfedcba_ZYXWVUTSRQPONMLKJIHGFEDCBA9876543210.#@$&%!#")) table[c] = true;
-    return table;
-}();
-
-bool is_word_character(char16_t c) { return c < 128 && word_characters[c]; }
-
 namespace {
-
-bool is_declaration_word(text_view word) {
-    switch (word.size()) {
-        case 3: return lowers_to(word, u"dim");
-        case 5: return lowers_to(word, u"local") || lowers_to(word, u"const");
-        case 6: return lowers_to(word, u"static");
-        default: return false;
-    }
-}
-
-bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// The declaration statements of one line, followed separator by separator.
-struct statement_tracker {
-    bool in_declaration = false;
-    bool value = false;  // after an "=" at depth 0, until a "," at depth 0
-    int depth = 0;
-
-    // The role of a word just gathered; a declaration word starts a statement.
-    statement_role role_of(text_view word) {
-        if (is_declaration_word(word)) {
-            in_declaration = true;
-            value = false;
-            depth = 0;
-            return statement_role::declaration_word;
-        }
-        if (!in_declaration) return statement_role::ordinary;
-        return depth == 0 && !value ? statement_role::declared_name : statement_role::value_word;
-    }
-
-    void separator(char16_t c) {
-        if (!in_declaration) return;
-        switch (c) {
-            case u'(': ++depth; break;
-            case u')': depth = std::max(depth - 1, 0); break;
-            case u'=': value = value || depth == 0; break;
-            case u',': value = value && depth != 0; break;
-            case u':': in_declaration = depth != 0; break;
-            default: break;
-        }
-    }
-};
-
-bool reads_as_nonzero(text_view t) {
-    float value = float_value(t);
-    return value != 0.0f && !std::isnan(value);
-}
 
 // The scope label of `scope` and its id, kept in the inputs for the next scan.
 text_view label_of(variable_table& table, scan_inputs& inputs, text_view scope) {
@@ -141,8 +82,7 @@ struct line_scan {
             table.counted_words.push_back(counted_word{static_cast<std::uint32_t>(row), line_number,
                                                        column_offset + static_cast<int>(word.data() - line.data()) + 1,
                                                        static_cast<int>(word.size())});
-        if (end_character == u':' && line.size() > word.size() && line[word.size()] == u':' &&
-            line.substr(0, word.size()) == word)
+        if (end_character == u':' && label_of_line(line) == word)
             table.rows[static_cast<std::size_t>(row) - 1].marker = type_marker::label;
     }
 
@@ -174,12 +114,12 @@ void gather_words(text_view line, std::vector<gathered_word>& words) {
     statement_tracker statements;
     for (std::size_t p = 0; p < line.size(); ++p) {
         const char16_t c = line[p];
-        if (c == u'"') {
+        if (c == string_quote) {
             // Nothing in a string literal is read; its closing quote ends a
             // word gathered before the opening one, like any separator.
-            p = line.find(u'"', p + 1);
+            p = closing_quote(line, p);
             if (p == text_view::npos) break;
-        } else if (c == u'\'') {
+        } else if (c == comment_mark) {
             break;
         } else if (is_word_character(c)) {
             if (word_length == 0) word_start = p;
@@ -232,19 +172,6 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
     for (std::size_t k = 0; k < words.size(); ++k)
         scan.handle_word(line.substr(words[k].start, words[k].length), ids[k], words[k].end, words[k].role);
     return scan.result;
-}
-
-bool is_number_literal(text_view spaced_word) {
-    const text_view u = trimmed_view(spaced_word);
-    // No name begins with a digit, or with a full stop and a digit.
-    if (!u.empty() && (is_digit(u[0]) || (u[0] == u'.' && u.size() > 1 && is_digit(u[1])))) return true;
-    if (reads_as_nonzero(u)) return true;
-    if (u.substr(0, 2) == u"&h" || u.substr(0, 2) == u"&b" || u.substr(0, 2) == u"&o") return true;
-    if (u.substr(0, 1) == u"#") {
-        text_view rest = u.substr(1);
-        return reads_as_nonzero(rest) || rest == u"0";
-    }
-    return false;
 }
 
 }  // namespace zp

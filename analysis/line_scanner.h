@@ -2,6 +2,7 @@
 // that is not a keyword or a number literal in the variable table.
 #pragma once
 
+#include "analysis/dialect.h"
 #include "analysis/variable_table.h"
 #include "text/keyword_list.h"
 
@@ -11,12 +12,6 @@ namespace zp {
 struct word_kind {
     bool keyword, number;
 };
-
-// Where a word stands in the statements of its line: in a declaration
-// statement (from a declaration word to a colon outside brackets, or the
-// line's end) it is a declared name at bracket depth 0 before any "=", and a
-// value word otherwise (an initial value, an array bound, an argument).
-enum class statement_role : std::uint8_t { ordinary, declaration_word, declared_name, value_word };
 
 // A word of a line: where it stands, its hash, the character that ended it
 // and its role.
@@ -56,15 +51,5 @@ int scan_line(variable_table& table, scan_inputs& inputs, text_view line, text_v
 void gather_words(text_view line, std::vector<gathered_word>& words);
 // The role of the word that begins at offset `start` (0-based) of a source line.
 statement_role word_role(text_view line, std::size_t start);
-
-// The identifier characters and the type-suffix characters "$&%!#": the
-// characters a word is made of; every other character ends a word.
-bool is_word_character(char16_t c);
-
-// True for the spaced, lower-cased form of a word that reads as a number:
-// one that begins with a digit, or with a full stop and a digit, one with the
-// prefix "&h", "&b" or "&o", any other with a non-zero value, "0", and "#"
-// followed by a non-zero value or by 0.
-bool is_number_literal(text_view spaced_word);
 
 }  // namespace zp

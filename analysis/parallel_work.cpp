@@ -3,6 +3,8 @@
 
 #include "analysis/parallel_work.h"
 
+#include "analysis/platform_processors.h"
+
 #include <algorithm>
 #include <exception>
 #include <system_error>
@@ -13,7 +15,7 @@ namespace zp {
 
 int thread_count(int requested) {
     if (requested > 0) return requested;
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(1, usable_processor_count());
 }
 
 work_ranges split_work(std::size_t size, int threads, std::size_t smallest) {

@@ -9,7 +9,8 @@
 
 namespace zp {
 
-// The threads to use for a request: 0 means one per core of the machine.
+// The threads to use for a request: 0 means one per processor this process
+// may use (its affinity mask and CPU quota, not every core of the machine).
 int thread_count(int requested);
 
 // [0, size) cut into `count` consecutive ranges of `step` (the last may be shorter).

@@ -3,13 +3,14 @@
 
 #include "analysis/program_includes.h"
 
+#include "analysis/dialect.h"
+
 #include <deque>
 #include <unordered_map>
 
 namespace zp {
 namespace {
 
-bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 bool is_separator(char16_t c) { return c == u'/' || c == u'\\'; }
 
 // The folder part of a path with its last separator; empty for a bare name.
@@ -73,11 +74,8 @@ text_view without_carriage_returns(text_view line, text& storage) {
 std::optional<text_view> include_directive_name(text_view line) {
     std::size_t k = 0;
     while (k < line.size() && is_blank(line[k])) ++k;
-    static constexpr text_view directive = u"#include";
-    if (line.size() - k < directive.size()) return std::nullopt;
-    for (std::size_t d = 0; d < directive.size(); ++d)
-        if (lower_character(line[k + d]) != directive[d]) return std::nullopt;
-    k += directive.size();
+    if (!lowers_to(line.substr(k, include_directive.size()), include_directive)) return std::nullopt;
+    k += include_directive.size();
     while (k < line.size() && is_blank(line[k])) ++k;
     if (k >= line.size() || line[k] != u'"') return std::nullopt;
     const std::size_t name_start = k + 1, name_end = line.find(u'"', name_start);
@@ -215,7 +213,11 @@ void append_line_reference(text& out, const expanded_program& program, int line)
 }
 
 text include_problem_message(const expanded_program& program, const include_problem& problem) {
-    text out = program.files[std::size_t(problem.file)] + u":" + decimal_text(problem.line) + u": ";
+    return program.files[std::size_t(problem.file)] + u":" + decimal_text(problem.line) + u": " + include_problem_reason(program, problem);
+}
+
+text include_problem_reason(const expanded_program& program, const include_problem& problem) {
+    text out;
     switch (problem.kind) {
     case include_problem_kind::unreadable:
         out += u"could not include " + problem.path + u": " + problem.reason;

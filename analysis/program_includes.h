@@ -101,5 +101,7 @@ void append_line_reference(text& out, const expanded_program& program, int line)
 
 // "FILE:LINE: what happened" for one problem, naming the including file.
 text include_problem_message(const expanded_program& program, const include_problem& problem);
+// What happened, without the file and line.
+text include_problem_reason(const expanded_program& program, const include_problem& problem);
 
 }  // namespace zp

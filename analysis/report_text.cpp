@@ -50,12 +50,25 @@ struct report_writer {
     const text_sink& write;
     const line_label& label;
     int threads;
+    // With an encoder the rows are encoded where they are formatted and go to `write_encoded`.
+    const piece_encoder* encode = nullptr;
+    const encoded_sink* write_encoded = nullptr;
     text buffer = {};
     bool first_line = true;
 
     void flush_if_full() {
-        if (buffer.size() < piece_size) return;
-        write(buffer);
+        if (buffer.size() >= piece_size) flush();
+    }
+
+    void flush() {
+        if (buffer.empty()) return;
+        if (encode != nullptr) {
+            std::string bytes;
+            (*encode)(buffer, bytes);
+            (*write_encoded)(bytes);
+        } else {
+            write(buffer);
+        }
         buffer.clear();
     }
 
@@ -98,14 +111,23 @@ struct report_writer {
         // thread of its own into a text of its own; the texts are written in order.
         const std::size_t round_rows = static_cast<std::size_t>(threads) * 8192;
         std::vector<text> formatted(static_cast<std::size_t>(threads));
+        std::vector<std::string> encoded(encode != nullptr ? formatted.size() : 0);
         for (std::size_t first = 0; first < model.rows.size(); first += round_rows) {
             const std::size_t count = std::min(round_rows, model.rows.size() - first);
             const work_ranges shares = split_work(count, threads, 1024);
             for_each_range(shares, [&](std::size_t k, std::size_t begin, std::size_t end) {
                 formatted[k].clear();
                 format_rows(formatted[k], first + begin, first + end);
+                if (encode == nullptr) return;
+                encoded[k].clear();
+                (*encode)(formatted[k], encoded[k]);
             });
+            if (encode != nullptr) flush();
             for (std::size_t k = 0; k < shares.count; ++k) {
+                if (encode != nullptr) {
+                    (*write_encoded)(encoded[k]);
+                    continue;
+                }
                 buffer.append(formatted[k]);
                 flush_if_full();
             }
@@ -148,16 +170,31 @@ struct report_writer {
 
 }  // namespace
 
-void write_report(const xref_model& model, text_view line_break, bool final_break, const text_sink& write,
-                  const line_label& label, int threads) {
-    report_writer writer{model, line_break, write, label, thread_count(threads)};
+namespace {
+
+void write_whole_report(report_writer& writer, bool final_break) {
     writer.line(u"");
     writer.summary();
     writer.line(u"");
     writer.header();
     writer.rows();
-    if (final_break) writer.buffer.append(line_break);
-    if (!writer.buffer.empty()) write(writer.buffer);
+    if (final_break) writer.buffer.append(writer.line_break);
+    writer.flush();
+}
+
+}  // namespace
+
+void write_report(const xref_model& model, text_view line_break, bool final_break, const text_sink& write,
+                  const line_label& label, int threads) {
+    report_writer writer{model, line_break, write, label, thread_count(threads)};
+    write_whole_report(writer, final_break);
+}
+
+void write_encoded_report(const xref_model& model, text_view line_break, bool final_break, const piece_encoder& encode,
+                          const encoded_sink& write, const line_label& label, int threads) {
+    const text_sink unused;
+    report_writer writer{model, line_break, unused, label, thread_count(threads), &encode, &write};
+    write_whole_report(writer, final_break);
 }
 
 text report_text(const xref_model& model, text_view line_break) {

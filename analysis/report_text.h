@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "analysis/xref_model.h"
 
@@ -19,9 +21,20 @@ using line_label = std::function<void(text& out, int line)>;
 // `final_break` is set. Pieces are written as they are formatted, a few
 // tens of kilobytes at a time, all from the calling thread. `label`, when
 // given, writes the line references (for a program read from several
-// files); it is called from `threads` threads at once (0: one per core).
+// files); it is called from `threads` threads at once (0: one per usable CPU).
 void write_report(const xref_model& model, text_view line_break, bool final_break, const text_sink& write,
                   const line_label& label = {}, int threads = 0);
+
+// Encodes a piece of the report text, appending its bytes to `bytes`; called
+// from several threads at once.
+using piece_encoder = std::function<void(text_view piece, std::string& bytes)>;
+// Receives consecutive pieces of the encoded report.
+using encoded_sink = std::function<void(std::string_view bytes)>;
+
+// The report as `write_report` writes it, encoded: each thread that formats
+// rows encodes them too, and their bytes go to `write` in order, as they are.
+void write_encoded_report(const xref_model& model, text_view line_break, bool final_break, const piece_encoder& encode,
+                          const encoded_sink& write, const line_label& label = {}, int threads = 0);
 
 // The report as one text, lines joined by `line_break`, no break after the last.
 text report_text(const xref_model& model, text_view line_break);

@@ -2,11 +2,11 @@
 
 #include "analysis/statement_words.h"
 
+#include "analysis/dialect.h"
+
 namespace zp {
 
 namespace {
-
-bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 std::uint32_t skip_blanks(text_view line, std::uint32_t p) {
     while (p < line.size() && is_blank(line[p])) ++p;
@@ -38,8 +38,8 @@ std::optional<word_place> place_of_word(const std::vector<lexeme>& lexemes, cons
 std::uint32_t after_brackets(text_view line, std::uint32_t open) {
     int depth = 0;
     for (std::uint32_t p = open; p < line.size(); ++p) {
-        if (line[p] == u'"') {
-            const std::size_t close = line.find(u'"', p + 1);
+        if (line[p] == string_quote) {
+            const std::size_t close = closing_quote(line, p);
             if (close == text_view::npos) break;
             p = static_cast<std::uint32_t>(close);
         } else if (line[p] == u'(') {
@@ -65,7 +65,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> comma_parts(text_view line,
     for (std::uint32_t p = from; p < to; ++p) {
         const char16_t c = line[p];
         if (c == u'"') {
-            const std::size_t close = line.find(u'"', p + 1);
+            const std::size_t close = closing_quote(line, p);
             if (close == text_view::npos || close >= to) break;
             p = static_cast<std::uint32_t>(close);
         } else if (c == u'(') {

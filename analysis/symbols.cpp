@@ -5,22 +5,13 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "analysis/dialect.h"
 #include "analysis/line_scanner.h"
 #include "analysis/source_lines.h"
 
 namespace zp {
 
-text_view symbol_kind_name(symbol_kind kind) {
-    switch (kind) {
-        case symbol_kind::procedure: return u"procedure";
-        case symbol_kind::label: return u"label";
-        case symbol_kind::global: return u"global";
-        case symbol_kind::local: return u"local";
-        case symbol_kind::parameter: return u"parameter";
-        case symbol_kind::undeclared: return u"undeclared";
-    }
-    return u"";
-}
+text_view symbol_kind_name(symbol_kind kind) { return symbol_kinds[static_cast<std::size_t>(kind)].name; }
 
 text_view symbol_name(const xref_model& model, const symbol& s) {
     return text_view(model.characters).substr(s.name_start, s.name_length);
@@ -68,27 +59,18 @@ struct builder {
     }
 
     bool is_label_position(const word_position& p) const {
-        const text_view l = line(p.line);
-        const std::size_t start = l.find_first_not_of(u' ');
-        const auto after = static_cast<std::size_t>(p.column - 1 + p.length);
-        return start == static_cast<std::size_t>(p.column - 1) && after < l.size() && l[after] == u':';
+        const text_view l = line(p.line), label = label_of_line(l);
+        return !label.empty() && label.data() == l.data() + (p.column - 1);
     }
 
     // A function's own name given a value inside it (`Twice = x * 2`): the
-    // word begins a statement (the line, or after a colon, Then or Else) and
-    // an equals sign follows it. That sets the result; it calls nothing.
+    // word begins a statement and an equals sign follows it. That sets the
+    // result; it calls nothing.
     bool is_result_assignment(const word_position& p) const {
         const text_view l = line(p.line);
         const auto begin = static_cast<std::size_t>(p.column - 1), end = begin + static_cast<std::size_t>(p.length);
         const std::size_t next = l.find_first_not_of(u' ', end);
-        if (next == text_view::npos || l[next] != u'=') return false;
-        const text_view before = trimmed_view(l.substr(0, begin));
-        if (before.empty() || before.back() == u':') return true;
-        for (const text_view word : {text_view(u"then"), text_view(u"else")}) {
-            if (before.size() < word.size() || !lowers_to(before.substr(before.size() - word.size()), word)) continue;
-            if (before.size() == word.size() || !is_word_character(before[before.size() - word.size() - 1])) return true;
-        }
-        return false;
+        return next != text_view::npos && l[next] == u'=' && begins_statement(l, begin);
     }
 
     // The first procedure whose header is on `number` or later (procedures are in line order).
@@ -275,21 +257,6 @@ std::vector<procedure_call> incoming_calls(const symbol_table& table, int callee
     for (const procedure_call& c : table.calls)
         if (c.callee == callee) out.push_back(c);
     return out;
-}
-
-bool is_valid_name(text_view name, const keyword_list& keywords) {
-    if (name.empty()) return false;
-    auto is_letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    auto is_body = [&](char16_t c) {
-        return is_letter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'.' || c == u'#' || c == u'@';
-    };
-    if (!is_letter(name[0]) && name[0] != u'_') return false;
-    for (std::size_t k = 1; k < name.size(); ++k) {
-        const char16_t c = name[k];
-        const bool suffix = c == u'$' || c == u'&' || c == u'%' || c == u'!';
-        if (!is_body(c) && !(suffix && k + 1 == name.size())) return false;
-    }
-    return !is_keyword(keywords, name) && !is_number_literal(u" " + lower(name) + u" ");
 }
 
 }  // namespace zp

@@ -18,6 +18,18 @@ namespace zp {
 
 enum class symbol_kind : std::uint8_t { procedure, label, global, local, parameter, undeclared };
 
+// The kinds of symbol with their names, which the site also takes for CSS
+// classes; a procedure's own kind (sub, function, ...) is in the dialect's
+// procedure_kinds, with its description.
+struct symbol_kind_entry {
+    symbol_kind kind;
+    text_view name;
+};
+inline constexpr symbol_kind_entry symbol_kinds[] = {
+    {symbol_kind::procedure, u"procedure"}, {symbol_kind::label, u"label"},         {symbol_kind::global, u"global"},
+    {symbol_kind::local, u"local"},         {symbol_kind::parameter, u"parameter"}, {symbol_kind::undeclared, u"undeclared"},
+};
+
 // "procedure", "label", "global", "local", "parameter" and "undeclared".
 text_view symbol_kind_name(symbol_kind kind);
 
@@ -84,10 +96,5 @@ std::vector<std::uint32_t> visible_symbols(const symbol_table& table, symbol_sco
 // The calls made by one procedure (-1: the main program level) and those of it.
 std::vector<procedure_call> outgoing_calls(const symbol_table& table, int caller);
 std::vector<procedure_call> incoming_calls(const symbol_table& table, int callee);
-
-// True when `name` is counted by the scanner as one whole name: a letter or
-// underscore, then word characters, at most one type suffix ($ % & ! #) at
-// the end, and neither a keyword nor a number.
-bool is_valid_name(text_view name, const keyword_list& keywords);
 
 }  // namespace zp

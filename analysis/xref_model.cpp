@@ -6,17 +6,6 @@
 
 namespace zp {
 
-text_view procedure_kind_name(procedure_kind kind) {
-    switch (kind) {
-        case procedure_kind::sub: return u"sub";
-        case procedure_kind::function: return u"function";
-        case procedure_kind::cfunction: return u"cfunction";
-        case procedure_kind::csub: return u"csub";
-        case procedure_kind::definefont: return u"definefont";
-    }
-    return u"";
-}
-
 text_view shown_marker_text(shown_marker marker) {
     switch (marker) {
         case shown_marker::procedure: return u"Fn";

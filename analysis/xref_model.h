@@ -14,15 +14,11 @@
 #include <span>
 #include <vector>
 
+#include "analysis/dialect.h"
 #include "text/keyword_list.h"
 #include "text/text.h"
 
 namespace zp {
-
-enum class procedure_kind : std::uint8_t { sub, function, cfunction, csub, definefont };
-
-// "sub", "function", "cfunction", "csub" and "definefont".
-text_view procedure_kind_name(procedure_kind kind);
 
 struct census_counts {
     long long functions = 0, cfunctions = 0, csubs = 0, subroutines = 0, fonts = 0;

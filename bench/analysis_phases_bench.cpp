@@ -1,6 +1,6 @@
 // Where the time of one analysis goes, phase by phase, on the generated and
 // the dense 1,000,000-line programs: read and decode, lines, passes (scan
-// and table), sort, rows, format and write. Each phase is timed on its own
+// into words and resolve them into the table), sort, rows, format and write. Each phase is timed on its own
 // input, made outside the timed loop.
 
 #include <benchmark/benchmark.h>
@@ -13,10 +13,11 @@
 
 #include "analysis/analysis_steps.h"
 #include "analysis/report_table.h"
-#include "analysis/report_text.h"
+#include "analysis/dialect.h"
 #include "analysis/source_lines.h"
 #include "bench/program_generator.h"
 #include "files/source_file.h"
+#include "formats/output_formats.h"
 
 namespace {
 
@@ -120,32 +121,40 @@ void rows(benchmark::State& state) {
     }
 }
 
+// The report formatted and encoded as for standard output, the bytes counted.
 void format(benchmark::State& state) {
-    const zp::xref_model& model = finished_model(state.range(0) != 0);
+    const zp::analysed_program program{finished_model(state.range(0) != 0), {u"program.bas"}, nullptr, {},
+                                       static_cast<int>(state.range(1))};
     for (auto _ : state) {
         std::size_t size = 0;
-        zp::write_report(model, u"\n", true, [&](zp::text_view piece) { size += piece.size(); }, {}, static_cast<int>(state.range(1)));
+        zp::write_report_format(program, {}, [&](std::string_view bytes) { size += bytes.size(); });
         benchmark::DoNotOptimize(size);
     }
 }
 
+// The report's bytes written to a file (/dev/null would not copy them).
 void write(benchmark::State& state) {
-    const zp::text report = zp::report_text(finished_model(state.range(0) != 0), u"\n");
-    std::FILE* sink = std::fopen("/dev/null", "wb");
+    const zp::analysed_program program{finished_model(state.range(0) != 0), {u"program.bas"}};
+    std::string bytes;
+    zp::write_report_format(program, {}, [&](std::string_view piece) { bytes += piece; });
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zarnetplus-phases-report.txt";
     for (auto _ : state) {
-        const std::string bytes = zp::utf8_bytes(report);
-        benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), sink));
+        std::FILE* file = std::fopen(path.string().c_str(), "wb");
+        benchmark::DoNotOptimize(std::fwrite(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
     }
-    std::fclose(sink);
+    std::filesystem::remove(path);
 }
 
-// Argument 0: 0 for the generated program, 1 for the dense one; argument 1: threads.
+// Argument 0: 0 for the generated program, 1 for the dense one; argument 1:
+// threads, 0 for the default (one per CPU the process may use: run under
+// `taskset -c 0,1` for the figures on two cores).
 BENCHMARK(read_and_decode)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(lines)->ArgNames({"dense", "threads"})->Args({0, 1})->Args({0, 2})->Args({1, 1})->Args({1, 2})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(passes)->ArgNames({"dense", "threads"})->Args({0, 1})->Args({0, 2})->Args({1, 1})->Args({1, 2})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(lines)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(passes)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(sort)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(rows)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(format)->ArgNames({"dense", "threads"})->Args({0, 1})->Args({0, 2})->Args({1, 1})->Args({1, 2})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(format)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(write)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

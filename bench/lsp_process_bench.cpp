@@ -5,7 +5,9 @@
 // `zarnetplus-cli --format json` on the same file, the peak memory of the
 // two, the time and peak memory of a full-text didChange of that program to
 // its diagnostics, and at 100,000 lines the time from a one-character change
-// to the diagnostics of the new version. Each is printed against its goal.
+// to the diagnostics of the new version (one the server makes from the
+// analysis before, and one that changes a name). Each is printed against
+// its goal.
 //   lsp_process_bench LSP CLI [LINES]   (LINES: 1,000,000 when not given)
 
 #include <fcntl.h>
@@ -220,8 +222,43 @@ void big_program(const char* lsp, const char* cli, long long lines, bool dense) 
                 verdict(peak_kb <= 3 * command.peak_kb));
 }
 
-// A space typed at the start of the first line and taken out again, each
-// followed by the diagnostics of the version it makes.
+// Typed at `line` and `character` and taken out again, ten times, each
+// followed by the diagnostics of the version it makes; the median time.
+double typed_and_taken_out(server_process& server, const std::string& uri, long long& version, long long line, long long character,
+                           const std::string& typed) {
+    std::vector<double> times;
+    for (int k = 0; k < 10; ++k, ++version) {
+        const bool typing = k % 2 == 0;
+        const json range = {{"start", {{"line", line}, {"character", character}}},
+                            {"end", {{"line", line}, {"character", character + (typing ? 0 : 1)}}}};
+        const auto start = clock_type::now();
+        server.send_now(notification("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", version}}},
+                                                                {"contentChanges", {{{"range", range}, {"text", typing ? typed : ""}}}}}));
+        diagnostics_of(server, uri, version);
+        times.push_back(seconds_since(start));
+    }
+    return median(times);
+}
+
+// The first line of the first procedure in the second half of the program,
+// and the column of its first word.
+std::pair<long long, long long> body_word(const std::string& program) {
+    long long line = 0;
+    bool after_header = false;
+    for (std::size_t at = 0; at < program.size(); ++line) {
+        const std::size_t end = program.find('\n', at);
+        const std::string_view text = std::string_view(program).substr(at, end - at);
+        if (after_header) return {line, static_cast<long long>(text.find_first_not_of(' '))};
+        after_header = at > program.size() / 2 && text.starts_with("Sub ");
+        at = end + 1;
+    }
+    return {0, 0};
+}
+
+// A space typed at the start of the first line (a comment) and taken out
+// again, which the server analyses from the analysis before; and a letter
+// typed at the start of a word in a procedure's body, which changes a name
+// and needs the whole analysis.
 void one_character_changes(const char* lsp, long long lines) {
     const std::string program = zp::generate_program(lines, 1);
     const std::string uri = "file:///bench/program.bas";
@@ -230,20 +267,15 @@ void one_character_changes(const char* lsp, long long lines) {
     server.send_now(
         notification("textDocument/didOpen", {{"textDocument", {{"uri", uri}, {"languageId", "zarnetplus"}, {"version", 1}, {"text", program}}}}));
     diagnostics_of(server, uri, 1);
-    std::vector<double> times;
-    for (long long version = 2; version < 12; ++version) {
-        const bool typing = version % 2 == 0;
-        const json range = {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 0}, {"character", typing ? 0 : 1}}}};
-        const auto start = clock_type::now();
-        server.send_now(notification("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", version}}},
-                                                                {"contentChanges", {{{"range", range}, {"text", typing ? " " : ""}}}}}));
-        diagnostics_of(server, uri, version);
-        times.push_back(seconds_since(start));
-    }
+    long long version = 2;
+    const double space = typed_and_taken_out(server, uri, version, 0, 0, " ");
+    const auto [line, character] = body_word(program);
+    const double letter = typed_and_taken_out(server, uri, version, line, character, "q");
     server.finish();
-    const double change = median(times);
-    std::printf("%lld-line program, one-character change to its diagnostics %.0f ms   goal <= 100 ms   %s\n", lines, change * 1000,
-                verdict(change <= 0.1));
+    std::printf("%lld-line program, one-character change to its diagnostics %.0f ms   goal <= 100 ms   %s\n", lines, space * 1000,
+                verdict(space <= 0.1));
+    std::printf("%lld-line program, a name changed in a procedure's body to its diagnostics %.0f ms   goal <= 100 ms   %s\n", lines,
+                letter * 1000, verdict(letter <= 0.1));
 }
 
 }  // namespace

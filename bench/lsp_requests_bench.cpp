@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "analysis/analysis_steps.h"
 #include "bench/program_generator.h"
+#include "lsp/diagnostics.h"
 #include "lsp/server.h"
 
 namespace {
@@ -71,6 +73,23 @@ void change_then_references_analysed(benchmark::State& state) {
 }
 BENCHMARK(change_then_references_analysed)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A change to the diagnostics of its version, as the server's loop
+// publishes them and writes them as text.
+void change_then_diagnostics(benchmark::State& state) {
+    session s(state.range(0));
+    std::string written;
+    s.state.send_serialized = [&](std::string body) { written = std::move(body); };
+    for (auto _ : state) {
+        s.change();
+        const std::string start = R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":")" + s.uri +
+                                  "\",\"version\":" + std::to_string(s.version) + ",";
+        const auto published = [&] { return written.starts_with(start); };
+        zp::lsp::run_events_until(s.state, published, std::chrono::seconds(10));
+        if (!published()) throw std::runtime_error("no diagnostics");
+    }
+}
+BENCHMARK(change_then_diagnostics)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void request_kind(benchmark::State& state, const char* method) {
     session s(state.range(0));
     const std::string name = method;
@@ -100,6 +119,78 @@ BENCHMARK_CAPTURE(request_kind, signature_help, "textDocument/signatureHelp")->A
 BENCHMARK_CAPTURE(request_kind, semantic_tokens_range, "textDocument/semanticTokens/range")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(request_kind, code_actions, "textDocument/codeAction")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(request_kind, pulled_diagnostics, "textDocument/diagnostic")->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// Where the time from a change to its diagnostics goes, step by step, on a
+// document of 100,000 lines: the whole analysis of the document, the one
+// made from the analysis before after a change within a line, the passes
+// and rows, the symbols, and the diagnostics written as text.
+struct analysis_steps_input {
+    zp::lsp::document_source root;
+    zp::keyword_list keywords = zp::build_keyword_list();
+    std::shared_ptr<const zp::lsp::program_snapshot> analysed;
+
+    explicit analysis_steps_input(long long lines)
+        : root{"file:///bench/program.bas", std::make_shared<const zp::text>(zp::lsp::utf16_from_utf8(zp::generate_program(lines, 1))), 1} {
+        analysed = analyse(root);
+    }
+    std::shared_ptr<const zp::lsp::program_snapshot> analyse(const zp::lsp::document_source& document) const {
+        return zp::lsp::analyse_document(document, [](zp::text_view) { return std::nullopt; }, keywords);
+    }
+};
+
+void step_analyse_document(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(input.analyse(input.root));
+}
+BENCHMARK(step_analyse_document)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A space typed at the start of a line of statements, analysed from the
+// analysis before.
+void step_line_change(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    const std::vector<zp::text_view>& lines = input.analysed->lines;
+    std::optional<zp::lsp::document_source> root;
+    for (std::size_t k = lines.size() / 2; k < lines.size() && !root; ++k) {
+        zp::text changed = *input.root.content;
+        changed.insert(static_cast<std::size_t>(lines[k].data() - input.root.content->data()), 1, u' ');
+        root = zp::lsp::document_source{input.root.uri, std::make_shared<const zp::text>(std::move(changed)), 2};
+        if (!zp::lsp::reanalyse_line_change(*input.analysed, *root, input.keywords)) root.reset();
+    }
+    if (!root) throw std::runtime_error("no line of statements");
+    for (auto _ : state) benchmark::DoNotOptimize(zp::lsp::reanalyse_line_change(*input.analysed, *root, input.keywords));
+}
+BENCHMARK(step_line_change)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void step_passes(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) {
+        zp::xref_model model;
+        zp::variable_table table;
+        table.record_words = true;
+        zp::text names;
+        zp::run_passes(*input.analysed->source, input.keywords, {}, model, table, names);
+        benchmark::DoNotOptimize(model);
+    }
+}
+BENCHMARK(step_passes)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void step_analyse_program(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(zp::analyse_program(*input.analysed->source, input.keywords));
+}
+BENCHMARK(step_analyse_program)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void step_symbols(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(zp::build_symbols(input.analysed->model, *input.analysed->source));
+}
+BENCHMARK(step_symbols)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void step_diagnostics(benchmark::State& state) {
+    const analysis_steps_input input(state.range(0));
+    for (auto _ : state) benchmark::DoNotOptimize(zp::lsp::program_diagnostics(*input.analysed, {}, zp::lsp::position_encoding::utf16));
+}
+BENCHMARK(step_diagnostics)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,15 +8,16 @@ namespace zp {
 
 namespace {
 
-left_out write_dot_format(const analysed_program& program, text_view, const byte_sink& out) {
+format_outcome write_dot_format(const analysed_program& program, text_view, const byte_sink& out) {
     out(dot_output(program.model, program.source));
     return {};
 }
 
 constexpr output_format formats[] = {
     {"report", write_report_format, false, false},
-    {"json", write_json_format, true, false},
+    {"json", write_json_format, true, true},
     {"tags", write_tags_format, false, true},
+    {"check", write_check_format, true, true},
 #ifndef _WIN32
     {"html", nullptr, false, true, true},
 #endif

@@ -16,7 +16,7 @@ struct output_format {
     std::string_view name;
     // `output_path` is the OUT of -o ("-" for standard output written as
     // a file would be), empty without -o. Null for the site.
-    left_out (*write)(const analysed_program& program, text_view output_path, const byte_sink& out);
+    format_outcome (*write)(const analysed_program& program, text_view output_path, const byte_sink& out);
     bool needs_positions;  // the analysis then records the counted words' positions
     bool reads_source;     // the source text is kept for it
     // The HTML site: a folder of pages (-o FOLDER) that shows every file's

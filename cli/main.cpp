@@ -1,7 +1,7 @@
 // zarnetplus-cli: writes the cross-reference of one program, as the report
-// the desktop program shows, as JSON or as a tags file, to standard output or
-// to a file; or the program's hyperlinked HTML site into a folder, or its
-// call graph in DOT.
+// the desktop program shows, as JSON or as a tags file, or its diagnostics as
+// compilers print them, to standard output or to a file; or the program's
+// hyperlinked HTML site into a folder, or its call graph in DOT.
 
 #ifdef __linux__
 #include <malloc.h>
@@ -63,6 +63,24 @@ const char usage_options[] =
     "                   need no server\n"
 #endif
     "  --format dot     the call graph in Graphviz's DOT language\n"
+    "  --format check   the program's diagnostics, one line each in source order,\n"
+    "                   as compilers print them:\n"
+    "                   FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]\n"
+    "                   (the column counted in characters); nothing for a clean\n"
+    "                   program. CODE and its default severity:\n"
+    "                     undeclared          warning  a name used in a procedure\n"
+    "                                                  that nothing declares\n"
+    "                     unusedLocal         warning  a name declared in a\n"
+    "                                                  procedure and never used\n"
+    "                     duplicateProcedure  error    a procedure defined again\n"
+    "                     notAProcedure       warning  a statement that calls a\n"
+    "                                                  name that is no procedure\n"
+    "                     missingInclude      error    an #INCLUDE file that could\n"
+    "                                                  not be read (with\n"
+    "                                                  --follow-includes)\n"
+    "  --severity CODE=LEVEL\n"
+    "             with --format check or json: report CODE as LEVEL, one of\n"
+    "             error, warning, note or off (left out); may be repeated\n"
 #ifndef _WIN32
     "  --force    with --format html: write the site into a folder that holds\n"
     "             other files too; they are left alone, and a file of the name\n"
@@ -97,8 +115,9 @@ const char usage_options[] =
     "             OUT '-' is standard output. OUT is replaced only once the whole\n"
     "             output is written, and never when it is FILE or a file it\n"
     "             includes\n"
-    "  -j N       use N threads (default: one per core; -j 1 for one thread);\n"
-    "             the output is the same for every N\n"
+    "  -j N       use N threads (default: one per CPU this process may use, as\n"
+    "             its affinity and CPU quota allow; -j 1 for one thread); the\n"
+    "             output is the same for every N\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -117,7 +136,9 @@ const char usage_options[] =
     "#INCLUDE files could not be read, lie outside the include roots, are\n"
     "included twice or form a cycle (each one is reported on standard error\n"
     "with the including file and line), or some tags could not be written\n"
-    "(file names holding a tab or a line break; each one is reported).\n";
+    "(file names holding a tab or a line break; each one is reported), 4 when\n"
+    "the check format printed an error or a warning; 1, 2 and 3 take\n"
+    "precedence over 4.\n";
 
 struct command_options {
     std::string input, output;
@@ -126,6 +147,7 @@ struct command_options {
     int threads = 0;
     zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
+    zp::diagnostic_severities severities = zp::default_severities();
 };
 
 int usage_error(const std::string& message) {
@@ -170,6 +192,29 @@ void remove_leftover_temporaries_of(const zp::text& output) {
     zp::remove_leftover_temporaries(folder, separator == zp::text::npos ? output : output.substr(separator + 1));
 }
 
+// CODE=LEVEL of --severity into the severities; false when it names no code or level.
+bool set_severity(std::string_view setting, zp::diagnostic_severities& severities) {
+    const std::size_t equals = setting.find('=');
+    if (equals == std::string_view::npos) return false;
+    const std::optional<zp::diagnostic_code> code = zp::diagnostic_code_named(setting.substr(0, equals));
+    const std::string_view level = setting.substr(equals + 1);
+    if (!code) return false;
+    for (zp::diagnostic_severity severity : {zp::diagnostic_severity::error, zp::diagnostic_severity::warning,
+                                             zp::diagnostic_severity::note, zp::diagnostic_severity::off})
+        if (level == zp::severity_name(severity)) {
+            severities[static_cast<std::size_t>(*code)] = severity;
+            return true;
+        }
+    return false;
+}
+
+int severity_error(std::string_view setting) {
+    std::string codes;
+    for (const zp::diagnostic_rule& rule : zp::diagnostic_rules) (codes += codes.empty() ? "" : "|") += rule.name;
+    return usage_error("--severity needs CODE=LEVEL with CODE one of " + codes + " and LEVEL one of error|warning|note|off, not '" +
+                       std::string(setting) + "'");
+}
+
 int thread_count_error() { return usage_error("-j needs a number of threads from 1 to 256"); }
 
 // The options, or the exit status when the command ends here (help, version,
@@ -185,6 +230,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         force_option,
         keywords_option,
         no_keyword_files_option,
+        severity_option,
         help_option,
         version_option
     };
@@ -195,6 +241,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         {"force", no_argument, nullptr, force_option},
         {"keywords", required_argument, nullptr, keywords_option},
         {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
+        {"severity", required_argument, nullptr, severity_option},
         {"output", required_argument, nullptr, 'o'},
         {"help", no_argument, nullptr, help_option},
         {"version", no_argument, nullptr, version_option},
@@ -241,6 +288,9 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case no_keyword_files_option:
                 options.keywords.discover = false;
                 break;
+            case severity_option:
+                if (!set_severity(optarg, options.severities)) return severity_error(optarg);
+                break;
             case follow_includes_option:
                 options.follow_includes = true;
                 break;
@@ -257,6 +307,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 if (optopt == 'j') return thread_count_error();
                 if (optopt == format_option) return usage_error("--format needs one of " + zp::output_format_names());
                 if (optopt == keywords_option) return usage_error("--keywords needs a file name");
+                if (optopt == severity_option) return severity_error("");
                 if (optopt == include_root_option) return usage_error("--include-root needs a folder");
                 return usage_error("option '" + given + "' needs a value");
             default:
@@ -298,9 +349,9 @@ int write_output(const command_options& options, const zp::analysed_program& pro
         ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
     } out;
     zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
-    zp::left_out missing;
+    zp::format_outcome outcome;
     if (failure.empty()) {
-        missing = options.format->write(program, output_name, [&](std::string_view piece) {
+        outcome = options.format->write(program, output_name, [&](std::string_view piece) {
             if (failure.empty())
                 failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
         });
@@ -308,8 +359,9 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     }
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
-    for (const zp::text& message : missing) warn(message);
-    return !missing.empty() || (program.includes && !program.includes->problems.empty()) ? 3 : 0;
+    for (const zp::text& message : outcome.missing) warn(message);
+    if (!outcome.missing.empty() || (program.includes && !program.includes->problems.empty())) return 3;
+    return outcome.findings ? 4 : 0;
 }
 
 #ifndef _WIN32
@@ -406,7 +458,8 @@ int run(int argc, char** argv) {
                                        includes ? &*includes : nullptr,
                                        keep_source ? zp::text_view(source) : zp::text_view(),
                                        options.threads,
-                                       keywords.files};
+                                       keywords.files,
+                                       options.severities};
     return write_output(options, program);
 }
 

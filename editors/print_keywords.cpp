@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/line_scanner.h"
+#include "analysis/dialect.h"
 #include "text/keyword_list.h"
 
 int main(int argc, char** argv) {

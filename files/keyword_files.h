@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "analysis/dialect.h"
 #include "text/keyword_list.h"
 
 namespace zp {

@@ -3,20 +3,30 @@
 
 #include "files/source_file.h"
 
+#include <array>
+
 #include "files/platform_files.h"
 
 namespace zp {
-
-bool is_control_byte(unsigned char byte) {
-    if (byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == 0x1A) return false;
-    return byte < 0x20 || byte == 0x7F;
-}
 
 bool looks_binary(std::uint64_t control_bytes, std::uint64_t all_bytes) {
     return control_bytes > 0 && control_bytes * 32 >= all_bytes;
 }
 
 namespace {
+
+// is_control_byte for every byte value, so that counting them is a table lookup.
+constexpr auto control_table = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) table[byte] = is_control_byte(static_cast<unsigned char>(byte)) ? 1 : 0;
+    return table;
+}();
+
+std::uint64_t control_bytes_in(std::string_view run) {
+    std::uint64_t count = 0;
+    for (char byte : run) count += control_table[static_cast<unsigned char>(byte)];
+    return count;
+}
 
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF", utf16le_mark = "\xFF\xFE", utf16be_mark = "\xFE\xFF";
 
@@ -54,10 +64,13 @@ void source_reader::feed_bytes(std::string_view chunk) {
         const std::size_t zero = chunk.find('\0');
         const std::string_view run = chunk.substr(0, zero);
         all_bytes += run.size();
-        for (char byte : run) control_bytes += is_control_byte(static_cast<unsigned char>(byte)) ? 1 : 0;
+        control_bytes += control_bytes_in(run);
         kept.append(run);
         if (zero == std::string_view::npos) return;
-        if (!kept.empty() && static_cast<unsigned char>(kept.back()) >= 0x80) kept.push_back('\0');
+        if (!kept.empty() && static_cast<unsigned char>(kept.back()) >= 0x80) {
+            kept.push_back('\0');
+            kept_zero = true;
+        }
         const std::size_t next = chunk.find_first_not_of('\0', zero);
         if (next == std::string_view::npos) return;
         chunk.remove_prefix(next);
@@ -95,7 +108,7 @@ text source_reader::result() const {
     if (encoding == source_encoding::utf16le || encoding == source_encoding::utf16be)
         return decoded_text(kept, text_encoding::utf16);
     text out = decoded_text(kept, encoding == source_encoding::utf8 ? text_encoding::utf8 : text_encoding::ansi);
-    std::erase(out, u'\0');
+    if (kept_zero) std::erase(out, u'\0');
     return out;
 }
 

@@ -26,7 +26,10 @@ struct loaded_source {
 // Such a file is still read and analysed by the usual rules; only a note is added.
 bool looks_binary(std::uint64_t control_bytes, std::uint64_t all_bytes);
 // True for the bytes `looks_binary` counts.
-bool is_control_byte(unsigned char byte);
+constexpr bool is_control_byte(unsigned char byte) {
+    if (byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == 0x1A) return false;
+    return byte < 0x20 || byte == 0x7F;
+}
 
 enum class source_encoding { undecided, ansi, utf8, utf16le, utf16be };
 
@@ -42,6 +45,7 @@ struct source_reader {
     // a character's sequence, and one such zero stands for a whole run.
     // UTF-16: the units that are not zero, little-endian.
     std::string kept;
+    bool kept_zero = false;  // whether `kept` holds a zero, which the text leaves out
     std::uint64_t control_bytes = 0, all_bytes = 0;  // of ANSI and UTF-8 files, zero bytes left out
     bool odd_byte_pending = false;  // UTF-16: the first byte of a unit that the next chunk completes
     char pending_byte = 0;

@@ -1,4 +1,4 @@
-// The output formats: the report, JSON and tags. Each one is a function that
+// The output formats: the report, JSON, tags and the check list. Each one is a function that
 // writes the cross-reference of an analysed program, from its model, as
 // bytes. They take the model and present it, and know nothing of the command
 // that picks one (cli/format_table.h) or of windows; files are named through
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/diagnostics.h"
 #include "analysis/program_includes.h"
 #include "analysis/xref_model.h"
 
@@ -26,9 +27,11 @@ struct analysed_program {
     const expanded_program* includes = nullptr;
     // The analysed text, for a format that reads it (`reads_source`); else empty.
     text_view source = {};
-    int threads = 0;  // for a format that works on several: 0 for one per core
+    int threads = 0;  // for a format that works on several: 0 for one per usable CPU
     // The keyword files whose words joined the built-in list.
     std::vector<text> keyword_files = {};
+    // The severity of each diagnostic code, for the formats that list diagnostics.
+    diagnostic_severities severities = default_severities();
 };
 
 // Where line `line` of the model stands: file index and the line in that file.
@@ -39,16 +42,29 @@ inline line_origin place_of_line(const analysed_program& program, int line) {
 using byte_sink = std::function<void(std::string_view bytes)>;
 // What a format could not write, one message each; empty when the output is whole.
 using left_out = std::vector<text>;
+// What writing a format gave: what it left out, and whether it listed an
+// error or a warning (the check format's findings).
+struct format_outcome {
+    left_out missing;
+    bool findings = false;
+};
+
+// The diagnostics of the analysed program, from its source (`reads_source`).
+std::vector<diagnostic> diagnostics_of(const analysed_program& program);
 
 // The report, as the desktop program shows it: on standard output in UTF-8
 // with LF line ends; into a file in the ANSI code page with CR LF, as the
 // desktop program saves it. A program of several files lists them first and
 // names its line references "N" (main file) or "F:N" (F-th included file).
-left_out write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+format_outcome write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // The JSON document (docs/json-format.md).
-left_out write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+format_outcome write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // A tags file in the extended ctags format, sorted. A tag in a file whose
 // name a tags line cannot hold (a tab, a line break) is left out and said.
-left_out write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+format_outcome write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// One line per diagnostic, in source order, as compilers print them:
+// "FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]", line and column counted from
+// 1, the column in characters; nothing for a clean program.
+format_outcome write_check_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 
 }  // namespace zp

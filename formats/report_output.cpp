@@ -1,6 +1,8 @@
 // The report format: the report writer's pieces encoded for where they go,
 // with the list of files read ahead of it for a program of several files.
 
+#include <algorithm>
+
 #include "analysis/report_text.h"
 #include "formats/output_formats.h"
 
@@ -8,39 +10,40 @@ namespace zp {
 namespace {
 
 // A report piece encoded for where it goes: the ANSI code page for a file,
-// UTF-8 otherwise (reports are nearly all ASCII, which needs no conversion).
-// The report writer's pieces hold whole lines, so no character is split.
+// UTF-8 otherwise (reports are nearly all ASCII, which needs no conversion),
+// appended to `bytes`. The report writer's pieces hold whole lines, so no
+// character is split.
 void put_bytes(std::string& bytes, text_view piece, bool ansi) {
     if (ansi) {
-        bytes = ansi_bytes(piece);
+        bytes += ansi_bytes(piece);
         return;
     }
-    bytes.clear();
-    std::size_t k = 0;
-    for (; k < piece.size() && piece[k] < 0x80; ++k) bytes.push_back(static_cast<char>(piece[k]));
-    if (k < piece.size()) bytes += utf8_bytes(piece.substr(k));
+    std::size_t ascii = 0;
+    while (ascii < piece.size() && piece[ascii] < 0x80) ++ascii;
+    const std::size_t start = bytes.size();
+    bytes.resize(start + ascii);
+    std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(ascii), bytes.begin() + static_cast<std::ptrdiff_t>(start));
+    if (ascii < piece.size()) bytes += utf8_bytes(piece.substr(ascii));
 }
 
 }  // namespace
 
-left_out write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
+format_outcome write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
     const bool to_file = !output_path.empty();
     const text_view line_break = to_file ? text_view(u"\r\n") : text_view(u"\n");
-    std::string bytes;
-    const text_sink write = [&](text_view piece) {
-        put_bytes(bytes, piece, to_file);
-        out(bytes);
-    };
+    const piece_encoder encode = [to_file](text_view piece, std::string& bytes) { put_bytes(bytes, piece, to_file); };
     line_label label;
     if (program.includes != nullptr) {
         text files = u"Main file: " + program.files.front() + text(line_break);
         for (std::size_t k = 1; k < program.files.size(); ++k)
             files += u"File " + decimal_text(std::int64_t(k)) + u": " + program.files[k] + text(line_break);
-        write(files);
+        std::string bytes;
+        encode(files, bytes);
+        out(bytes);
         const expanded_program& includes = *program.includes;
         label = [&includes](text& reference, int line) { append_line_reference(reference, includes, line); };
     }
-    write_report(program.model, line_break, true, write, label, program.threads);
+    write_encoded_report(program.model, line_break, true, encode, out, label, program.threads);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "analysis/source_lines.h"
 #include "formats/output_formats.h"
 #include "files/native_name.h"
 
@@ -14,27 +15,24 @@ namespace {
 
 // Kind letters, with the names and descriptions of the !_TAG_KIND_DESCRIPTION
 // lines; the name also keys the scope field of the names inside a procedure.
+// A procedure's kind is named and described by the dialect table.
 struct tag_kind {
     char letter;
-    const char* name;
-    const char* description;
+    std::string name;
+    std::string description;
 };
-constexpr tag_kind sub_kind{'s', "sub", "subroutines"}, function_kind{'f', "function", "functions"},
-    cfunction_kind{'c', "cfunction", "cfunctions"}, csub_kind{'C', "csub", "csubs"},
-    font_kind{'d', "definefont", "fonts"}, label_kind{'L', "label", "labels"},
-    variable_kind{'v', "variable", "global variables"},
-    local_kind{'l', "local", "locals and parameters declared in a procedure"};
+
+// The letter of each procedure kind, in the order of the dialect's procedure_kinds.
+constexpr char procedure_letters[] = {'s', 'f', 'c', 'C', 'd'};
+static_assert(std::size(procedure_letters) == std::size(procedure_kinds));
 
 tag_kind kind_of(procedure_kind kind) {
-    switch (kind) {
-    case procedure_kind::sub: return sub_kind;
-    case procedure_kind::function: return function_kind;
-    case procedure_kind::cfunction: return cfunction_kind;
-    case procedure_kind::csub: return csub_kind;
-    case procedure_kind::definefont: return font_kind;
-    }
-    return sub_kind;
+    const procedure_kind_entry& entry = kind_entry(kind);
+    return {procedure_letters[static_cast<std::size_t>(kind)], utf8_bytes(entry.word), utf8_bytes(entry.description)};
 }
+
+const tag_kind label_kind{'L', "label", "labels"}, variable_kind{'v', "variable", "global variables"},
+    local_kind{'l', "local", "locals and parameters declared in a procedure"};
 
 // A name or path a tags line can carry: not empty, no tab or line break in it.
 bool fits_a_tag(text_view name) { return !name.empty() && name.find_first_of(u"\t\r\n") == text_view::npos; }
@@ -58,33 +56,15 @@ std::string tags_path(text_view file, text_view output_path) {
     return (relative.empty() ? absolute : relative).generic_string();
 }
 
-// The line of a label row on which the name starts its line followed by a
-// colon (letter case aside); the row's first line when none does.
-int label_line(const xref_model& model, const xref_row& row, text_view source,
-               const std::vector<std::size_t>& line_starts) {
-    const text_view name = row_name(model, row);
+// The line of a label row that defines the label; the row's first line when
+// none does.
+int label_line(const xref_model& model, const xref_row& row, const std::vector<text_view>& source) {
+    const text name = lower(row_name(model, row));
     const std::span<const int> lines = row_lines(model, row);
-    for (int line : lines) {
-        if (line < 1 || std::size_t(line) >= line_starts.size()) continue;
-        const std::size_t start = line_starts[std::size_t(line) - 1];
-        text_view text = source.substr(start, line_starts[std::size_t(line)] - start);
-        while (!text.empty() && (text.front() == u' ' || text.front() == u'\r')) text.remove_prefix(1);
-        if (text.size() <= name.size() || text[name.size()] != u':') continue;
-        bool same = true;
-        for (std::size_t k = 0; k < name.size(); ++k)
-            same = same && lower_character(text[k]) == lower_character(name[k]);
-        if (same) return line;
-    }
+    for (int line : lines)
+        if (line >= 1 && std::size_t(line) <= source.size() && lower(label_of_line(source[std::size_t(line) - 1])) == name)
+            return line;
     return lines.empty() ? 0 : lines.front();
-}
-
-// Where every line of the source starts, and one past the last line's end.
-std::vector<std::size_t> line_starts_of(text_view source) {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t k = source.find(u'\n'); k != text_view::npos; k = source.find(u'\n', k + 1))
-        starts.push_back(k + 1);
-    if (starts.back() < source.size()) starts.push_back(source.size() + 1);
-    return starts;
 }
 
 class tag_list {
@@ -148,8 +128,10 @@ std::vector<std::string> header_lines() {
         "!_TAG_PROGRAM_NAME\tzarnetplus-cli\t//",
         "!_TAG_PROGRAM_VERSION\t" ZP_VERSION "\t//",
     };
-    for (const tag_kind& kind : {sub_kind, function_kind, cfunction_kind, csub_kind, font_kind, label_kind,
-                                 variable_kind, local_kind})
+    std::vector<tag_kind> kinds;
+    for (const procedure_kind_entry& entry : procedure_kinds) kinds.push_back(kind_of(entry.kind));
+    kinds.insert(kinds.end(), {label_kind, variable_kind, local_kind});
+    for (const tag_kind& kind : kinds)
         lines.push_back(std::string("!_TAG_KIND_DESCRIPTION!BASIC\t") + kind.letter + "," + kind.name + "\t/" +
                         kind.description + "/");
     return lines;
@@ -157,19 +139,21 @@ std::vector<std::string> header_lines() {
 
 }  // namespace
 
-left_out write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
+format_outcome write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
     const xref_model& model = program.model;
     std::unordered_map<int, procedure_kind> kind_at_header;
     for (const procedure_entry& procedure : model.procedures)
         kind_at_header.emplace(procedure.header_line, procedure.kind);
-    const std::vector<std::size_t> line_starts = line_starts_of(program.source);
+    text storage;
+    const std::vector<text_view> lines_of_source = source_lines(program.source, storage);
 
     tag_list tags(program, output_path);
     for (const procedure_entry& procedure : model.procedures)
         if (procedure.kind == procedure_kind::definefont)
-            tags.add(procedure_name(model, procedure), procedure.header_line, font_kind);
+            tags.add(procedure_name(model, procedure), procedure.header_line, kind_of(procedure_kind::definefont));
     // A procedure's own row comes first among its scope's rows; its header
     // line tells the kind that the scope field of the later rows names.
+    const tag_kind sub_kind = kind_of(procedure_kind::sub);
     tag_kind procedure = sub_kind;
     for (const xref_row& row : model.rows) {
         const std::span<const int> lines = row_lines(model, row);
@@ -181,7 +165,7 @@ left_out write_tags_format(const analysed_program& program, text_view output_pat
             procedure = header != kind_at_header.end() ? kind_of(header->second) : sub_kind;
             tags.add(scope, lines.front(), procedure);
         } else if (row.marker == shown_marker::label) {
-            tags.add(name, label_line(model, row, program.source, line_starts), label_kind,
+            tags.add(name, label_line(model, row, lines_of_source), label_kind,
                      in_procedure ? &procedure : nullptr, scope);
         } else if (row.scope == scope_kind::global) {
             tags.add(name, lines.front(), variable_kind);
@@ -200,7 +184,7 @@ left_out write_tags_format(const analysed_program& program, text_view output_pat
         }
     }
     out(bytes);
-    return tags.left_out_messages();
+    return {tags.left_out_messages()};
 }
 
 }  // namespace zp

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "shell/report_view.h"
+#include "analysis/dialect.h"
 #include "analysis/source_lines.h"
 #include "fuzz/fuzz_support.h"
 #include "files/source_file.h"

@@ -84,6 +84,7 @@ bool analysis_worker::idle() const {
 void analysis_worker::run() {
     for (;;) {
         analysis_job job;
+        std::shared_ptr<const program_snapshot> before;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return stopping_ || (!held_ && (!waiting_.empty() || !tasks_.empty())); });
@@ -104,14 +105,20 @@ void analysis_worker::run() {
             job = std::move(next->second);
             waiting_.erase(next);
             running_ = job.root.uri;
+            const auto found = done_.find(job.root.uri);
+            if (found != done_.end()) before = found->second;
         }
         const auto open = [&](text_view path) -> std::optional<document_source> {
             const auto found = job.open_documents.find(text(path));
             if (found == job.open_documents.end()) return std::nullopt;
             return found->second;
         };
+        const keyword_list& keywords = job.keywords ? *job.keywords : keywords_;
+        // A change within one line is mostly made from the analysis before
+        // (a program that includes nothing, so the include roots do not matter).
         std::shared_ptr<const program_snapshot> snapshot =
-            analyse_document(job.root, open, job.keywords ? *job.keywords : keywords_, job.include_roots, job.unsaved_folder);
+            before ? reanalyse_line_change(*before, job.root, keywords) : nullptr;
+        if (!snapshot) snapshot = analyse_document(job.root, open, keywords, job.include_roots, job.unsaved_folder);
         {
             std::lock_guard lock(mutex_);
             running_.clear();

@@ -113,7 +113,7 @@ json code_actions(server& state, const json& params) {
     const int file = file_index(*program, uri);
     const text_range asked = range_from(params.at("range"));
     // Every check on, so that a fix is offered even for a check the client turned down.
-    diagnostic_severities every_check;
+    const diagnostic_severities every_check = default_severities();
     fixer fixes{state, *program};
     if (file < 0) return fixes.actions;
     const json diagnostics = json::parse(program_diagnostics(*program, every_check, state.encoding)[file]);

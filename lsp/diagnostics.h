@@ -1,24 +1,16 @@
-// The problems the server reports for a program, each with a severity the
-// client can tune through initializationOptions.diagnostics.
+// The problems the server reports for a program, as protocol diagnostics:
+// the analysis finds them (analysis/diagnostics.h), with a severity per code
+// that the client can tune through initializationOptions.diagnostics.
 #pragma once
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "analysis/diagnostics.h"
 #include "lsp/program_snapshot.h"
 
 namespace zp::lsp {
-
-// LSP severities: 1 error, 2 warning, 3 information, 4 hint; 0 leaves the check out.
-struct diagnostic_severities {
-    int undeclared = 2;           // a name used in a procedure without declaration
-    int unused_local = 2;         // a name declared in a procedure and never used
-    int duplicate_procedure = 1;  // a procedure defined a second time
-    int not_a_procedure = 2;      // a statement that calls a name that is no procedure
-    int missing_include = 1;      // an #INCLUDE file that cannot be read
-    bool operator==(const diagnostic_severities&) const = default;
-};
 
 // The severities of the `diagnostics` setting, {"undeclared": "warning", ...}
 // ("error", "warning", "information", "hint" or "off"): the defaults for codes it

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "analysis/diagnostics.h"
 #include "lsp/features.h"
 #include "lsp/file_names.h"
 #include "lsp/program_graph.h"
@@ -142,19 +143,13 @@ namespace {
 
 // Fails when `new_name` would clash in the program with another name that `s` sees or is seen by.
 void check_new_name(const program_snapshot& program, const symbol& s, const text& new_name) {
-    if (!is_valid_name(new_name, program.keywords) || lower(new_name) == u"global")
-        throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is not a valid name");
-    const text wanted = lower(new_name);
-    const bool seen_everywhere = s.kind == symbol_kind::procedure || s.kind == symbol_kind::global;
-    if (wanted != lower(symbol_name(program.model, s))) {
-        for (const symbol& other : program.symbols.symbols) {
-            if (&other == &s || lower(symbol_name(program.model, other)) != wanted) continue;
-            const bool other_everywhere = other.kind == symbol_kind::procedure || other.kind == symbol_kind::global;
-            if (seen_everywhere || other_everywhere || other.scope == s.scope)
-                throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is already the name of a " +
-                                                                    kind_words(program, other));
-        }
-    }
+    const auto renamed = static_cast<std::uint32_t>(&s - program.symbols.symbols.data());
+    if (const std::optional<rename_conflict> conflict =
+            find_rename_conflict(program.model, program.symbols, renamed, new_name, program.keywords))
+        throw request_error(error_code::request_failed,
+                            utf8_from_utf16(new_name) + (conflict->invalid_name ? " is not a valid name"
+                                                                                : " is already the name of a " +
+                                                                                      kind_words(program, program.symbols.symbols[conflict->other])));
 }
 
 }  // namespace

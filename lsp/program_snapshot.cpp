@@ -1,10 +1,13 @@
-// Analysing one program for the language server and mapping its positions.
+// Analysing one program for the language server, again from the analysis
+// before after a change within one line, and mapping its positions.
 
 #include "lsp/program_snapshot.h"
 
 #include <algorithm>
 #include <map>
 
+#include "analysis/dialect.h"
+#include "analysis/line_scanner.h"
 #include "analysis/source_lines.h"
 #include "lsp/uri.h"
 #include "files/include_files.h"
@@ -85,6 +88,165 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
     }
     snapshot->model = analyse_program(source, snapshot->keywords);
     snapshot->symbols = build_symbols(snapshot->model, source);
+    return snapshot;
+}
+
+namespace {
+
+// The words of a source line as the main pass scans them, with the
+// 1-based column of each in the line.
+struct scanned_line {
+    text trimmed_and_space;
+    int leading;
+    std::vector<gathered_word> words;
+};
+
+scanned_line scanned(text_view line) {
+    const text_view trimmed = trimmed_view(line);
+    scanned_line out{text(trimmed) + u' ', static_cast<int>(trimmed.data() - line.data()), {}};
+    gather_words(out.trimmed_and_space, out.words);
+    return out;
+}
+
+text_view word_text(const scanned_line& line, const gathered_word& word) {
+    return text_view(line.trimmed_and_space).substr(word.start, word.length);
+}
+
+// True when the scan of `after` meets the same words as that of `before`,
+// each with what the scan reads of it: its text, the character that ends
+// it, its role, and whether it begins the line (a label when a colon ends it);
+// on a line that declares nothing and is no label.
+bool same_words(const scanned_line& before, const scanned_line& after) {
+    if (before.words.size() != after.words.size()) return false;
+    for (std::size_t k = 0; k < before.words.size(); ++k) {
+        const gathered_word& a = before.words[k];
+        const gathered_word& b = after.words[k];
+        if (word_text(before, a) != word_text(after, b) || a.end != b.end || a.role != b.role || (a.start == 0) != (b.start == 0))
+            return false;
+        // A label's line, or a declaration statement (Local, Static, Dim in a procedure).
+        if ((a.start == 0 && a.end == u':') || a.role == statement_role::declaration_word) return false;
+    }
+    return true;
+}
+
+// The length of the longest common start of two texts, compared a block at a time.
+std::size_t common_prefix(text_view a, text_view b) {
+    const std::size_t shorter = std::min(a.size(), b.size());
+    const std::size_t block = 4096;
+    std::size_t at = 0;
+    while (at + block <= shorter && a.substr(at, block) == b.substr(at, block)) at += block;
+    while (at < shorter && a[at] == b[at]) ++at;
+    return at;
+}
+
+std::size_t common_suffix(text_view a, text_view b, std::size_t limit) {
+    const std::size_t block = 4096;
+    std::size_t at = 0;
+    while (at + block <= limit && a.substr(a.size() - at - block, block) == b.substr(b.size() - at - block, block)) at += block;
+    while (at < limit && a[a.size() - 1 - at] == b[b.size() - 1 - at]) ++at;
+    return at;
+}
+
+// The symbols of the earlier analysis with the words of one line moved
+// along it by `moved`; nothing when a procedure's name stands on the line.
+// What the symbols take from a line's text besides its words (a header's
+// name, a label, a declaring word, a function's result assignment, a call)
+// is then what it was: the line is no header, label or declaration.
+std::optional<symbol_table> moved_symbols(const symbol_table& before, int line, const std::function<int(int)>& moved) {
+    const auto line_start = [&](const symbol_occurrence& o, int number) { return o.at.line < number; };
+    const auto first = std::lower_bound(before.by_position.begin(), before.by_position.end(), line, line_start);
+    const auto last = std::lower_bound(first, before.by_position.end(), line + 1, line_start);
+    for (auto o = first; o != last; ++o)
+        if (before.symbols[o->symbol].kind == symbol_kind::procedure) return std::nullopt;
+    symbol_table out = before;
+    for (auto o = out.by_position.begin() + (first - before.by_position.begin()); o != out.by_position.begin() + (last - before.by_position.begin());
+         ++o) {
+        symbol& s = out.symbols[o->symbol];
+        for (word_position& p : s.occurrences)
+            if (p.line == line && p.column == o->at.column) p.column = moved(p.column);
+        if (s.declaration.line == line && s.declaration.column == o->at.column) s.declaration.column = moved(s.declaration.column);
+        o->at.column = moved(o->at.column);
+    }
+    return out;
+}
+
+bool same_keywords(const keyword_list& a, const keyword_list& b) {
+    return a.spaced == b.spaced && a.prefixes == b.prefixes && a.entries == b.entries;
+}
+
+}  // namespace
+
+std::shared_ptr<const program_snapshot> reanalyse_line_change(const program_snapshot& before, const document_source& root,
+                                                              const keyword_list& keywords) {
+    // The earlier text must be its own expansion, and so must the new one.
+    if (before.root_uri != root.uri || before.program.files.size() != 1 || !before.program.problems.empty() ||
+        !before.storage.empty() || !before.keyword_warnings.empty())
+        return nullptr;
+    const text_view old_text = *before.source, new_text = *root.content;
+    if (new_text.find(u'\r') != text_view::npos || (!new_text.empty() && new_text.back() != u'\n')) return nullptr;
+    const std::size_t prefix = common_prefix(old_text, new_text);
+    const std::size_t suffix = common_suffix(old_text, new_text, std::min(old_text.size(), new_text.size()) - prefix);
+    const text_view old_middle = old_text.substr(prefix, old_text.size() - prefix - suffix);
+    const text_view new_middle = new_text.substr(prefix, new_text.size() - prefix - suffix);
+    if (old_middle.find(u'\n') != text_view::npos || new_middle.find(u'\n') != text_view::npos) return nullptr;
+
+    // The line the change falls in: the last one that begins at or before it.
+    const auto line_at = std::upper_bound(before.lines.begin(), before.lines.end(), prefix, [&](std::size_t offset, text_view line) {
+        return offset < static_cast<std::size_t>(line.data() - old_text.data());
+    });
+    if (line_at == before.lines.begin()) return nullptr;
+    const std::size_t index = static_cast<std::size_t>(line_at - before.lines.begin()) - 1;
+
+    // The same lines (both texts end in an LF, no LF changed), those after
+    // the change moved by its length.
+    auto snapshot = std::make_shared<program_snapshot>();
+    snapshot->source = root.content;
+    snapshot->lines.reserve(before.lines.size());
+    const std::ptrdiff_t growth = static_cast<std::ptrdiff_t>(new_text.size()) - static_cast<std::ptrdiff_t>(old_text.size());
+    for (std::size_t k = 0; k < before.lines.size(); ++k) {
+        const text_view line = before.lines[k];
+        const std::ptrdiff_t start = line.data() - old_text.data() + (k > index ? growth : 0);
+        const std::size_t length = k == index ? static_cast<std::size_t>(static_cast<std::ptrdiff_t>(line.size()) + growth) : line.size();
+        snapshot->lines.push_back(new_text.substr(static_cast<std::size_t>(start), length));
+    }
+    const text_view old_line = before.lines[index], new_line = snapshot->lines[index];
+    if (classify_line(old_line) != 0 || classify_line(new_line) != 0 || include_directive_name(new_line)) return nullptr;
+    const scanned_line old_scan = scanned(old_line), new_scan = scanned(new_line);
+    if (!same_words(old_scan, new_scan)) return nullptr;
+
+    // The keyword files are read again: one changed on disk asks for the whole analysis.
+    const text root_path = path_of_uri(root.uri);
+    if (root_path.empty()) {
+        if (!same_keywords(keywords, before.keywords)) return nullptr;
+    } else {
+        const program_keywords found = keywords_for_program(root_path, keyword_choice{}, keywords);
+        if (!found.warnings.empty() || found.files != before.keyword_files || !same_keywords(found.keywords, before.keywords))
+            return nullptr;
+    }
+
+    snapshot->root_uri = before.root_uri;
+    snapshot->program = before.program;
+    snapshot->file_uris = before.file_uris;
+    snapshot->file_revisions = {root.revision};
+    snapshot->expanded_lines = before.expanded_lines;
+    snapshot->keywords = before.keywords;
+    snapshot->keyword_files = before.keyword_files;
+    snapshot->model = before.model;
+    // A word's column before the change to its column after; 0 for none.
+    const auto moved = [&](int column) {
+        for (std::size_t k = 0; k < old_scan.words.size(); ++k)
+            if (old_scan.leading + static_cast<int>(old_scan.words[k].start) + 1 == column)
+                return new_scan.leading + static_cast<int>(new_scan.words[k].start) + 1;
+        return 0;
+    };
+    const int line_number = static_cast<int>(index) + 1;
+    for (word_position& position : snapshot->model.positions) {
+        if (position.line != line_number) continue;
+        position.column = moved(position.column);
+        if (position.column == 0) return nullptr;
+    }
+    std::optional<symbol_table> symbols = moved_symbols(before.symbols, line_number, moved);
+    snapshot->symbols = symbols ? std::move(*symbols) : build_symbols(snapshot->model, new_text);
     return snapshot;
 }
 

@@ -73,6 +73,17 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
                                                          const keyword_list& keywords, const std::vector<text>& more_roots = {},
                                                          text_view unsaved_folder = {});
 
+// The analysis of `root` made from `before`, an analysis of an earlier text
+// of the same document, when the two texts differ within one line of a
+// program that includes nothing, and that line is no header, block end,
+// declaration, label or #INCLUDE line, and keeps every word it had, each
+// only moved along the line (spaces, operators between the same words,
+// comments, string contents). The model is then the earlier one with those
+// words' columns moved, and the symbols are made afresh from it: the result
+// is what `analyse_document` gives. Nothing when the change may touch more.
+std::shared_ptr<const program_snapshot> reanalyse_line_change(const program_snapshot& before, const document_source& root,
+                                                              const keyword_list& keywords);
+
 int file_index(const program_snapshot& program, std::string_view uri);
 // The expanded line of a file's 1-based line, 0 when it is not in the program.
 int expanded_line(const program_snapshot& program, int file, int file_line);

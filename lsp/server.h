@@ -70,7 +70,7 @@ struct server {
     event_queue events;
     bool initialized = false, shut_down = false, exited = false;
     position_encoding encoding = position_encoding::utf16;
-    diagnostic_severities severities;
+    diagnostic_severities severities = default_severities();
     // The folders, besides each document's own, that includes may come from:
     // the workspace folders and the `includeRoots` of the settings.
     std::vector<text> include_roots;

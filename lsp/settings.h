@@ -8,7 +8,7 @@
 namespace zp::lsp {
 
 struct server_settings {
-    diagnostic_severities severities;
+    diagnostic_severities severities = default_severities();
     std::vector<text> include_roots;  // folder paths
     std::vector<text> keywords;
     bool operator==(const server_settings&) const = default;

@@ -30,7 +30,7 @@ inline constexpr std::size_t max_layered_graph_nodes = 200, max_layered_graph_ed
 
 struct html_options {
     const char* dot_program = "dot";  // empty: no drawing is tried
-    int threads = 0;                  // for the source pages; 0: one per core
+    int threads = 0;                  // for the source pages; 0: one per usable CPU
 };
 
 // Takes each page as it is made (the bytes are only valid during the call);

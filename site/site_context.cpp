@@ -219,17 +219,8 @@ void append_name(std::string& out, text_view name) {
     else append_html_escaped(out, name);
 }
 
-const char* kind_class(symbol_kind kind) {
-    switch (kind) {
-        case symbol_kind::procedure: return "procedure";
-        case symbol_kind::label: return "label";
-        case symbol_kind::global: return "global";
-        case symbol_kind::local: return "local";
-        case symbol_kind::parameter: return "parameter";
-        case symbol_kind::undeclared: return "undeclared";
-    }
-    return "undeclared";
-}
+// The CSS class of a symbol's kind: the kind's name.
+std::string kind_class(symbol_kind kind) { return utf8_bytes(symbol_kind_name(kind)); }
 
 text relative_file_name(text_view file, text_view main) {
     const std::size_t slash = main.rfind(u'/');

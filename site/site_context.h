@@ -116,7 +116,7 @@ std::string table_page_name(std::string_view first, std::string_view stem, std::
 void append_name(std::string& out, text_view name);
 
 // CSS class of a symbol kind, as the pages colour names.
-const char* kind_class(symbol_kind kind);
+std::string kind_class(symbol_kind kind);
 
 // The path of `file` as seen from the folder of `main`: both as the include
 // expansion resolved them, with "/" between folders.

@@ -2,7 +2,7 @@
 
 #include "site/syntax_colour.h"
 
-#include "analysis/line_scanner.h"
+#include "analysis/dialect.h"
 
 namespace zp {
 
@@ -21,13 +21,12 @@ void colour_line(text_view line, const keyword_list& keywords, std::vector<line_
     };
     while (k < size) {
         const char16_t c = line[k];
-        if (c == u'"') {
-            int end = k + 1;
-            while (end < size && line[end] != u'"') ++end;
-            if (end < size) ++end;  // the closing quote
+        if (c == string_quote) {
+            const std::size_t closing = closing_quote(line, std::size_t(k));
+            const int end = closing == text_view::npos ? size : static_cast<int>(closing) + 1;  // the closing quote too
             add(token_kind::string, k, end);
             k = end;
-        } else if (c == u'\'') {
+        } else if (c == comment_mark) {
             add(token_kind::comment, k, size);
             k = size;
         } else if (is_word_character(c)) {

@@ -1,8 +1,6 @@
-// Building the keyword list from the built-in keyword text, and the keyword test.
+// Building the keyword list from the built-in keyword text.
 
 #include "text/keyword_list.h"
-
-#include <algorithm>
 
 #include "text/keyword_text.h"
 
@@ -23,31 +21,6 @@ keyword_list build_keyword_list() {
         begin = end + 1;
     }
     return list;
-}
-
-bool add_keyword(keyword_list& keywords, text_view word) {
-    if (word.empty() || word == u"*") return false;
-    text lowered = lower(word);
-    if (lowered.back() != u'*') {
-        keywords.entries.insert(std::move(lowered));
-        return true;
-    }
-    lowered.pop_back();
-    if (std::find(keywords.prefixes.begin(), keywords.prefixes.end(), lowered) == keywords.prefixes.end())
-        keywords.prefixes.push_back(std::move(lowered));
-    return true;
-}
-
-bool is_keyword(const keyword_list& keywords, text_view candidate) { return is_lowered_keyword(keywords, lower(candidate)); }
-
-bool is_lowered_keyword(const keyword_list& keywords, const text& lowered) {
-    // A candidate without spaces matches exactly when it is one whole entry; an
-    // empty one or one with spaces takes the literal search.
-    if (!lowered.empty() && lowered.find(u' ') == text::npos)
-        return keywords.entries.count(lowered) > 0 ||
-               std::any_of(keywords.prefixes.begin(), keywords.prefixes.end(),
-                           [&](const text& prefix) { return lowered.starts_with(prefix); });
-    return find(keywords.spaced, u" " + lowered + u" ") > 0;
 }
 
 }  // namespace zp

@@ -1,4 +1,7 @@
-// The keyword list: the dialect's reserved words, each standing between spaces.
+// The keyword list: the dialect's built-in reserved words, each standing
+// between spaces, and room for the words that keyword files add. How words
+// are added and what counts as a keyword is the dialect table's
+// (analysis/dialect.h).
 #pragma once
 
 #include <unordered_set>
@@ -15,15 +18,5 @@ struct keyword_list {
 };
 
 keyword_list build_keyword_list();
-
-// Adds one word, lower-cased, to the list. A word ending in "*" adds the
-// pattern of every word that begins with the text before the "*"; a lone "*"
-// would make every word a keyword and is not added (false).
-bool add_keyword(keyword_list& keywords, text_view word);
-
-// True when the spaced, lower-cased candidate occurs in the list.
-bool is_keyword(const keyword_list& keywords, text_view candidate);
-// The same test for a candidate that is already lower-cased.
-bool is_lowered_keyword(const keyword_list& keywords, const text& lowered);
 
 }  // namespace zp

@@ -1,4 +1,4 @@
-// Source lines, line predicates and the summary block.
+// Source lines and the summary block.
 
 #include <gtest/gtest.h>
 
@@ -37,35 +37,6 @@ TEST(SourceLines, TextAfterTheLastLineFeedIsOneMoreLine) {
     std::vector<text> table = table_lines(u"a = 1\nprint a");
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1], u"!      \\ a  ***    1 2");
-}
-
-TEST(LinePredicates, WordsOfTheTrimmedLowerCasedLine) {
-    struct { text line; bool start, end, declaration; } cases[] = {
-        {u"  Sub Foo(a)", true, false, false},   {u"subx", false, false, false},
-        {u"sub(", false, false, false},          {u"function(x)", false, false, false},
-        {u"CSub cs", true, false, false},        {u"cfunction f", true, false, false},
-        {u"End Sub", false, true, false},        {u"end definefont", false, true, false},
-        {u"end function  x", false, true, false}, {u"end  sub", false, false, false},
-        {u"end", false, false, false},           {u"endsub", false, false, false},
-        {u"end if", false, false, false},        {u"DIM a(10)", false, false, true},
-        {u"Const x = 1", false, false, true},    {u"dim", false, false, true},
-        {u"local y", false, false, false},       {u"dimension", false, false, false},
-        {u"\tsub x", false, false, false},       {u"definefont #8", false, false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(narrow(c.line));
-        EXPECT_EQ(is_procedure_start(c.line), c.start);
-        EXPECT_EQ(is_block_end(c.line), c.end);
-        EXPECT_EQ(is_declaration(c.line), c.declaration);
-    }
-}
-
-TEST(LinePredicates, ProcedureName) {
-    EXPECT_EQ(procedure_name(u"Sub Foo(a, b)"), u"Foo");
-    EXPECT_EQ(procedure_name(u"Function f$(x)"), u"f$");
-    EXPECT_EQ(procedure_name(u"sub foo (x)"), u"foo");
-    EXPECT_EQ(procedure_name(u"sub  Foo"), u"");
-    EXPECT_EQ(procedure_name(u"   sub Bar"), u"Bar");
 }
 
 TEST(Census, CountsHeadersWithTheirSpace) {

@@ -71,10 +71,6 @@ TEST_F(scanner, NumberLiteralsAreDropped) {
          main_level, 1);
     EXPECT_EQ(rows(), (std::vector<std::string>{"!      \\ v||1", "!      \\ #00||1", "!      \\ #||1",
                                                  "!      \\ nan||1", "!      \\ .x||1"}));
-    EXPECT_TRUE(is_number_literal(u" 0 "));
-    EXPECT_TRUE(is_number_literal(u" 0abc "));
-    EXPECT_TRUE(is_number_literal(u" &o "));
-    EXPECT_FALSE(is_number_literal(u" . "));
 }
 
 TEST_F(scanner, HeaderLinesDeclareTheirParameters) {

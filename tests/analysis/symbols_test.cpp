@@ -167,15 +167,6 @@ TEST(Symbols, EveryPositionOnceOnGeneratedPrograms) {
     }
 }
 
-TEST(Symbols, ValidNames) {
-    struct named { const char16_t* name; bool valid; };
-    for (const named& n : {named{u"count", true}, named{u"_x", true}, named{u"a.b", true}, named{u"s$", true}, named{u"n%", true},
-                           named{u"f#", true}, named{u"", false}, named{u"1a", false}, named{u"a b", false}, named{u"a$b", false},
-                           named{u"print", false}, named{u"PRINT", false}, named{u"a-b", false}, named{u"\u00e9t\u00e9", false},
-                           named{u"&hff", false}, named{u"a'", false}})
-        EXPECT_EQ(is_valid_name(n.name, test_keywords()), n.valid) << narrow(n.name);
-}
-
 }  // namespace
 }  // namespace zp
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/program_generator.h"
 #include "command_runner.h"
 
 #include <fcntl.h>
@@ -308,3 +309,35 @@ TEST_F(formats, NoOutputReplacesAnIncludedFile) {
 }
 
 }  // namespace
+
+// Every format gives the same bytes whatever the thread count, on programs big
+// enough that lines, rows and output are shared among threads; the default
+// count under `taskset -c 0` (one usable CPU) too.
+TEST_F(formats, EveryThreadCountGivesTheSameBytes) {
+    const fs::path sources[] = {write("ordinary.bas", zp::generate_program(20'000, 3)),
+                                write("dense.bas", zp::generate_dense_program(10'000, 4))};
+    const fs::path out = folder / "out";
+    const bool taskset = shell_in("taskset -c 0 true").exit_code == 0;
+    // A report file is encoded apart from standard output's.
+    const std::pair<std::string, bool> outputs[] = {{"report", false}, {"report", true}, {"json", false}, {"tags", false}};
+    for (const fs::path& source : sources) {
+        for (const auto& [format, to_file] : outputs) {
+            // The output of the command run after `prefix` with `options`.
+            auto output = [&](const std::string& prefix, const std::string& options) {
+                fs::remove(out);
+                const run_result run = shell_in(prefix + " '" + CLI_PROGRAM + "' " + options + " --format " +
+                                                format + " " + quoted(source) + (to_file ? " -o " + quoted(out) : ""));
+                EXPECT_EQ(run.exit_code, 0) << run.err;
+                return to_file ? read_file(out) : run.out;
+            };
+            const std::string what = source.filename().string() + " " + format + (to_file ? " -o" : "");
+            const std::string expected = output("", "-j 1");
+            EXPECT_GT(expected.size(), 100'000u) << what;
+            for (const std::string threads : {"-j 2", "-j 8", ""})
+                EXPECT_TRUE(output("", threads) == expected) << what << " " << threads;
+            if (taskset) {
+                EXPECT_TRUE(output("taskset -c 0", "") == expected) << what << " under taskset -c 0";
+            }
+        }
+    }
+}

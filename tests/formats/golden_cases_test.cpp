@@ -27,7 +27,7 @@ std::string file_bytes(const fs::path& path) {
 
 struct case_format {
     const char* name;
-    left_out (*write)(const analysed_program& program, text_view output_path, const byte_sink& out);
+    format_outcome (*write)(const analysed_program& program, text_view output_path, const byte_sink& out);
 };
 
 constexpr case_format case_formats[] = {

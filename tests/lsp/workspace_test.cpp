@@ -257,7 +257,7 @@ TEST(LspSettings, ConfigurationRequestChangesAndBadValues) {
     // A change pushed by the client; a bad value keeps the setting's value.
     session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"diagnostics", {{"undeclared", 3}}}, {"keywords", {"frob", 4}}}}}}});
     EXPECT_EQ(shown_messages(session).size(), 2u);
-    EXPECT_EQ(session.state.settings.severities.undeclared, 1);
+    EXPECT_EQ(session.state.settings.severities[std::size_t(diagnostic_code::undeclared)], diagnostic_severity::error);
     EXPECT_EQ(session.state.settings.keywords, (std::vector<text>{u"frob"}));
     session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"diagnostics", {{"undeclared", "off"}}}}}}}});
     EXPECT_TRUE(session.diagnostics_of(uri).empty());  // frob is a name again, but undeclared names are off

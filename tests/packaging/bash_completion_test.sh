@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The bash completion of zarnetplus-cli, loaded over Debian's bash-completion,
-# completes options, the values of --format and file names.
+# completes options, the values of --format and --severity and file names.
 # Usage: bash_completion_test.sh COMPLETION COMMAND
 set -uo pipefail
 completion=$(realpath "$1") command=$(realpath "$2")
@@ -36,7 +36,12 @@ expect() {
 
 expect "--follow-includes --force --format" zarnetplus-cli --fo
 expect "--help" zarnetplus-cli --he
-expect "dot html json report tags" zarnetplus-cli --format ""
+expect "check dot html json report tags" zarnetplus-cli --format ""
+expect "duplicateProcedure= missingInclude= notAProcedure= undeclared= unusedLocal=" zarnetplus-cli --severity ""
+expect "unusedLocal=" zarnetplus-cli --severity unu
+# bash hands "=" over as a word of its own.
+expect "error note off warning" zarnetplus-cli --severity unusedLocal = ""
+expect "off" zarnetplus-cli --severity undeclared = o
 expect "tags" zarnetplus-cli --format t
 expect "blank.txt blink.bas" zarnetplus-cli -o ""
 expect "blink.bas" zarnetplus-cli --format json bli
@@ -44,4 +49,4 @@ expect "--keywords" zarnetplus-cli --key
 expect "--no-keyword-files" zarnetplus-cli --no
 expect "blank.txt blink.bas" zarnetplus-cli --keywords ""
 [ "$failures" -eq 0 ] || exit 1
-echo "completion of options, formats and file names works"
+echo "completion of options, formats, severities and file names works"

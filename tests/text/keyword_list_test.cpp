@@ -1,4 +1,4 @@
-// The keyword list built from the built-in keyword text, and the keyword test.
+// The keyword list built from the built-in keyword text.
 
 #include <gtest/gtest.h>
 
@@ -40,37 +40,6 @@ TEST(KeywordList, JoinedFieldsKeepTheirSpaces) {
     EXPECT_GT(find(list.spaced, u" xor    #gps "), 0);
     EXPECT_GT(find(list.spaced, u" yellow  auto "), 0);
     EXPECT_EQ(text_view(list.spaced).substr(list.spaced.size() - 4), u" us ");
-}
-
-TEST(KeywordList, KeywordTest) {
-    keyword_list list = build_keyword_list();
-    struct { text candidate; bool keyword; } cases[] = {
-        {u"Dim", true},        {u"DIM", true},         {u"dim", true},      {u"dimension", false},
-        {u"mm.device$", true}, {u"mm.device$x", false}, {u"int", true},     {u"in", false},
-        {u"integ", false},     {u"mm.ver", true},      {u"abs(", true},     {u"abs", true},
-        {u"as asc", true},     {u"", true},            {u"xor #gps", false}, {u"#gps", true},
-        {u"yellow", true},     {u"start", true},       {u"us", true},        {u"total", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(is_keyword(list, c.candidate), c.keyword) << std::string(c.candidate.begin(), c.candidate.end());
-}
-
-TEST(KeywordList, AddedWordsAndPatterns) {
-    keyword_list list = build_keyword_list();
-    EXPECT_TRUE(add_keyword(list, u"INC"));
-    EXPECT_TRUE(add_keyword(list, u"Mm.*"));
-    EXPECT_TRUE(add_keyword(list, u"mm.*"));
-    EXPECT_FALSE(add_keyword(list, u"*")) << "a lone * would make every word a keyword";
-    EXPECT_FALSE(add_keyword(list, u""));
-    EXPECT_EQ(list.prefixes, std::vector<text>{u"mm."});
-    struct { text candidate; bool keyword; } cases[] = {
-        {u"inc", true},      {u"Inc", true},        {u"incx", false},     {u"MM.INFO$", true}, {u"mm.", true},
-        {u"mm", false},      {u"xmm.info", false},  {u"dim", true},       {u"total", false},   {u"inc x", false},
-        {u"", true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(is_keyword(list, c.candidate), c.keyword) << std::string(c.candidate.begin(), c.candidate.end());
-    EXPECT_FALSE(is_keyword(build_keyword_list(), u"inc")) << "the built-in list stays as it is";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/dialect.h"
 #include "shell/report_view.h"
 #include "shell/data_folder.h"
 #include "desktop/win32/known_folder_path.h"

@@ -1,0 +1,80 @@
+// The problems of a program as data: each diagnostic has its code, its
+// severity, the word or line it is about, its message and the symbol or
+// earlier place it relates to. The language server, the JSON format and the
+// check format each present them; none works them out again. Here too: the
+// rule that decides whether a rename would clash with another name.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "analysis/program_includes.h"
+#include "analysis/symbols.h"
+
+namespace zp {
+
+enum class diagnostic_code : std::uint8_t { undeclared, unused_local, duplicate_procedure, not_a_procedure, missing_include };
+
+// The values are the protocol's severity numbers; off leaves the check out.
+enum class diagnostic_severity : std::uint8_t { off = 0, error = 1, warning = 2, note = 3, hint = 4 };
+
+struct diagnostic_rule {
+    diagnostic_code code;
+    std::string_view name;  // as the language server and the check format name it
+    diagnostic_severity default_severity;
+};
+inline constexpr diagnostic_rule diagnostic_rules[] = {
+    {diagnostic_code::undeclared, "undeclared", diagnostic_severity::warning},
+    {diagnostic_code::unused_local, "unusedLocal", diagnostic_severity::warning},
+    {diagnostic_code::duplicate_procedure, "duplicateProcedure", diagnostic_severity::error},
+    {diagnostic_code::not_a_procedure, "notAProcedure", diagnostic_severity::warning},
+    {diagnostic_code::missing_include, "missingInclude", diagnostic_severity::error},
+};
+
+std::string_view diagnostic_code_name(diagnostic_code code);
+// The code of that name; nothing for an unknown name.
+std::optional<diagnostic_code> diagnostic_code_named(std::string_view name);
+// "error", "warning", "note" or "hint"; "off" for off.
+std::string_view severity_name(diagnostic_severity severity);
+
+// The severity of every code, indexed by the code.
+using diagnostic_severities = std::array<diagnostic_severity, std::size(diagnostic_rules)>;
+diagnostic_severities default_severities();
+
+struct diagnostic {
+    diagnostic_code code;
+    diagnostic_severity severity;
+    // The word, in the model's lines and columns; for a missing include the
+    // whole directive line.
+    word_position at;
+    text message;
+    // The symbol it is about; none for a missing include.
+    std::optional<std::uint32_t> symbol;
+    // A second place that explains it (the first definition of a procedure
+    // defined again), with what it is; line 0 when there is none.
+    word_position related{0, 0, 0};
+    text related_message;
+};
+
+// The diagnostics of a program, those of severity off left out, in source
+// order. `lines` are the model's source lines; `includes` the program's
+// expansion, null for a single file.
+std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbol_table& symbols,
+                                            std::span<const text_view> lines, const expanded_program* includes,
+                                            const diagnostic_severities& severities);
+
+// Why a symbol cannot be renamed to `new_name`: not a name the scanner counts
+// whole, or the name of another symbol the renamed one would be confused
+// with. Nothing when the rename may go ahead.
+struct rename_conflict {
+    bool invalid_name;
+    std::uint32_t other = 0;  // the symbol that has the name already, when the name is valid
+};
+std::optional<rename_conflict> find_rename_conflict(const xref_model& model, const symbol_table& symbols,
+                                                    std::uint32_t renamed, text_view new_name, const keyword_list& keywords);
+
+}  // namespace zp

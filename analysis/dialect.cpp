@@ -1,0 +1,235 @@
+// The dialect's rules.
+
+#include "analysis/dialect.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace zp {
+
+namespace {
+
+constexpr text_view name_start_characters = u"zyxwvutsrqponmlkjihgfedcba_ZYXWVUTSRQPONMLKJIHGFEDCBA";
+constexpr text_view type_suffix_characters = u"$&%!";
+// Besides the name's first characters and the type suffixes: digits and ".#@".
+constexpr text_view other_word_characters = u"9876543210.#@";
+
+constexpr std::array<bool, 128> ascii_set(std::initializer_list<text_view> parts) {
+    std::array<bool, 128> table{};
+    for (text_view part : parts)
+        for (char16_t c : part) table[c] = true;
+    return table;
+}
+
+constexpr std::array<bool, 128> word_characters = ascii_set({name_start_characters, type_suffix_characters, other_word_characters});
+constexpr std::array<bool, 128> name_starts = ascii_set({name_start_characters});
+constexpr std::array<bool, 128> type_suffixes = ascii_set({type_suffix_characters});
+
+// A declaration word, and whether a line it begins is scanned for global
+// names by the registration pass.
+struct declaration_entry {
+    text_view word;
+    bool declares_globals;
+};
+constexpr declaration_entry declaration_words[] = {
+    {u"dim", true}, {u"local", false}, {u"const", true}, {u"static", false}};
+
+constexpr text_view block_end_word = u"end";
+constexpr text_view statement_words_before[] = {u"then", u"else"};
+
+bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Word k of the trimmed line at single spaces, as a view; empty beyond the last word.
+text_view word_of(text_view line, int k) {
+    text_view rest = trimmed_view(line);
+    for (int i = 1; i < k; ++i) {
+        std::size_t space = rest.find(u' ');
+        if (space == text_view::npos) return text_view();
+        rest.remove_prefix(space + 1);
+    }
+    return rest.substr(0, rest.find(u' '));
+}
+
+const procedure_kind_entry* kind_of_word(text_view word) {
+    for (const procedure_kind_entry& entry : procedure_kinds)
+        if (lowers_to(word, entry.word)) return &entry;
+    return nullptr;
+}
+
+// The lower-cased first letters of every word that a line predicate looks
+// for as word 1: the header words, "end" and the declaration words.
+constexpr std::array<bool, 128> line_word_starts = [] {
+    std::array<bool, 128> table{};
+    for (const procedure_kind_entry& entry : procedure_kinds) table[entry.word[0]] = true;
+    for (const declaration_entry& entry : declaration_words)
+        if (entry.declares_globals) table[entry.word[0]] = true;
+    table[block_end_word[0]] = true;
+    return table;
+}();
+
+bool may_begin_line_word(char16_t c) {
+    const char16_t lowered = lower_character(c);
+    return lowered < 128 && line_word_starts[lowered];
+}
+
+bool reads_as_nonzero(text_view t) {
+    float value = float_value(t);
+    return value != 0.0f && !std::isnan(value);
+}
+
+}  // namespace
+
+bool is_word_character(char16_t c) { return c < 128 && word_characters[c]; }
+bool is_name_start(char16_t c) { return c < 128 && name_starts[c]; }
+bool is_type_suffix(char16_t c) { return c < 128 && type_suffixes[c]; }
+bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+const procedure_kind_entry& kind_entry(procedure_kind kind) { return procedure_kinds[static_cast<std::size_t>(kind)]; }
+text_view procedure_kind_name(procedure_kind kind) { return kind_entry(kind).word; }
+
+const procedure_kind_entry* header_kind(text_view line) {
+    const text_view trimmed = trimmed_view(line);
+    if (trimmed.empty() || !may_begin_line_word(trimmed[0])) return nullptr;
+    return kind_of_word(word_of(trimmed, 1));
+}
+
+bool is_procedure_start(text_view line) {
+    const procedure_kind_entry* kind = header_kind(line);
+    return kind != nullptr && kind->opens_scope;
+}
+
+bool is_block_end(text_view line) {
+    return lowers_to(word_of(line, 1), block_end_word) && kind_of_word(word_of(line, 2)) != nullptr;
+}
+
+text procedure_name(text_view line) {
+    text_view name = word_of(line, 2);
+    return text(name.substr(0, name.find(u'(')));
+}
+
+bool is_declaration_word(text_view word) {
+    for (const declaration_entry& entry : declaration_words)
+        if (lowers_to(word, entry.word)) return true;
+    return false;
+}
+
+bool is_declaration(text_view line) {
+    const text_view first = word_of(line, 1);
+    for (const declaration_entry& entry : declaration_words)
+        if (entry.declares_globals && lowers_to(first, entry.word)) return true;
+    return false;
+}
+
+statement_role statement_tracker::role_of(text_view word) {
+    if (is_declaration_word(word)) {
+        in_declaration = true;
+        value = false;
+        depth = 0;
+        return statement_role::declaration_word;
+    }
+    if (!in_declaration) return statement_role::ordinary;
+    return depth == 0 && !value ? statement_role::declared_name : statement_role::value_word;
+}
+
+void statement_tracker::separator(char16_t c) {
+    if (!in_declaration) return;
+    switch (c) {
+        case u'(': ++depth; break;
+        case u')': depth = std::max(depth - 1, 0); break;
+        case u'=': value = value || depth == 0; break;
+        case u',': value = value && depth != 0; break;
+        case u':': in_declaration = depth != 0; break;
+        default: break;
+    }
+}
+
+std::size_t closing_quote(text_view line, std::size_t open) { return line.find(string_quote, open + 1); }
+
+bool begins_statement(text_view line, std::size_t start) {
+    std::size_t before = std::min(start, line.size());
+    while (before > 0 && is_blank(line[before - 1])) --before;
+    if (before == 0 || line[before - 1] == u':') return true;
+    std::size_t word_start = before;
+    while (word_start > 0 && is_word_character(line[word_start - 1])) --word_start;
+    const text_view word = line.substr(word_start, before - word_start);
+    for (text_view statement_word : statement_words_before)
+        if (lowers_to(word, statement_word)) return true;
+    return false;
+}
+
+text_view label_of_line(text_view line) {
+    const std::size_t start = line.find_first_not_of(u' ');
+    if (start == text_view::npos) return {};
+    std::size_t end = start;
+    while (end < line.size() && is_word_character(line[end])) ++end;
+    if (end == start || end == line.size() || line[end] != u':') return {};
+    return line.substr(start, end - start);
+}
+
+bool is_include_line(text_view line) {
+    const text_view trimmed = trimmed_view(line);
+    if (!lowers_to(trimmed.substr(0, include_directive.size()), include_directive)) return false;
+    if (trimmed.size() == include_directive.size()) return true;
+    const char16_t next = trimmed[include_directive.size()];
+    return next == u' ' || next == u'\t' || next == u'"';
+}
+
+std::uint8_t classify_line(text_view line) {
+    const text_view trimmed = trimmed_view(line);
+    if (trimmed.empty()) return 0;
+    if (trimmed[0] == include_directive[0]) return is_include_line(trimmed) ? include_line : 0;
+    if (!may_begin_line_word(trimmed[0])) return 0;
+    return static_cast<std::uint8_t>((is_procedure_start(line) ? procedure_start_line : 0) |
+                                     (is_block_end(line) ? block_end_line : 0) |
+                                     (is_declaration(line) ? declaration_line : 0));
+}
+
+bool add_keyword(keyword_list& keywords, text_view word) {
+    if (word.empty() || word == u"*") return false;
+    text lowered = lower(word);
+    if (lowered.back() != u'*') {
+        keywords.entries.insert(std::move(lowered));
+        return true;
+    }
+    lowered.pop_back();
+    if (std::find(keywords.prefixes.begin(), keywords.prefixes.end(), lowered) == keywords.prefixes.end())
+        keywords.prefixes.push_back(std::move(lowered));
+    return true;
+}
+
+bool is_keyword(const keyword_list& keywords, text_view candidate) { return is_lowered_keyword(keywords, lower(candidate)); }
+
+bool is_lowered_keyword(const keyword_list& keywords, const text& lowered) {
+    // A candidate without spaces matches exactly when it is one whole entry; an
+    // empty one or one with spaces takes the literal search.
+    if (!lowered.empty() && lowered.find(u' ') == text::npos)
+        return keywords.entries.count(lowered) > 0 ||
+               std::any_of(keywords.prefixes.begin(), keywords.prefixes.end(),
+                           [&](const text& prefix) { return lowered.starts_with(prefix); });
+    return find(keywords.spaced, u" " + lowered + u" ") > 0;
+}
+
+bool is_number_literal(text_view spaced_word) {
+    const text_view u = trimmed_view(spaced_word);
+    // No name begins with a digit, or with a full stop and a digit.
+    if (!u.empty() && (is_digit(u[0]) || (u[0] == u'.' && u.size() > 1 && is_digit(u[1])))) return true;
+    if (reads_as_nonzero(u)) return true;
+    if (u.substr(0, 2) == u"&h" || u.substr(0, 2) == u"&b" || u.substr(0, 2) == u"&o") return true;
+    if (u.substr(0, 1) == u"#") {
+        text_view rest = u.substr(1);
+        return reads_as_nonzero(rest) || rest == u"0";
+    }
+    return false;
+}
+
+bool is_valid_name(text_view name, const keyword_list& keywords) {
+    if (name.empty() || !is_name_start(name[0])) return false;
+    for (std::size_t k = 1; k < name.size(); ++k) {
+        const char16_t c = name[k];
+        if (!is_word_character(c) || (is_type_suffix(c) && k + 1 != name.size())) return false;
+    }
+    return !is_keyword(keywords, name) && !is_number_literal(u" " + lower(name) + u" ");
+}
+
+}  // namespace zp

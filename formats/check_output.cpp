@@ -1,0 +1,54 @@
+// The check format: the program's diagnostics, one line each, as compilers
+// print them, so that a CI job or an editor's error list reads them.
+
+#include "analysis/source_lines.h"
+#include "files/native_name.h"
+#include "formats/output_formats.h"
+
+namespace zp {
+
+namespace {
+
+bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// The characters of `units`, a pair of surrogates counted once.
+std::size_t character_count(text_view units) {
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < units.size(); ++k)
+        if (!(is_low_surrogate(units[k]) && k > 0 && is_high_surrogate(units[k - 1]))) ++count;
+    return count;
+}
+
+}  // namespace
+
+std::vector<diagnostic> diagnostics_of(const analysed_program& program) {
+    text storage;
+    const std::vector<text_view> lines = source_lines(program.source, storage);
+    return program_diagnostics(program.model, build_symbols(program.model, program.source), lines, program.includes,
+                               program.severities);
+}
+
+format_outcome write_check_format(const analysed_program& program, text_view, const byte_sink& out) {
+    text storage;
+    const std::vector<text_view> lines = source_lines(program.source, storage);
+    bool failing = false;
+    std::string bytes;
+    for (const diagnostic& d : diagnostics_of(program)) {
+        const line_origin place = place_of_line(program, d.at.line);
+        const text_view line = d.at.line >= 1 && d.at.line <= static_cast<int>(lines.size()) ? lines[d.at.line - 1] : text_view();
+        const std::size_t column = character_count(line.substr(0, std::min(line.size(), std::size_t(d.at.column - 1)))) + 1;
+        const diagnostic_severity shown = d.severity == diagnostic_severity::hint ? diagnostic_severity::note : d.severity;
+        bytes += name_bytes(program.files[std::size_t(place.file)]);
+        bytes += ':' + std::to_string(place.line) + ':' + std::to_string(column) + ": ";
+        bytes += severity_name(shown);
+        bytes += ": " + utf8_bytes(d.message) + " [";
+        bytes += diagnostic_code_name(d.code);
+        bytes += "]\n";
+        failing = failing || d.severity == diagnostic_severity::error || d.severity == diagnostic_severity::warning;
+    }
+    out(bytes);
+    return {{}, failing};
+}
+
+}  // namespace zp

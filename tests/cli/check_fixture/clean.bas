@@ -1,0 +1,8 @@
+' Nothing to report.
+Dim total
+
+Sub Add(v)
+  total = total + v
+End Sub
+
+Add 2
