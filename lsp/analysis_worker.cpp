@@ -2,6 +2,8 @@
 
 #include "lsp/analysis_worker.h"
 
+#include <algorithm>
+
 namespace zp::lsp {
 
 analysis_worker::analysis_worker(const keyword_list& keywords, std::function<void(const std::string& uri)> finished)
@@ -21,6 +23,14 @@ void analysis_worker::schedule(analysis_job job) {
         std::lock_guard lock(mutex_);
         const std::string uri = job.root.uri;
         waiting_.insert_or_assign(uri, std::move(job));
+    }
+    changed_.notify_all();
+}
+
+void analysis_worker::run_task(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
     }
     changed_.notify_all();
 }
@@ -68,7 +78,7 @@ void analysis_worker::hold(bool held) {
 
 bool analysis_worker::idle() const {
     std::lock_guard lock(mutex_);
-    return waiting_.empty() && running_.empty();
+    return waiting_.empty() && running_.empty() && tasks_.empty() && !task_running_;
 }
 
 void analysis_worker::run() {
@@ -77,10 +87,23 @@ void analysis_worker::run() {
         std::shared_ptr<const program_snapshot> before;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || (!held_ && !waiting_.empty()); });
+            changed_.wait(lock, [&] { return stopping_ || (!held_ && (!waiting_.empty() || !tasks_.empty())); });
             if (stopping_) return;
-            job = std::move(waiting_.begin()->second);
-            waiting_.erase(waiting_.begin());
+            if (!tasks_.empty()) {
+                std::function<void()> task = std::move(tasks_.front());
+                tasks_.erase(tasks_.begin());
+                task_running_ = true;
+                lock.unlock();
+                task();
+                lock.lock();
+                task_running_ = false;
+                changed_.notify_all();
+                continue;
+            }
+            auto next = std::find_if(waiting_.begin(), waiting_.end(), [](const auto& entry) { return !entry.second.background; });
+            if (next == waiting_.end()) next = waiting_.begin();
+            job = std::move(next->second);
+            waiting_.erase(next);
             running_ = job.root.uri;
             const auto found = done_.find(job.root.uri);
             if (found != done_.end()) before = found->second;
@@ -90,10 +113,12 @@ void analysis_worker::run() {
             if (found == job.open_documents.end()) return std::nullopt;
             return found->second;
         };
+        const keyword_list& keywords = job.keywords ? *job.keywords : keywords_;
         // A change within one line is mostly made from the analysis before
         // (a program that includes nothing, so the include roots do not matter).
-        std::shared_ptr<const program_snapshot> snapshot = before ? reanalyse_line_change(*before, job.root, keywords_) : nullptr;
-        if (!snapshot) snapshot = analyse_document(job.root, open, keywords_, job.include_roots);
+        std::shared_ptr<const program_snapshot> snapshot =
+            before ? reanalyse_line_change(*before, job.root, keywords) : nullptr;
+        if (!snapshot) snapshot = analyse_document(job.root, open, keywords, job.include_roots, job.unsaved_folder);
         {
             std::lock_guard lock(mutex_);
             running_.clear();

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "lsp/program_snapshot.h"
 
@@ -24,6 +25,12 @@ struct analysis_job {
     std::map<text, document_source> open_documents;
     // Folders besides the document's own that its includes may come from.
     std::vector<text> include_roots;
+    // The keywords of the settings when they add any; else the worker's own.
+    std::shared_ptr<const keyword_list> keywords;
+    // Where an unsaved document's includes come from: the first workspace folder.
+    text unsaved_folder;
+    // A program of the workspace that is not open: analysed after every job for an open one.
+    bool background = false;
 };
 
 class analysis_worker {
@@ -35,6 +42,9 @@ public:
     analysis_worker& operator=(const analysis_worker&) = delete;
 
     void schedule(analysis_job job);
+    // Runs `task` on the analysis thread ahead of the waiting jobs (a scan
+    // of the workspace's folders).
+    void run_task(std::function<void()> task);
     // Drops the document's snapshot and any job waiting for it.
     void forget(const std::string& uri);
     std::shared_ptr<const program_snapshot> latest(const std::string& uri) const;
@@ -59,6 +69,8 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::map<std::string, analysis_job> waiting_;
+    std::vector<std::function<void()>> tasks_;
+    bool task_running_ = false;
     std::map<std::string, std::shared_ptr<const program_snapshot>> done_;
     std::string running_;
     std::set<std::string> cancelled_;  // forgotten while being analysed

@@ -19,14 +19,29 @@ std::optional<diagnostic_severity> severity_named(const std::string& name) {
 
 }  // namespace
 
-diagnostic_severities severities_from(const nlohmann::json& options) {
+diagnostic_severities severities_setting(const nlohmann::json& given, const diagnostic_severities& current,
+                                         std::vector<std::string>& problems) {
+    if (!given.is_object()) {
+        problems.push_back("zarnetplus.diagnostics is an object of severities by code; the setting is left as it was");
+        return current;
+    }
     diagnostic_severities out = default_severities();
-    if (!options.is_object() || !options.contains("diagnostics") || !options["diagnostics"].is_object()) return out;
-    for (const auto& [name, value] : options["diagnostics"].items()) {
+    for (const auto& [name, value] : given.items()) {
         const std::optional<diagnostic_code> code = diagnostic_code_named(name);
-        if (!code || !value.is_string()) continue;
-        if (const std::optional<diagnostic_severity> severity = severity_named(value.get<std::string>()))
-            out[static_cast<std::size_t>(*code)] = *severity;
+        if (!code) {
+            problems.push_back("zarnetplus.diagnostics: there is no diagnostic " + name + "; it is left out");
+            continue;
+        }
+        const std::size_t slot = static_cast<std::size_t>(*code);
+        const std::optional<diagnostic_severity> severity =
+            value.is_string() ? severity_named(value.get<std::string>()) : std::nullopt;
+        if (severity) {
+            out[slot] = *severity;
+        } else {
+            out[slot] = current[slot];
+            problems.push_back("zarnetplus.diagnostics." + name +
+                               " is one of error, warning, information, hint and off; it is left as it was");
+        }
     }
     return out;
 }

@@ -12,9 +12,12 @@
 
 namespace zp::lsp {
 
-// The severities of {"undeclared": "warning", ...}: "error", "warning",
-// "information", "hint" or "off"; other values and names are left as they are.
-diagnostic_severities severities_from(const nlohmann::json& options);
+// The severities of the `diagnostics` setting, {"undeclared": "warning", ...}
+// ("error", "warning", "information", "hint" or "off"): the defaults for codes it
+// leaves out; a code or severity it does not know, or a value that is no
+// object, keeps the severity of `current` and is described in `problems`.
+diagnostic_severities severities_setting(const nlohmann::json& given, const diagnostic_severities& current,
+                                         std::vector<std::string>& problems);
 
 // For each file of the program, the array of its diagnostics as JSON text.
 std::vector<std::string> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,

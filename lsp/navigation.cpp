@@ -2,9 +2,12 @@
 // hover, rename and the call hierarchy.
 
 #include <map>
+#include <set>
 
 #include "analysis/diagnostics.h"
 #include "lsp/features.h"
+#include "lsp/file_names.h"
+#include "lsp/program_graph.h"
 #include "lsp/request_place.h"
 
 namespace zp::lsp {
@@ -21,12 +24,6 @@ std::string scope_words(const program_snapshot& program, symbol_scope scope) {
     if (scope.kind == scope_kind::global) return "the global scope";
     if (scope.kind == scope_kind::main_level) return "the main program level";
     return utf8_from_utf16(procedure_name(program.model, program.model.procedures[scope.procedure]));
-}
-
-std::string line_reference(const program_snapshot& program, int line) {
-    text out;
-    append_line_reference(out, program.program, line);
-    return utf8_from_utf16(out);
 }
 
 const symbol& symbol_or_fail(const request_place& place, const std::optional<symbol_occurrence>& found) {
@@ -62,7 +59,9 @@ json main_level_item(const program_snapshot& program, const file_range& first_ca
 // The program and procedure a call hierarchy item names.
 std::pair<std::shared_ptr<const program_snapshot>, int> item_procedure(server& state, const json& params) {
     const json& data = params.at("item").at("data");
-    std::shared_ptr<const program_snapshot> program = snapshot_for(state, data.at("root").get<std::string>());
+    const std::string root = data.at("root").get<std::string>();
+    if (!is_program_root(state, root)) throw request_error(error_code::invalid_params, "unknown program " + root);
+    std::shared_ptr<const program_snapshot> program = snapshot_of_root(state, root);
     const int procedure = data.at("procedure").get<int>();
     const int count = static_cast<int>(program->model.procedures.size());
     if (procedure == -1) return {program, procedure};  // the main program level
@@ -96,14 +95,19 @@ json definition(server& state, const json& params) {
 }
 
 json references(server& state, const json& params) {
-    const request_place place = place_of(state, params);
-    const std::optional<symbol_occurrence> found = symbol_under(place);
-    json out = json::array();
-    if (!found) return out;
     const bool with_declaration = params.value("context", json::object()).value("includeDeclaration", true);
-    const symbol& s = place.program->symbols.symbols[found->symbol];
-    for (const word_position& p : s.occurrences)
-        if (with_declaration || !same_word(p, s.declaration)) out.push_back(location(*place.program, range_of(*place.program, p, state.encoding)));
+    json out = json::array();
+    std::set<std::string> seen;  // a file that several programs include is listed once
+    for (const request_place& place : places_in_programs(state, params)) {
+        const std::optional<symbol_occurrence> found = symbol_under(place);
+        if (!found) continue;
+        const symbol& s = place.program->symbols.symbols[found->symbol];
+        for (const word_position& p : s.occurrences) {
+            if (!with_declaration && same_word(p, s.declaration)) continue;
+            json at = location(*place.program, range_of(*place.program, p, state.encoding));
+            if (seen.insert(at.dump()).second) out.push_back(std::move(at));
+        }
+    }
     return out;
 }
 
@@ -114,12 +118,12 @@ json hover(server& state, const json& params) {
     const program_snapshot& program = *place.program;
     const symbol& s = program.symbols.symbols[found->symbol];
     std::string markdown = "**" + name_of(program, s) + "** — " + kind_words(program, s) + "\n\n";
-    markdown += s.declaration.line ? "Declared on line " + line_reference(program, s.declaration.line) + ".\n\n" : "Never declared.\n\n";
+    markdown += s.declaration.line ? "Declared on line " + line_name(program, s.declaration.line) + ".\n\n" : "Never declared.\n\n";
     markdown += "| Scope | Name | Type | Lines |\n|---|---|---|---|\n";
     for (std::uint32_t r : s.rows) {
         const xref_row& row = program.model.rows[r];
         std::string lines;
-        for (int line : row_lines(program.model, row)) lines += (lines.empty() ? "" : " ") + line_reference(program, line);
+        for (int line : row_lines(program.model, row)) lines += (lines.empty() ? "" : " ") + line_name(program, line);
         markdown += "| " + utf8_from_utf16(scope_text(program.model, row)) + " | " + utf8_from_utf16(row_name(program.model, row)) +
                     " | " + utf8_from_utf16(shown_marker_text(row.marker)) + " | " + lines + " |\n";
     }
@@ -135,22 +139,39 @@ json prepare_rename(server& state, const json& params) {
     return {{"range", json_of(range_of(*place.program, found->at, state.encoding).range)}, {"placeholder", name_of(*place.program, s)}};
 }
 
-json rename(server& state, const json& params) {
-    const request_place place = place_of(state, params, false);
-    const program_snapshot& program = *place.program;
-    const symbol& s = symbol_or_fail(place, symbol_under(place));
+namespace {
+
+// Fails when `new_name` would clash in the program with another name that `s` sees or is seen by.
+void check_new_name(const program_snapshot& program, const symbol& s, const text& new_name) {
     const auto renamed = static_cast<std::uint32_t>(&s - program.symbols.symbols.data());
-    const text new_name = text_of(params.at("newName"));
     if (const std::optional<rename_conflict> conflict =
             find_rename_conflict(program.model, program.symbols, renamed, new_name, program.keywords))
         throw request_error(error_code::request_failed,
                             utf8_from_utf16(new_name) + (conflict->invalid_name ? " is not a valid name"
                                                                                 : " is already the name of a " +
                                                                                       kind_words(program, program.symbols.symbols[conflict->other])));
+}
+
+}  // namespace
+
+json rename(server& state, const json& params) {
+    const std::vector<request_place> places = places_in_programs(state, params, false);
+    symbol_or_fail(places.front(), symbol_under(places.front()));
+    const text new_name = text_of(params.at("newName"));
+    // Every program that includes the file is renamed alike.
     std::map<std::string, json> edits;
-    for (const word_position& p : s.occurrences) {
-        const file_range r = range_of(program, p, state.encoding);
-        edits[program.file_uris[r.file]].push_back({{"range", json_of(r.range)}, {"newText", utf8_from_utf16(new_name)}});
+    std::set<std::string> seen;
+    for (const request_place& place : places) {
+        const std::optional<symbol_occurrence> found = symbol_under(place);
+        if (!found) continue;
+        const program_snapshot& program = *place.program;
+        const symbol& s = program.symbols.symbols[found->symbol];
+        check_new_name(program, s, new_name);
+        for (const word_position& p : s.occurrences) {
+            const file_range r = range_of(program, p, state.encoding);
+            json edit = {{"range", json_of(r.range)}, {"newText", utf8_from_utf16(new_name)}};
+            if (seen.insert(program.file_uris[r.file] + edit.dump()).second) edits[program.file_uris[r.file]].push_back(std::move(edit));
+        }
     }
     json changes = json::object();
     for (auto& [uri, list] : edits) changes[uri] = std::move(list);
@@ -166,21 +187,45 @@ json prepare_call_hierarchy(server& state, const json& params) {
     return json::array({call_item(*place.program, s.procedure, state.encoding)});
 }
 
-json incoming_calls(server& state, const json& params) {
-    const auto [program, procedure] = item_procedure(state, params);
-    // One entry for each caller and file the calls stand in.
+namespace {
+
+// The callers of one procedure in one program, one entry for each caller and file the calls stand in.
+void add_incoming_calls(const program_snapshot& program, int procedure, position_encoding encoding, json& out,
+                        std::set<std::string>& seen) {
     std::map<std::pair<int, int>, json> by_caller;
     std::map<std::pair<int, int>, file_range> first_call;
-    for (const procedure_call& call : incoming_calls(program->symbols, procedure)) {
-        const file_range r = range_of(*program, call.at, state.encoding);
+    for (const procedure_call& call : incoming_calls(program.symbols, procedure)) {
+        const file_range r = range_of(program, call.at, encoding);
         const std::pair key{call.caller, r.file};
         by_caller[key].push_back(json_of(r.range));
         first_call.try_emplace(key, r);
     }
-    json out = json::array();
     for (auto& [key, ranges] : by_caller) {
-        json from = key.first >= 0 ? call_item(*program, key.first, state.encoding) : main_level_item(*program, first_call.at(key));
+        json from = key.first >= 0 ? call_item(program, key.first, encoding) : main_level_item(program, first_call.at(key));
+        // A caller in a file that several programs include is listed once.
+        if (!seen.insert(from.at("uri").get<std::string>() + ranges.dump()).second) continue;
         out.push_back({{"from", std::move(from)}, {"fromRanges", std::move(ranges)}});
+    }
+}
+
+}  // namespace
+
+json incoming_calls(server& state, const json& params) {
+    const auto [program, procedure] = item_procedure(state, params);
+    json out = json::array();
+    std::set<std::string> seen;
+    add_incoming_calls(*program, procedure, state.encoding, out, seen);
+    // The same procedure in the other programs that include its file.
+    const json& item = params.at("item");
+    const std::string uri = item.at("uri").get<std::string>();
+    if (procedure < 0) return out;
+    for (const std::string& root : programs_including(state, uri)) {
+        if (root == program->root_uri) continue;
+        const request_place place = place_in(snapshot_of_root(state, root), uri, position_of(item.at("selectionRange").at("start")), state.encoding);
+        const std::optional<symbol_occurrence> found = symbol_under(place);
+        if (!found) continue;
+        const symbol& s = place.program->symbols.symbols[found->symbol];
+        if (s.kind == symbol_kind::procedure) add_incoming_calls(*place.program, s.procedure, state.encoding, out, seen);
     }
     return out;
 }

@@ -5,43 +5,14 @@
 #include <algorithm>
 #include <set>
 
-#include "files/keyword_files.h"
 #include "lsp/features.h"
+#include "lsp/program_graph.h"
 #include "lsp/request_place.h"
 #include "lsp/uri.h"
 #include "lsp/whole_file_data.h"
 #include "files/include_files.h"
 
 namespace zp::lsp {
-
-namespace {
-
-// `keywords` of the initialization options, a list of words, counts as one
-// more keyword file: its words in any letter case, "mm.*" for every word
-// beginning "mm.".
-void add_option_keywords(server& state, const json& options) {
-    if (!options.is_object() || !options.contains("keywords")) return;
-    const json& given = options["keywords"];
-    text words;
-    bool all_strings = given.is_array();
-    if (all_strings)
-        for (const json& word : given) {
-            if (word.is_string()) words += text_of(word) + u"\n";
-            else all_strings = false;
-        }
-    if (!all_strings)
-        state.send(notification("window/logMessage",
-                                {{"type", 2}, {"message", "initializationOptions.keywords is a list of words; others are left out"}}));
-    const keyword_file_words found = keyword_file_words_of(words);
-    for (const text& word : found.words) add_keyword(state.keywords, word);
-    for (int line : found.lone_star_lines)
-        state.send(notification("window/logMessage",
-                                {{"type", 2},
-                                 {"message", "initializationOptions.keywords: word " + std::to_string(line) +
-                                                 " is a lone '*', which would match every word; it is ignored"}}));
-}
-
-}  // namespace
 
 json initialize_result(server& state, const json& params) {
     // The first encoding the client offers that the server knows; UTF-16 when it offers none.
@@ -56,9 +27,6 @@ json initialize_result(server& state, const json& params) {
             break;
         }
     }
-    const json options = params.value("initializationOptions", json::object());
-    state.severities = severities_from(options);
-    add_option_keywords(state, options);
     return {{"capabilities",
              {{"positionEncoding", encoding_name(state.encoding)},
               {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
@@ -106,9 +74,10 @@ json workspace_symbols(server& state, const json& params) {
     const text query = lower(text_of(params.at("query")));
     json out = json::array();
     std::set<std::tuple<std::string, long long, long long>> seen;
+    // Open programs are answered from their current texts, the workspace's others as last analysed.
     for (const auto& [root, stored] : state.worker.all()) {
-        if (!state.documents.count(root) || state.documents.at(root).oversized) continue;
-        const std::shared_ptr<const program_snapshot> program = snapshot_for(state, root, true);
+        if (!is_program_root(state, root) || (state.documents.count(root) && state.documents.at(root).oversized)) continue;
+        const std::shared_ptr<const program_snapshot> program = state.documents.count(root) ? snapshot_for(state, root, true) : stored;
         for (const workspace_entry& e : workspace_entries(*program, state.encoding)) {
             if (e.lowered.find(query) == text::npos) continue;
             const std::string& uri = program->file_uris[e.file];
@@ -125,10 +94,11 @@ json document_links(server& state, const json& params) {
     const open_document& document = document_of(state, params);
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
-    const text own_path = path_of_uri(uri);
+    const text own_path = document_path(uri, state.workspace_roots.empty() ? text() : state.workspace_roots.front());
     const text main_path = program->program.files.empty() ? own_path : program->program.files.front();
     const std::vector<text> roots = include_roots(main_path, state.include_roots);
     json out = json::array();
+    if (own_path.empty()) return out;  // an unsaved document without a workspace includes nothing
     for (int line = 0; line < line_count(document.content); ++line) {
         const text_view written = line_text(document.content, line);
         const std::optional<text_view> name = include_directive_name(written);

@@ -12,24 +12,43 @@
 #include "lsp/uri.h"
 #include "files/include_files.h"
 #include "files/keyword_files.h"
+#include "files/source_file.h"
 
 namespace zp::lsp {
 
+namespace {
+
+// A byte-order mark that an editor left at the start of a text is no part of
+// the program; a space in its place keeps the columns.
+std::shared_ptr<const text> without_byte_order_mark(std::shared_ptr<const text> source) {
+    if (source->empty() || source->front() != u'\uFEFF') return source;
+    auto copy = std::make_shared<text>(*source);
+    copy->front() = u' ';
+    return copy;
+}
+
+}  // namespace
+
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
-                                                         const keyword_list& keywords, const std::vector<text>& more_roots) {
+                                                         const keyword_list& keywords, const std::vector<text>& more_roots,
+                                                         text_view unsaved_folder) {
     auto snapshot = std::make_shared<program_snapshot>();
     snapshot->root_uri = root.uri;
     std::map<text, std::pair<std::string, long long>> read;  // path to the URI and revision read
     const text root_path = path_of_uri(root.uri);
-    // A document that is no file (an unsaved buffer) includes from the extra roots alone.
-    const std::vector<text> roots = include_roots(root_path, more_roots);
-    snapshot->program = expand_includes(root_path.empty() ? utf16_from_utf8(root.uri) : root_path, *root.content,
+    const text main_path = document_path(root.uri, unsaved_folder);
+    const std::vector<text> roots = include_roots(main_path, more_roots);
+    // A program of the workspace that is not open is read from disk.
+    const std::shared_ptr<const text> content =
+        without_byte_order_mark(root.content ? root.content : std::make_shared<const text>(read_source_file(root_path).source));
+    snapshot->program = expand_includes(main_path.empty() ? utf16_from_utf8(root.uri) : main_path, *content,
                                         [&](text_view path) {
+                                            if (main_path.empty()) return included_file{{}, u"the document is not saved in a folder"};
                                             if (text refused = include_refusal(path, roots); !refused.empty())
                                                 return included_file{text(), std::move(refused)};
                                             if (std::optional<document_source> open = open_documents(path)) {
                                                 read[text(path)] = {open->uri, open->revision};
-                                                return included_file{*open->content, {}};
+                                                return included_file{*without_byte_order_mark(open->content), {}};
                                             }
                                             read[text(path)] = {uri_of_path(path), -1};
                                             return read_include_file(path, roots);
@@ -44,9 +63,9 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
     }
     // A document that includes nothing is its own expansion: the snapshot
     // shares the document's text rather than keep a copy.
-    if (program.source.size() == root.content->size() && program.source == *root.content) {
+    if (program.source.size() == content->size() && program.source == *content) {
         snapshot->program.source = text();
-        snapshot->source = root.content;
+        snapshot->source = content;
     } else {
         snapshot->source = std::make_shared<const text>(std::move(snapshot->program.source));
     }

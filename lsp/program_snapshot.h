@@ -21,7 +21,7 @@ namespace zp::lsp {
 // An open document's text as the analysis reads it.
 struct document_source {
     std::string uri;
-    std::shared_ptr<const text> content;
+    std::shared_ptr<const text> content;  // null for a program read from disk
     long long revision;  // the server's own counter, raised by every change
 };
 
@@ -67,10 +67,11 @@ std::optional<text_position> analysed_position(const program_snapshot& program, 
 // Analyses the program of `root` with `keywords` and the words of the
 // nearest keyword file of the document's folder; its includes from the open
 // documents or the disk, only those inside the document's folder or one of
-// `more_roots`.
+// `more_roots`. An unsaved document includes from `unsaved_folder`, or
+// includes nothing when it is empty.
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
-                                                         const keyword_list& keywords,
-                                                         const std::vector<text>& more_roots = {});
+                                                         const keyword_list& keywords, const std::vector<text>& more_roots = {},
+                                                         text_view unsaved_folder = {});
 
 // The analysis of `root` made from `before`, an analysis of an earlier text
 // of the same document, when the two texts differ within one line of a

@@ -2,6 +2,8 @@
 
 #include "lsp/request_place.h"
 
+#include "lsp/program_graph.h"
+
 namespace zp::lsp {
 
 request_place place_of(server& state, const json& params, bool moved_ok) {
@@ -9,16 +11,31 @@ request_place place_of(server& state, const json& params, bool moved_ok) {
     const text_position position = position_of(params.at("position"));
     if (!is_inside(document.content, position, state.encoding))
         throw request_error(error_code::invalid_params, "the position lies outside the document");
-    request_place place;
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    place.program = snapshot_for(state, uri, moved_ok);
+    return place_in(snapshot_for(state, uri, moved_ok), uri, position, state.encoding);
+}
+
+request_place place_in(std::shared_ptr<const program_snapshot> program, const std::string& uri, text_position position,
+                       position_encoding encoding) {
+    request_place place;
+    place.program = std::move(program);
     place.file = file_index(*place.program, uri);
     // A place in text typed since the analysis has nothing analysed.
     const std::optional<text_position> analysed = analysed_position(*place.program, place.file, position);
     if (!analysed) return place;
     place.line = expanded_line(*place.program, place.file, static_cast<int>(analysed->line) + 1);
-    if (place.line) place.column = model_column(*place.program, place.line, analysed->character, state.encoding);
+    if (place.line) place.column = model_column(*place.program, place.line, analysed->character, encoding);
     return place;
+}
+
+std::vector<request_place> places_in_programs(server& state, const json& params, bool moved_ok) {
+    std::vector<request_place> places{place_of(state, params, moved_ok)};
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const text_position position = position_of(params.at("position"));
+    for (const std::string& root : programs_including(state, uri))
+        if (root != places.front().program->root_uri)
+            places.push_back(place_in(snapshot_of_root(state, root, moved_ok), uri, position, state.encoding));
+    return places;
 }
 
 std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "lsp/server.h"
 
@@ -19,6 +20,12 @@ struct request_place {
 // outside the document is an invalid request.
 // With `moved_ok`, the analysis may be an older one (see snapshot_for).
 request_place place_of(server& state, const json& params, bool moved_ok = true);
+// The place of `params` in the program that answers it and in every other
+// program that includes its file, the answering one first.
+std::vector<request_place> places_in_programs(server& state, const json& params, bool moved_ok = true);
+// The place of a file's position in one program's analysis.
+request_place place_in(std::shared_ptr<const program_snapshot> program, const std::string& uri, text_position position,
+                       position_encoding encoding);
 // The analysis of the document `params` names (see snapshot_for, with
 // `moved_ok`), and the document's file in that program.
 std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file);

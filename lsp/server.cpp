@@ -3,11 +3,15 @@
 
 #include "lsp/server.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "lsp/configuration.h"
 #include "lsp/features.h"
 #include "lsp/include_roots.h"
+#include "lsp/program_graph.h"
 #include "lsp/uri.h"
+#include "lsp/watched_files.h"
 
 namespace zp::lsp {
 
@@ -48,13 +52,6 @@ bool is_current(const server& state, const program_snapshot& program) {
     return true;
 }
 
-// The open program that includes `uri`, or `uri` itself.
-std::string root_for(const server& state, const std::string& uri) {
-    for (const auto& [root, program] : state.worker.all())
-        if (root != uri && state.documents.count(root) && file_index(*program, uri) > 0) return root;
-    return uri;
-}
-
 void schedule(server& state, const std::string& uri) {
     analysis_job job;
     for (const auto& [open_uri, document] : state.documents) {
@@ -64,7 +61,14 @@ void schedule(server& state, const std::string& uri) {
         const text path = path_of_uri(open_uri);
         if (!path.empty()) job.open_documents.emplace(path, std::move(source));
     }
-    if (!job.root.content) return;
+    if (!job.root.content) {
+        // A program of the workspace that is not open is read from disk.
+        if (!state.workspace.programs.count(uri) || state.documents.count(uri)) return;
+        job.root = {uri, nullptr, -1};
+        job.background = true;
+    }
+    job.keywords = state.settings_keywords;
+    if (!state.workspace_roots.empty()) job.unsaved_folder = state.workspace_roots.front();
     job.include_roots = state.include_roots;
     state.worker.schedule(std::move(job));
 }
@@ -72,9 +76,9 @@ void schedule(server& state, const std::string& uri) {
 // Re-analyses the document and every open program that reads it.
 void schedule_readers(server& state, const std::string& uri) {
     state.stale_analyses.clear();
-    if (state.documents.count(uri)) schedule(state, uri);
-    for (const auto& [root, program] : state.worker.all())
-        if (root != uri && state.documents.count(root) && file_index(*program, uri) > 0) schedule(state, root);
+    const std::vector<std::string> programs = programs_including(state, uri);
+    if (programs.empty() || state.workspace.programs.count(uri)) schedule(state, uri);
+    for (const std::string& root : programs) schedule(state, root);
 }
 
 // Publishes a file's diagnostics, given as the JSON text of their array.
@@ -96,6 +100,38 @@ void clear_published(server& state, const std::string& root) {
 }
 
 std::string text_document_uri(const json& params) { return params.at("textDocument").at("uri").get<std::string>(); }
+
+// Looks for programs in the folders on the analysis thread, with progress
+// shown when the client takes it.
+void start_scan(server& state, const std::vector<text>& folders) {
+    std::vector<text> fresh;
+    for (text folder : folders) {
+        while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
+        if (state.workspace.scanned_folders.insert(folder).second) fresh.push_back(folder);
+    }
+    if (fresh.empty()) return;
+    std::string token;
+    if (state.workspace.progress_supported) {
+        token = "zarnetplus-scan-" + std::to_string(state.workspace.next_request);
+        state.send({{"jsonrpc", "2.0"}, {"id", "zarnetplus-" + std::to_string(state.workspace.next_request++)},
+                    {"method", "window/workDoneProgress/create"}, {"params", {{"token", token}}}});
+        state.send(notification("$/progress", {{"token", token},
+                                               {"value", {{"kind", "begin"}, {"title", "Looking for programs"}, {"cancellable", false}}}}));
+    }
+    state.worker.run_task([&events = state.events, fresh = std::move(fresh), token] {
+        workspace_scan scan = scan_workspace(fresh);
+        scan.progress_token = token;
+        events.push({server_event::kind::workspace_scanned, scan_event_data(scan)});
+    });
+}
+
+// Without workspace folders, a document's own folder is the workspace.
+void scan_folder_of(server& state, const std::string& uri) {
+    if (!state.workspace_roots.empty()) return;
+    const text path = path_of_uri(uri);
+    const std::size_t slash = path.rfind(u'/');
+    if (slash != text::npos) start_scan(state, {path.substr(0, slash)});
+}
 
 std::string oversized_message(const server& state, const std::string& uri) {
     return utf8_from_utf16(path_of_uri(uri).empty() ? utf16_from_utf8(uri) : path_of_uri(uri)) + " has more than " +
@@ -122,6 +158,7 @@ void did_open(server& state, const json& params) {
     document.edits_from = document.revision;
     state.documents.insert_or_assign(uri, std::move(document));
     check_size(state, uri);
+    scan_folder_of(state, uri);
     schedule_readers(state, uri);
 }
 
@@ -177,35 +214,13 @@ void update_include_roots(server& state) {
     state.include_roots.insert(state.include_roots.end(), state.configured_roots.begin(), state.configured_roots.end());
 }
 
-// Every open document analysed afresh: with other include roots, no earlier
-// analysis answers a request, nor stands in for the new one.
-void reanalyse_all(server& state) {
-    for (auto& [uri, document] : state.documents) {
-        document.revision = state.next_revision++;
-        document.edits.clear();
-        document.edits_from = document.revision;
-    }
-    state.stale_analyses.clear();
-    for (const auto& [uri, document] : state.documents) schedule(state, uri);
-}
-
 void did_change_workspace_folders(server& state, const json& params) {
     const json event = params.value("event", json::object());
     for (const text& gone : workspace_folder_paths(event.value("removed", json::array())))
         std::erase(state.workspace_roots, gone);
     for (text& added : workspace_folder_paths(event.value("added", json::array())))
         state.workspace_roots.push_back(std::move(added));
-    update_include_roots(state);
-    reanalyse_all(state);
-}
-
-void did_change_configuration(server& state, const json& params) {
-    const json settings = params.value("settings", json::object());
-    if (!settings.is_object()) return;
-    const json& ours = settings.contains("zarnetplus") ? settings["zarnetplus"] : settings;
-    if (!ours.is_object() || !ours.contains("includeRoots")) return;
-    state.configured_roots = include_roots_setting(ours["includeRoots"]);
-    update_include_roots(state);
+    start_scan(state, state.workspace_roots);
     reanalyse_all(state);
 }
 
@@ -242,7 +257,13 @@ void handle_notification(server& state, const std::string& method, const json& p
         return;
     }
     if (!state.initialized || state.shut_down) return;
-    if (method == "textDocument/didOpen") did_open(state, params);
+    if (method == "initialized") {
+        request_configuration(state);
+        register_watched_files(state);
+        start_scan(state, state.workspace_roots);
+    }
+    else if (method == "workspace/didChangeWatchedFiles") did_change_watched_files(state, params);
+    else if (method == "textDocument/didOpen") did_open(state, params);
     else if (method == "textDocument/didChange") did_change(state, params);
     else if (method == "textDocument/didClose") did_close(state, params);
     else if (method == "textDocument/didSave") did_save(state, params);
@@ -255,8 +276,13 @@ json handle_request(server& state, const std::string& method, const json& params
         if (state.initialized) throw request_error(error_code::invalid_request, "initialize was already received");
         json result = initialize_result(state, params);
         state.workspace_roots = initial_workspace_paths(params);
-        const json options = params.value("initializationOptions", json::object());
-        if (options.is_object()) state.configured_roots = include_roots_setting(options.value("includeRoots", json()));
+        const json capabilities = params.value("capabilities", json::object());
+        const json window = capabilities.value("window", json::object()), workspace = capabilities.value("workspace", json::object());
+        state.workspace.progress_supported = window.is_object() && window.value("workDoneProgress", false) == true;
+        state.configuration_supported = workspace.is_object() && workspace.value("configuration", false) == true;
+        const json watching = workspace.is_object() ? workspace.value("didChangeWatchedFiles", json::object()) : json::object();
+        state.watching_supported = watching.is_object() && watching.value("dynamicRegistration", false) == true;
+        apply_settings(state, params.value("initializationOptions", json()));
         update_include_roots(state);
         state.initialized = true;
         return result;
@@ -288,7 +314,10 @@ void handle_message(server& state, const json& message) {
     const bool has_id = id != message.end() && (id->is_number_integer() || id->is_string());
     if (method == message.end() || !method->is_string()) {
         // Responses to requests of ours: the server sends none, so there is nothing to match.
-        if (message.contains("result") || message.contains("error")) return;
+        if (message.contains("result") || message.contains("error")) {
+            handle_configuration_answer(state, message);
+            return;
+        }
         state.send(error_response(has_id ? *id : json(nullptr), error_code::invalid_request, "a message without a method"));
         return;
     }
@@ -332,7 +361,20 @@ void handle_analysed(server& state, const std::string& uri) {
     const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
     // The stand-in for this analysis is not needed any more.
     if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
-    if (!program || !state.documents.count(uri)) return;
+    if (!program || !is_program_root(state, uri)) return;
+    const bool open = state.documents.count(uri) > 0;
+    // An open include that programs include is answered from them: what
+    // its analysis alone published is theirs to replace.
+    if (open && !state.workspace.programs.count(uri) && root_for(state, uri) != uri) {
+        state.published.erase(uri);
+        return;
+    }
+    // Most programs of the workspace touch no open file and published nothing: there is nothing to send.
+    const auto is_open = [&](const std::string& file) { return state.documents.count(file) > 0; };
+    const auto published = state.published.find(uri);
+    if (!open && std::none_of(program->file_uris.begin(), program->file_uris.end(), is_open) &&
+        (published == state.published.end() || published->second.empty()))
+        return;
     // An analysis that the texts have moved past (an included file opened
     // while it ran) is made again.
     if (!is_current(state, *program)) {
@@ -343,7 +385,7 @@ void handle_analysed(server& state, const std::string& uri) {
     }
     state.stale_analyses.erase(uri);
     std::vector<text>& logged = state.keyword_warnings[uri];
-    if (program->keyword_warnings != logged) {
+    if (open && program->keyword_warnings != logged) {
         for (const text& warning : program->keyword_warnings) log_message(state, utf8_from_utf16(warning));
         logged = program->keyword_warnings;
     }
@@ -351,12 +393,53 @@ void handle_analysed(server& state, const std::string& uri) {
     std::set<std::string> now;
     for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
         const std::string& file = program->file_uris[k];
-        if (root_for(state, file) != uri || !now.insert(file).second) continue;
+        // A program of the workspace that is not open publishes only for the open files it answers.
+        if ((!open && !state.documents.count(file)) || root_for(state, file) != uri || !now.insert(file).second) continue;
         publish(state, file, diagnostics[k]);
     }
-    for (const std::string& file : state.published[uri])
+    for (const std::string& file : state.published[uri]) {
         if (!now.count(file) && root_for(state, file) != file) publish(state, file, "[]");
+        // An open file that no program includes any more is analysed alone.
+        if (file != uri && state.documents.count(file) && root_for(state, file) == file) schedule(state, file);
+    }
     state.published[uri] = std::move(now);
+}
+
+void reanalyse_all(server& state) {
+    update_include_roots(state);
+    for (auto& [uri, document] : state.documents) {
+        document.revision = state.next_revision++;
+        document.edits.clear();
+        document.edits_from = document.revision;
+    }
+    state.stale_analyses.clear();
+    for (const auto& [uri, document] : state.documents) schedule(state, uri);
+    for (const std::string& uri : state.workspace.programs)
+        if (!state.documents.count(uri)) schedule(state, uri);
+}
+
+void reanalyse_program(server& state, const std::string& uri) { schedule(state, uri); }
+
+void forget_program(server& state, const std::string& uri) {
+    const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
+    state.worker.forget(uri);
+    clear_published(state, uri);
+    if (!program) return;
+    for (const std::string& file : program->file_uris)
+        if (file != uri && state.documents.count(file)) schedule_readers(state, file);
+}
+
+void handle_workspace_scanned(server& state, const std::string& data) {
+    const workspace_scan scan = scan_of_event_data(data);
+    if (!scan.progress_token.empty())
+        state.send(notification("$/progress", {{"token", scan.progress_token}, {"value", {{"kind", "end"}}}}));
+    if (scan.stopped_early)
+        state.send(notification("window/showMessage",
+                                {{"type", 2},
+                                 {"message", "The workspace holds more than " + std::to_string(most_scanned_files) +
+                                                 " files; the programs after those are not looked for"}}));
+    for (const std::string& uri : scan.program_uris)
+        if (state.workspace.programs.insert(uri).second && !state.documents.count(uri)) schedule(state, uri);
 }
 
 void run_events_until(server& state, const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -370,6 +453,7 @@ void run_events_until(server& state, const std::function<bool()>& done, std::chr
             case server_event::kind::message: handle_body(state, std::move(event->data)); break;
             case server_event::kind::framing_problem: handle_framing_problem(state, event->data); break;
             case server_event::kind::analysed: handle_analysed(state, event->data); break;
+            case server_event::kind::workspace_scanned: handle_workspace_scanned(state, event->data); break;
             case server_event::kind::input_ended: state.exited = true; break;
         }
     }
@@ -406,7 +490,10 @@ std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::s
     const auto found = state.documents.find(uri);
     if (found == state.documents.end()) throw request_error(error_code::invalid_params, "unknown document " + uri);
     if (found->second.oversized) throw request_error(error_code::request_failed, oversized_message(state, uri));
-    const std::string root = root_for(state, uri);
+    return snapshot_of_root(state, root_for(state, uri), moved_ok);
+}
+
+std::shared_ptr<const program_snapshot> snapshot_of_root(server& state, const std::string& root, bool moved_ok) {
     const auto current = [&](const program_snapshot& p) { return is_current(state, p); };
     // A brief wait that ran out on these texts is not spent again.
     const auto spent = state.brief_wait_spent.find(root);

@@ -22,13 +22,15 @@
 #include "lsp/analysis_worker.h"
 #include "lsp/diagnostics.h"
 #include "lsp/protocol.h"
+#include "lsp/settings.h"
+#include "lsp/workspace_index.h"
 
 namespace zp::lsp {
 
 // What the main loop takes in turn: a message body or framing problem from
 // the client, an analysis that finished, or the end of the input.
 struct server_event {
-    enum class kind { message, framing_problem, analysed, input_ended } what;
+    enum class kind { message, framing_problem, analysed, workspace_scanned, input_ended } what;
     std::string data;
 };
 
@@ -74,6 +76,16 @@ struct server {
     std::vector<text> include_roots;
     std::vector<text> workspace_roots, configured_roots;
     std::map<std::string, open_document> documents;
+    workspace_state workspace;
+    // The settings, and the keywords with those of `settings.keywords`
+    // (null while the settings have never changed).
+    server_settings settings;
+    std::shared_ptr<const keyword_list> settings_keywords;
+    // The client answers workspace/configuration; the id of the request whose answer is awaited.
+    bool configuration_supported = false;
+    // The client watches files for the server when asked to.
+    bool watching_supported = false;
+    std::string configuration_request;
     long long next_revision = 1;
     // For each analysed document: the files whose diagnostics it published last.
     std::map<std::string, std::set<std::string>> published;
@@ -107,6 +119,15 @@ void handle_message(server& state, const json& message);
 void handle_framing_problem(server& state, const std::string& problem);
 // Publishes the diagnostics of a finished analysis.
 void handle_analysed(server& state, const std::string& uri);
+// Analyses every program again, no earlier analysis standing in (the settings changed).
+void reanalyse_all(server& state);
+// Analyses a program (an open document or one of the workspace) again.
+void reanalyse_program(server& state, const std::string& uri);
+// Drops a program of the workspace that is gone from disk, with what it
+// published; the open files it answered are analysed without it.
+void forget_program(server& state, const std::string& uri);
+// Takes in the programs a scan of the workspace found.
+void handle_workspace_scanned(server& state, const std::string& data);
 // Handles every event as it comes until `done` holds or `limit` passes; a
 // test's stand-in for the main loop.
 void run_events_until(server& state, const std::function<bool()>& done, std::chrono::milliseconds limit);
@@ -117,6 +138,8 @@ int exit_status(const server& state);
 // includes it, or of the document itself; current with the open texts.
 // With `moved_ok`, an older analysis may stand in after `brief_wait`.
 std::shared_ptr<const program_snapshot> snapshot_for(server& state, const std::string& uri, bool moved_ok = false);
+// The same for the program of `root`, an open document or a workspace program.
+std::shared_ptr<const program_snapshot> snapshot_of_root(server& state, const std::string& root, bool moved_ok = false);
 const open_document& document_of(const server& state, const json& params);
 
 }  // namespace zp::lsp

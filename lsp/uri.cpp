@@ -65,4 +65,11 @@ std::string uri_of_path(text_view path) {
     return out;
 }
 
+text document_path(std::string_view uri, text_view unsaved_folder) {
+    if (text path = path_of_uri(uri); !path.empty()) return path;
+    if (unsaved_folder.empty()) return {};
+    const std::size_t last = uri.find_last_of(":/");
+    return text(unsaved_folder) + u"/" + utf16_from_utf8(std::string(uri.substr(last == std::string_view::npos ? 0 : last + 1)));
+}
+
 }  // namespace zp::lsp

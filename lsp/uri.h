@@ -13,4 +13,9 @@ namespace zp::lsp {
 text path_of_uri(std::string_view uri);
 std::string uri_of_path(text_view path);
 
+// Where a document stands for its #INCLUDE lines: the path of a file: URI;
+// for another one (an unsaved "untitled:" document) its last part in
+// `unsaved_folder`; the empty text when there is no such folder.
+text document_path(std::string_view uri, text_view unsaved_folder);
+
 }  // namespace zp::lsp

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,6 +92,24 @@ inline std::string where(const json& location) {
     const json& range = location.at("range");
     return uri.substr(uri.rfind('/') + 1) + " " + std::to_string(range["start"]["line"].get<int>()) + ":" +
            std::to_string(range["start"]["character"].get<int>()) + "-" + std::to_string(range["end"]["character"].get<int>());
+}
+
+// "code/severity@line:character" of each diagnostic, sorted.
+inline std::vector<std::string> described(const json& diagnostics) {
+    std::vector<std::string> out;
+    for (const json& d : diagnostics)
+        out.push_back(d["code"].get<std::string>() + "/" + std::to_string(d["severity"].get<int>()) + "@" +
+                      std::to_string(d["range"]["start"]["line"].get<int>()) + ":" + std::to_string(d["range"]["start"]["character"].get<int>()));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// where() of each location, sorted.
+inline std::vector<std::string> locations(const json& result) {
+    std::vector<std::string> out;
+    for (const json& l : result) out.push_back(where(l));
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // A folder of its own under the system's temporary folder, removed afterwards.

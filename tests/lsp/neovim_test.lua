@@ -46,7 +46,7 @@ local ok, problem = pcall(function()
 
   local hover = request('textDocument/hover', 6, 3)
   local text = hover and hover.contents and hover.contents.value or ''
-  check(text:find('global', 1, true) and text:find('| Global | count |  | 1 7 10 |', 1, true), 'hover of count: ' .. text)
+  check(text:find('global', 1, true) and text:find('| Global | count |  | main.bas:1 main.bas:7 main.bas:10 |', 1, true), 'hover of count: ' .. text)
 
   local symbols = vim.lsp.buf_request_sync(main, 'textDocument/documentSymbol', { textDocument = { uri = uri } }, 10000)
   local names = {}

@@ -44,13 +44,6 @@ protected:
         session.open(main, main_text);
     }
 
-    std::vector<std::string> locations(const json& result) {
-        std::vector<std::string> out;
-        for (const json& l : result) out.push_back(where(l));
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
     temporary_folder folder;
     std::string main, util;
     lsp_session session;
@@ -224,14 +217,15 @@ TEST_F(LspProgram, RenameRefusals) {
 TEST_F(LspProgram, HoverShowsKindScopeDeclarationAndReportRow) {
     const std::string count = session.result("textDocument/hover", at(main, 7, 3))["contents"]["value"];
     EXPECT_NE(count.find("**count** — global"), std::string::npos) << count;
-    EXPECT_NE(count.find("Declared on line 1."), std::string::npos) << count;
-    EXPECT_NE(count.find("| Global | count |  | 1 8 12 13 |"), std::string::npos) << count;
+    // A program of several files names the file of every line.
+    EXPECT_NE(count.find("Declared on line main.bas:1."), std::string::npos) << count;
+    EXPECT_NE(count.find("| Global | count |  | main.bas:1 main.bas:8 main.bas:12 main.bas:13 |"), std::string::npos) << count;
     const std::string x = session.result("textDocument/hover", at(main, 6, 22))["contents"]["value"];
     EXPECT_NE(x.find("function"), std::string::npos) << x;
-    EXPECT_NE(x.find("Declared on line 1:1."), std::string::npos) << x;  // line 1 of the first included file
+    EXPECT_NE(x.find("Declared on line util.inc:1."), std::string::npos) << x;
     const std::string stray = session.result("textDocument/hover", at(main, 5, 18))["contents"]["value"];
     EXPECT_NE(stray.find("undeclared in AddItem"), std::string::npos) << stray;
-    EXPECT_NE(stray.find("| AddItem | stray | *** | 6 |"), std::string::npos) << stray;
+    EXPECT_NE(stray.find("| AddItem | stray | *** | main.bas:6 |"), std::string::npos) << stray;
     EXPECT_TRUE(session.result("textDocument/hover", at(main, 8, 1)).is_null());
 }
 
@@ -319,15 +313,6 @@ TEST_F(LspProgram, CallHierarchy) {
     for (const json& c : callers) from.insert(c["from"]["name"]);
     EXPECT_EQ(from, (std::set<std::string>{"AddItem"}));  // Twice = ... sets its result and calls nothing
     EXPECT_TRUE(session.result("textDocument/prepareCallHierarchy", at(main, 0, 5)).is_null());
-}
-
-std::vector<std::string> described(const json& diagnostics) {
-    std::vector<std::string> out;
-    for (const json& d : diagnostics)
-        out.push_back(d["code"].get<std::string>() + "/" + std::to_string(d["severity"].get<int>()) + "@" +
-                      std::to_string(d["range"]["start"]["line"].get<int>()) + ":" + std::to_string(d["range"]["start"]["character"].get<int>()));
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 TEST_F(LspProgram, Diagnostics) {

@@ -1,0 +1,19 @@
+// How answers name a line of a program: a bare number in a program of one
+// file; else the file's path relative to the main file's folder and the
+// line, as in "lib/sprites.inc:12".
+#pragma once
+
+#include <string>
+
+#include "lsp/program_snapshot.h"
+
+namespace zp::lsp {
+
+// The path of `file` relative to the folder of `main`, both with "/"
+// separators: "lib/x.inc", "../shared/x.inc".
+text relative_file_name(text_view main, text_view file);
+
+// The name of line `line` (1-based) of the expanded program.
+std::string line_name(const program_snapshot& program, int line);
+
+}  // namespace zp::lsp

@@ -1,0 +1,273 @@
+// The language server on a workspace of several programs: the scan of its
+// folders, an included file opened alone and answered from every program
+// that includes it, the file names of hover, and the settings.
+
+#include <set>
+
+#include "lsp/file_names.h"
+#include "lsp/workspace_index.h"
+#include "tests/lsp/lsp_fixture.h"
+
+namespace zp::lsp {
+namespace {
+
+// Two programs share lib/sprites.inc, whose Draw adds to their global frames.
+const char sprites_text[] =
+    "Sub Draw(n)\n"               // 0
+    "  frames = frames + n\n"     // 1
+    "End Sub\n";                  // 2
+const char game_text[] =
+    "Dim frames\n"                     // 0
+    "#Include \"lib/sprites.inc\"\n"   // 1
+    "Draw 1\n";                        // 2
+const char editor_text[] =
+    "Dim frames\n"                     // 0
+    "#Include \"lib/sprites.inc\"\n"   // 1
+    "Sub Redraw\n"                     // 2
+    "  Draw 2\n"                       // 3
+    "End Sub\n"                        // 4
+    "Redraw\n";                        // 5
+
+class LspWorkspace : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(folder.path / "lib");
+        sprites = folder.write("lib/sprites.inc", sprites_text);
+        game = folder.write("game.bas", game_text);
+        editor = folder.write("editor.bas", editor_text);
+        lone = folder.write("lib/lone.inc", "Sub Lonely\n  y = 1\nEnd Sub\n");
+    }
+
+    // Starts the session on the folder and waits for its programs' analyses.
+    void start(json capabilities = json::object()) {
+        session.initialize({{"capabilities", std::move(capabilities)},
+                            {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
+        run_events_until(
+            session.state, [&] { return session.state.workspace.programs.size() == 2 && session.state.worker.idle(); },
+            std::chrono::seconds(20));
+        ASSERT_EQ(session.state.workspace.programs, (std::set<std::string>{editor, game}));
+    }
+
+    temporary_folder folder;
+    std::string sprites, game, editor, lone;
+    lsp_session session;
+};
+
+TEST_F(LspWorkspace, AnIncludeOpenedAloneIsAnsweredFromEveryProgramThatIncludesIt) {
+    start({{"window", {{"workDoneProgress", true}}}});
+    session.open(sprites, sprites_text);
+    // frames is the programs' global, not an undeclared name of Draw.
+    EXPECT_TRUE(session.diagnostics_of(sprites).empty());
+
+    EXPECT_EQ(locations(session.result("textDocument/references", at(sprites, 0, 5))),
+              (std::vector<std::string>{"editor.bas 3:2-6", "game.bas 2:0-4", "sprites.inc 0:4-8"}));
+    EXPECT_EQ(locations(session.result("textDocument/references", at(sprites, 1, 3))),
+              (std::vector<std::string>{"editor.bas 0:4-10", "game.bas 0:4-10", "sprites.inc 1:11-17", "sprites.inc 1:2-8"}));
+
+    json rename = at(sprites, 0, 5);
+    rename["newName"] = "Paint";
+    const json changes = session.result("textDocument/rename", rename)["changes"];
+    EXPECT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[sprites].size(), 1u);  // the shared file is edited once
+    EXPECT_EQ(changes[game][0]["range"]["start"]["line"], 2);
+    EXPECT_EQ(changes[editor][0]["range"]["start"]["line"], 3);
+
+    const json items = session.result("textDocument/prepareCallHierarchy", at(sprites, 0, 5));
+    ASSERT_EQ(items.size(), 1u);
+    std::set<std::string> caller_files;
+    for (const json& call : session.result("callHierarchy/incomingCalls", {{"item", items[0]}}))
+        caller_files.insert(call["from"]["name"].get<std::string>() + " in " + where(call["from"]).substr(0, where(call["from"]).find(' ')));
+    EXPECT_EQ(caller_files, (std::set<std::string>{"(main program) in game.bas", "Redraw in editor.bas"}));
+
+    // The workspace's symbols, from programs that are not open.
+    const json redraw = session.result("workspace/symbol", {{"query", "redraw"}});
+    ASSERT_EQ(redraw.size(), 1u);
+    EXPECT_EQ(where(redraw[0]["location"]), "editor.bas 2:4-10");
+
+    // Hover names the file of each line, relative to the main file's folder.
+    const std::string n = session.result("textDocument/hover", at(sprites, 1, 20))["contents"]["value"];
+    EXPECT_NE(n.find("Declared on line lib/sprites.inc:1."), std::string::npos) << n;
+    EXPECT_NE(n.find("| lib/sprites.inc:1 lib/sprites.inc:2 |"), std::string::npos) << n;
+
+    // The scan was shown as progress: created, begun, ended.
+    std::vector<std::string> progress;
+    for (const json& m : session.sent) {
+        const std::string method = m.value("method", "");
+        if (method == "window/workDoneProgress/create") progress.push_back("create");
+        if (method == "$/progress") progress.push_back(m["params"]["value"]["kind"]);
+    }
+    EXPECT_EQ(progress, (std::vector<std::string>{"create", "begin", "end"}));
+}
+
+TEST_F(LspWorkspace, AnIncludeNoProgramIncludesIsAnalysedAlone) {
+    start();
+    session.open(lone, "Sub Lonely\n  y = 1\nEnd Sub\n");
+    EXPECT_EQ(described(session.diagnostics_of(lone)), (std::vector<std::string>{"undeclared/2@1:2"}));
+    // Programs of the workspace that are not open publish nothing of their own.
+    for (const json& m : session.sent)
+        if (m.value("method", "") == "textDocument/publishDiagnostics") {
+            EXPECT_EQ(m["params"]["uri"], lone);
+        }
+}
+
+TEST_F(LspWorkspace, WithoutWorkspaceFoldersTheDocumentsFolderIsTheWorkspace) {
+    session.initialize();
+    session.open(game, game_text);
+    session.diagnostics_of(game);
+    run_events_until(session.state, [&] { return session.state.workspace.programs.count(editor) && session.state.worker.idle(); },
+                     std::chrono::seconds(20));
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "redraw"}}).size(), 1u);
+    // Opened now, the include is answered from both programs.
+    session.open(sprites, sprites_text);
+    EXPECT_EQ(session.result("textDocument/references", at(sprites, 0, 5)).size(), 3u);
+}
+
+TEST_F(LspWorkspace, FilesChangedOnDiskAreReadAgain) {
+    start({{"workspace", {{"didChangeWatchedFiles", {{"dynamicRegistration", true}}}}}});
+    json globs = json::array();
+    for (const json& m : session.sent)
+        if (m.value("method", "") == "client/registerCapability")
+            for (const json& watcher : m["params"]["registrations"][0]["registerOptions"]["watchers"]) globs.push_back(watcher["globPattern"]);
+    EXPECT_EQ(globs, json({"**/*.[bB][aA][sS]", "**/*.[iI][nN][cC]", "**/.zarnetplus-keywords"}));
+    const auto changed = [&](const std::string& uri, int type) {
+        session.sent.clear();
+        session.notify("workspace/didChangeWatchedFiles", {{"changes", {{{"uri", uri}, {"type", type}}}}});
+    };
+    const std::string program_text = "Dim frames\n#Include \"lib/sprites.inc\"\n#Include \"later.inc\"\nDraw 1\n";
+    session.open(game, program_text);
+    EXPECT_EQ(described(session.diagnostics_of(game)), (std::vector<std::string>{"missingInclude/1@2:0"}));
+
+    // An included file changed, a keyword file made, a missing include made.
+    folder.write("lib/sprites.inc", "Sub Draw(n)\n  frames = frames + zz\nEnd Sub\n");
+    changed(sprites, 2);
+    EXPECT_EQ(described(session.diagnostics_of(sprites)), (std::vector<std::string>{"undeclared/2@1:20"}));
+    const std::string keywords = folder.write(".zarnetplus-keywords", "zz\n");
+    changed(keywords, 1);
+    EXPECT_TRUE(session.diagnostics_of(sprites).empty());
+    changed(folder.write("later.inc", "\' made later\n"), 1);
+    EXPECT_TRUE(session.diagnostics_of(game).empty());
+
+    // A program made, then removed.
+    const std::string third = folder.write("third.bas", "Sub Extra\nEnd Sub\n");
+    changed(third, 1);
+    run_events_until(session.state, [&] { return session.state.worker.idle(); }, std::chrono::seconds(20));
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "extra"}}).size(), 1u);
+    std::filesystem::remove(folder.path / "third.bas");
+    changed(third, 3);
+    EXPECT_TRUE(session.result("workspace/symbol", {{"query", "extra"}}).empty());
+}
+
+TEST_F(LspWorkspace, AnUnsavedDocumentIncludesFromTheFirstFolder) {
+    start();
+    const std::string unsaved = "untitled:Untitled-1";
+    session.open(unsaved, "Dim frames\n#Include \"lib/sprites.inc\"\nDraw 1\n");
+    EXPECT_TRUE(session.diagnostics_of(unsaved).empty());
+    EXPECT_EQ(where(session.result("textDocument/definition", at(unsaved, 2, 1))), "sprites.inc 0:4-8");
+    const json links = session.result("textDocument/documentLink", {{"textDocument", {{"uri", unsaved}}}});
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0]["target"], sprites);
+}
+
+TEST(LspUnsavedDocuments, WithoutAWorkspaceNothingIsIncludedNorLinked) {
+    lsp_session session;
+    session.initialize();
+    const std::string unsaved = "untitled:Untitled-2";
+    session.open(unsaved, "#Include \"lib/sprites.inc\"\n");
+    EXPECT_EQ(described(session.diagnostics_of(unsaved)), (std::vector<std::string>{"missingInclude/1@0:0"}));
+    EXPECT_TRUE(session.result("textDocument/documentLink", {{"textDocument", {{"uri", unsaved}}}}).empty());
+}
+
+TEST(LspByteOrderMark, ALeadingMarkIsNoPartOfTheProgram) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///marked.bas";
+    session.open(uri, "\xEF\xBB\xBF" "Dim a\nSub P\n  a = 1\nEnd Sub\n");
+    EXPECT_TRUE(session.diagnostics_of(uri).empty());
+    EXPECT_EQ(where(session.result("textDocument/definition", at(uri, 2, 2))), "marked.bas 0:5-6");
+}
+
+TEST(LspWorkspaceScan, ProgramsByNameInNestedFoldersUpToTheLimit) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "a" / "b");
+    std::filesystem::create_directories(folder.path / "folder.bas");
+    folder.write("one.bas", "");
+    folder.write("a/b/TWO.BAS", "");
+    folder.write("a/notes.txt", "");
+    folder.write("a/x.inc", "");
+    const std::vector<text> folders{utf16_from_utf8(folder.path.generic_string()), u"/no/such/folder"};
+    const workspace_scan all = scan_workspace(folders);
+    EXPECT_EQ(all.program_uris, (std::vector<std::string>{folder.uri_of("a/b/TWO.BAS"), folder.uri_of("one.bas")}));
+    EXPECT_FALSE(all.stopped_early);
+    // Every file counts toward the limit, programs or not.
+    EXPECT_TRUE(scan_workspace(folders, 3).stopped_early);
+    EXPECT_FALSE(scan_workspace(folders, 4).stopped_early);
+}
+
+TEST(LspFileNames, RelativeToTheMainFilesFolder) {
+    struct example { const char16_t *main, *file, *name; };
+    for (const example& e : {example{u"/w/main.bas", u"/w/main.bas", u"main.bas"},
+                             example{u"/w/main.bas", u"/w/lib/sprites.inc", u"lib/sprites.inc"},
+                             example{u"/w/app/main.bas", u"/w/shared/x.inc", u"../shared/x.inc"},
+                             example{u"C:/w/main.bas", u"D:/x.inc", u"D:/x.inc"},
+                             example{u"main.bas", u"lib/x.inc", u"lib/x.inc"}})
+        EXPECT_EQ(relative_file_name(e.main, e.file), e.name) << utf8_from_utf16(e.file);
+}
+
+// The answer to the server's latest workspace/configuration request.
+void answer_configuration(lsp_session& session, const json& section) {
+    for (auto m = session.sent.rbegin(); m != session.sent.rend(); ++m) {
+        if (m->value("method", "") != "workspace/configuration") continue;
+        EXPECT_EQ((*m)["params"]["items"][0]["section"], "zarnetplus");
+        session.state.send = [&](const json& message) { session.sent.push_back(message); };
+        handle_message(session.state, {{"jsonrpc", "2.0"}, {"id", (*m)["id"]}, {"result", json::array({section})}});
+        return;
+    }
+    ADD_FAILURE() << "no workspace/configuration request";
+}
+
+std::vector<std::string> shown_messages(lsp_session& session) {
+    std::vector<std::string> out;
+    for (auto m = session.sent.begin(); m != session.sent.end();) {
+        if (m->value("method", "") == "window/showMessage") {
+            out.push_back((*m)["params"]["message"]);
+            m = session.sent.erase(m);
+        } else {
+            ++m;
+        }
+    }
+    return out;
+}
+
+TEST(LspSettings, ConfigurationRequestChangesAndBadValues) {
+    lsp_session session;
+    session.initialize({{"capabilities", {{"workspace", {{"configuration", true}}}}},
+                        {"initializationOptions", {{"diagnostics", {{"undeclared", "loud"}, {"unused", "off"}}}, {"includeRoots", 5}}}});
+    EXPECT_EQ(shown_messages(session),
+              (std::vector<std::string>{"zarnetplus.diagnostics.undeclared is one of error, warning, information, hint and off; it is left as it was",
+                                        "zarnetplus.diagnostics: there is no diagnostic unused; it is left out",
+                                        "zarnetplus.includeRoots is a list of texts; the setting is left as it was"}));
+    const std::string uri = "file:///settings.bas";
+    session.open(uri, "Sub P\n  q = frob\nEnd Sub\n");
+    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"undeclared/2@1:2", "undeclared/2@1:6"}));
+
+    // The answer to workspace/configuration: frob becomes a keyword, undeclared names errors.
+    answer_configuration(session, {{"diagnostics", {{"undeclared", "error"}}}, {"keywords", {"frob"}}});
+    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"undeclared/1@1:2"}));
+
+    // A change pushed by the client; a bad value keeps the setting's value.
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"diagnostics", {{"undeclared", 3}}}, {"keywords", {"frob", 4}}}}}}});
+    EXPECT_EQ(shown_messages(session).size(), 2u);
+    EXPECT_EQ(session.state.settings.severities[std::size_t(diagnostic_code::undeclared)], diagnostic_severity::error);
+    EXPECT_EQ(session.state.settings.keywords, (std::vector<text>{u"frob"}));
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"diagnostics", {{"undeclared", "off"}}}}}}}});
+    EXPECT_TRUE(session.diagnostics_of(uri).empty());  // frob is a name again, but undeclared names are off
+
+    // A change without the settings asks for them; only the latest answer counts.
+    session.notify("workspace/didChangeConfiguration", {{"settings", nullptr}});
+    answer_configuration(session, {{"diagnostics", {{"undeclared", "hint"}}}});
+    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"undeclared/4@1:2", "undeclared/4@1:6"}));
+    EXPECT_TRUE(shown_messages(session).empty());
+}
+
+}  // namespace
+}  // namespace zp::lsp
