@@ -29,6 +29,8 @@ pre.src>span{display:block;white-space:pre;min-height:1.35em}
 pre.src>span:target,tr:target{background:#fff3b0}
 [id]{scroll-margin-top:2.5em}
 .ln{color:#999;user-select:none;margin-right:1em}
+.dg{font-family:sans-serif;font-size:12px;border-radius:3px;padding:0 .4em;margin-left:1.5em;white-space:normal}
+.dg-error{background:#fde2e1;color:#8a1c14}.dg-warning{background:#fff1c7;color:#6b4e00}.dg-note,.dg-hint{background:#e4eefc;color:#1d3f73}
 .k{color:#7a1f9c;font-weight:bold}.s{color:#a3511a}.c{color:#3f7f3f;font-style:italic}.d{color:#0b7285}
 a.procedure{color:#b3261e;font-weight:bold}a.label{color:#8a5a00}a.global{color:#1a4f9c}
 a.local,a.parameter{color:#2b6e2b}a.undeclared{color:#555;border-bottom:1px dotted #b3261e}

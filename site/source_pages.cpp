@@ -1,10 +1,12 @@
 // The source pages: each part of a file starts with the definitions it
 // holds, then its lines, numbered, coloured, every counted name a link to
-// its declaration with its kind and place as a tooltip, and the names of
-// included files links to their pages.
+// its declaration with its kind and place as a tooltip, the names of
+// included files links to their pages, and the program's diagnostics
+// marked on their lines.
 
 #include <algorithm>
 
+#include "analysis/diagnostics.h"
 #include "analysis/parallel_work.h"
 #include "analysis/source_lines.h"
 #include "formats/visible_text.h"
@@ -46,6 +48,45 @@ std::vector<std::vector<file_occurrence>> occurrences_by_file(const site_context
                    list.end());
     }
     return by_file;
+}
+
+// A diagnostic as it stands on a line of one file.
+struct file_diagnostic {
+    int line;
+    const diagnostic* found;
+};
+
+// The program's diagnostics, at their default severities, by file in line order.
+std::vector<std::vector<file_diagnostic>> diagnostics_by_file(const site_context& site,
+                                                              const std::vector<diagnostic>& found) {
+    std::vector<std::vector<file_diagnostic>> by_file(site.program.files.size());
+    for (const diagnostic& d : found) {
+        const line_origin where = site.origin(d.at.line);
+        if (where.file >= 0 && static_cast<std::size_t>(where.file) < by_file.size())
+            by_file[where.file].push_back({where.line, &d});
+    }
+    for (std::vector<file_diagnostic>& list : by_file)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const file_diagnostic& a, const file_diagnostic& b) { return a.line < b.line; });
+    return by_file;
+}
+
+// The diagnostics of a line, after its text: "warning: MESSAGE [code]".
+void diagnostic_marks(std::string& out, int number, const std::vector<file_diagnostic>& diagnostics, std::size_t& next) {
+    while (next < diagnostics.size() && diagnostics[next].line < number) ++next;
+    for (; next < diagnostics.size() && diagnostics[next].line == number; ++next) {
+        const diagnostic& d = *diagnostics[next].found;
+        const std::string_view severity = severity_name(d.severity);
+        out += " <span class=\"dg dg-";
+        out += severity;
+        out += "\">";
+        out += severity;
+        out += ": ";
+        append_html_escaped(out, d.message);
+        out += " [";
+        out += diagnostic_code_name(d.code);
+        out += "]</span>";
+    }
 }
 
 // The file an #INCLUDE line of `file` names, when it is one of the program's files; else -1.
@@ -123,6 +164,7 @@ void part_pager(const site_context& site, std::string& out, std::size_t file, st
 
 void source_line(const site_context& site, std::string& out, link_origin here, int number, text_view line,
                  int digits, const std::vector<file_occurrence>& words, std::size_t& next,
+                 const std::vector<file_diagnostic>& diagnostics, std::size_t& next_diagnostic,
                  std::vector<line_token>& tokens) {
     const std::size_t file = static_cast<std::size_t>(here.file);
     out += "<span id=\"L";
@@ -175,13 +217,15 @@ void source_line(const site_context& site, std::string& out, link_origin here, i
             append_html_escaped(out, piece);
         }
     }
+    diagnostic_marks(out, number, diagnostics, next_diagnostic);
     // Each line is a block of its own; a line feed between them would show as an empty line.
     out += "</span>";
 }
 
 // One part of a file, whole, into `out`.
 void part_page(const site_context& site, std::size_t file, std::size_t part, const std::vector<text_view>& lines,
-               const std::vector<file_occurrence>& words, std::string& out) {
+               const std::vector<file_occurrence>& words, const std::vector<file_diagnostic>& diagnostics,
+               std::string& out) {
     const source_parts& parts = site.sources[file];
     const std::vector<file_definition>& definitions = site.definitions[file];
     const int line_count = static_cast<int>(lines.size());
@@ -205,8 +249,12 @@ void part_page(const site_context& site, std::size_t file, std::size_t part, con
     std::size_t next = std::lower_bound(words.begin(), words.end(), first, [](const file_occurrence& w, int line) {
                            return w.line < line;
                        }) - words.begin();
+    std::size_t next_diagnostic = std::lower_bound(diagnostics.begin(), diagnostics.end(), first,
+                                                   [](const file_diagnostic& d, int line) { return d.line < line; }) -
+                                  diagnostics.begin();
     for (int number = first; number < end; ++number)
-        source_line(site, out, here, number, lines[number - 1], digits, words, next, tokens);
+        source_line(site, out, here, number, lines[number - 1], digits, words, next, diagnostics, next_diagnostic,
+                    tokens);
     out += "</pre>\n";
     part_pager(site, out, file, part, line_count);
     end_page(out);
@@ -215,7 +263,7 @@ void part_page(const site_context& site, std::size_t file, std::size_t part, con
 // The parts are made a few at a time on the site's threads and handed on in
 // order, each thread's buffer kept from part to part.
 void write_file_pages(site_context& site, std::size_t file, const std::vector<file_occurrence>& words,
-                      std::vector<std::string>& made) {
+                      const std::vector<file_diagnostic>& diagnostics, std::vector<std::string>& made) {
     const text_view source = file < site.file_texts.size() ? text_view(site.file_texts[file]) : text_view();
     text storage;
     const std::vector<text_view> lines = source_lines(source, storage);
@@ -224,7 +272,7 @@ void write_file_pages(site_context& site, std::size_t file, const std::vector<fi
     for (std::size_t start = 0; start < pages.size() && site.failure.empty(); start += batch) {
         const std::size_t count = std::min(batch, pages.size() - start);
         for_each_range(split_work(count, static_cast<int>(count), 1), [&](std::size_t, std::size_t b, std::size_t e) {
-            for (std::size_t k = b; k < e; ++k) part_page(site, file, start + k, lines, words, made[k]);
+            for (std::size_t k = b; k < e; ++k) part_page(site, file, start + k, lines, words, diagnostics, made[k]);
         });
         for (std::size_t k = 0; k < count; ++k) site.emit(pages[start + k], made[k]);
     }
@@ -234,8 +282,14 @@ void write_file_pages(site_context& site, std::size_t file, const std::vector<fi
 
 void write_source_pages(site_context& site) {
     const std::vector<std::vector<file_occurrence>> words = occurrences_by_file(site);
+    text storage;
+    const std::vector<text_view> program_lines = source_lines(site.program.source, storage);
+    const bool expanded = site.program.files.size() > 1 || !site.program.problems.empty();
+    const std::vector<diagnostic> found = program_diagnostics(site.model, site.symbols, program_lines,
+                                                              expanded ? &site.program : nullptr, default_severities());
+    const std::vector<std::vector<file_diagnostic>> diagnostics = diagnostics_by_file(site, found);
     std::vector<std::string> made(static_cast<std::size_t>(thread_count(site.options.threads)));
-    for (std::size_t k = 0; k < site.program.files.size(); ++k) write_file_pages(site, k, words[k], made);
+    for (std::size_t k = 0; k < site.program.files.size(); ++k) write_file_pages(site, k, words[k], diagnostics[k], made);
 }
 
 }  // namespace zp

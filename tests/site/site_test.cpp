@@ -504,6 +504,15 @@ TEST(HtmlSite, NamesCarryTheirKindAndDeclarationAndPagesListTheirDefinitions) {
     EXPECT_NE(lib_page.find("<dt>Fonts</dt><dd><a href=\"#L5\" title=\"font, declared at "
                             "lib.inc:5\">#3</a></dd>"),
               std::string::npos);
+    // The diagnostics stand on their lines: stray is undeclared on line 3 of lib.inc, nothing on main.bas.
+    const std::size_t line_3 = lib_page.find("<span id=\"L3\">"), line_4 = lib_page.find("<span id=\"L4\">");
+    const std::size_t mark = lib_page.find("<span class=\"dg dg-warning\">warning: ");
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_LT(line_3, mark);
+    EXPECT_LT(mark, line_4);
+    EXPECT_NE(lib_page.find("stray", mark), std::string::npos);
+    EXPECT_LT(lib_page.find("[undeclared]</span>", mark), line_4);
+    EXPECT_EQ(main_page.find("class=\"dg "), std::string::npos);
     // Every page has a viewport and a skip link, the filter pages' to the filter.
     for (const site_file& file : site.files) {
         if (!file.name.ends_with(".html")) continue;
