@@ -130,7 +130,7 @@ struct analysis_steps_input {
     std::shared_ptr<const zp::lsp::program_snapshot> analysed;
 
     explicit analysis_steps_input(long long lines)
-        : root{"file:///bench/program.bas", std::make_shared<const zp::text>(zp::lsp::utf16_from_utf8(zp::generate_program(lines, 1))), 1} {
+        : root{"file:///bench/program.bas", std::make_shared<const zp::text>(zp::utf16_from_utf8(zp::generate_program(lines, 1))), 1} {
         analysed = analyse(root);
     }
     std::shared_ptr<const zp::lsp::program_snapshot> analyse(const zp::lsp::document_source& document) const {
