@@ -4,19 +4,16 @@
 #include "analysis/source_lines.h"
 #include "files/native_name.h"
 #include "formats/output_formats.h"
+#include "text/utf8_code.h"
 
 namespace zp {
 
 namespace {
 
-bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-
 // The characters of `units`, a pair of surrogates counted once.
 std::size_t character_count(text_view units) {
     std::size_t count = 0;
-    for (std::size_t k = 0; k < units.size(); ++k)
-        if (!(is_low_surrogate(units[k]) && k > 0 && is_high_surrogate(units[k - 1]))) ++count;
+    for_each_code_point(units, [&](const code_point_step&) { ++count; });
     return count;
 }
 
