@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace zp {
 
@@ -41,17 +42,19 @@ constexpr text_view statement_words_before[] = {u"then", u"else"};
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Word k of the trimmed line at single spaces, as a view; empty beyond the last word.
-text_view word_of(text_view line, int k) {
-    text_view rest = trimmed_view(line);
+template <class View>
+View word_of(View line, int k) {
+    View rest = trimmed_view(line);
     for (int i = 1; i < k; ++i) {
-        std::size_t space = rest.find(u' ');
-        if (space == text_view::npos) return text_view();
+        std::size_t space = rest.find(' ');
+        if (space == View::npos) return View();
         rest.remove_prefix(space + 1);
     }
-    return rest.substr(0, rest.find(u' '));
+    return rest.substr(0, rest.find(' '));
 }
 
-const procedure_kind_entry* kind_of_word(text_view word) {
+template <class View>
+const procedure_kind_entry* kind_of_word(View word) {
     for (const procedure_kind_entry& entry : procedure_kinds)
         if (lowers_to(word, entry.word)) return &entry;
     return nullptr;
@@ -68,8 +71,9 @@ constexpr std::array<bool, 128> line_word_starts = [] {
     return table;
 }();
 
-bool may_begin_line_word(char16_t c) {
-    const char16_t lowered = lower_character(c);
+template <class Unit>
+bool may_begin_line_word(Unit c) {
+    const char16_t lowered = lower_character(static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(c)));
     return lowered < 128 && line_word_starts[lowered];
 }
 
@@ -88,41 +92,97 @@ bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 const procedure_kind_entry& kind_entry(procedure_kind kind) { return procedure_kinds[static_cast<std::size_t>(kind)]; }
 text_view procedure_kind_name(procedure_kind kind) { return kind_entry(kind).word; }
 
-const procedure_kind_entry* header_kind(text_view line) {
-    const text_view trimmed = trimmed_view(line);
+namespace {
+
+template <class View>
+const procedure_kind_entry* header_kind_of(View line) {
+    const View trimmed = trimmed_view(line);
     if (trimmed.empty() || !may_begin_line_word(trimmed[0])) return nullptr;
     return kind_of_word(word_of(trimmed, 1));
 }
 
-bool is_procedure_start(text_view line) {
-    const procedure_kind_entry* kind = header_kind(line);
+template <class View>
+bool starts_procedure(View line) {
+    const procedure_kind_entry* kind = header_kind_of(line);
     return kind != nullptr && kind->opens_scope;
 }
 
-bool is_block_end(text_view line) {
+template <class View>
+bool ends_block(View line) {
     return lowers_to(word_of(line, 1), block_end_word) && kind_of_word(word_of(line, 2)) != nullptr;
 }
 
-text procedure_name(text_view line) {
-    text_view name = word_of(line, 2);
-    return text(name.substr(0, name.find(u'(')));
+template <class View>
+text name_of_procedure(View line) {
+    const View name = word_of(line, 2);
+    const View cut = name.substr(0, name.find('('));
+    return text(cut.begin(), cut.end());
 }
 
-bool is_declaration_word(text_view word) {
-    for (const declaration_entry& entry : declaration_words)
-        if (lowers_to(word, entry.word)) return true;
-    return false;
-}
-
-bool is_declaration(text_view line) {
-    const text_view first = word_of(line, 1);
+template <class View>
+bool declares_globals(View line) {
+    const View first = word_of(line, 1);
     for (const declaration_entry& entry : declaration_words)
         if (entry.declares_globals && lowers_to(first, entry.word)) return true;
     return false;
 }
 
-statement_role statement_tracker::role_of(text_view word) {
-    if (is_declaration_word(word)) {
+template <class View>
+bool is_declaration_word_of(View word) {
+    for (const declaration_entry& entry : declaration_words)
+        if (lowers_to(word, entry.word)) return true;
+    return false;
+}
+
+template <class View>
+View label_of(View line) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == View::npos) return {};
+    std::size_t end = start;
+    while (end < line.size() && is_word_character(static_cast<std::make_unsigned_t<typename View::value_type>>(line[end]))) ++end;
+    if (end == start || end == line.size() || line[end] != ':') return {};
+    return line.substr(start, end - start);
+}
+
+template <class View>
+bool names_a_file(View line) {
+    const View trimmed = trimmed_view(line);
+    if (!lowers_to(trimmed.substr(0, include_directive.size()), include_directive)) return false;
+    if (trimmed.size() == include_directive.size()) return true;
+    const auto next = trimmed[include_directive.size()];
+    return next == ' ' || next == '\t' || next == '"';
+}
+
+template <class View>
+std::uint8_t line_classes(View line) {
+    const View trimmed = trimmed_view(line);
+    if (trimmed.empty()) return 0;
+    if (trimmed[0] == include_directive[0]) return names_a_file(trimmed) ? include_line : 0;
+    if (!may_begin_line_word(trimmed[0])) return 0;
+    return static_cast<std::uint8_t>((starts_procedure(line) ? procedure_start_line : 0) |
+                                     (ends_block(line) ? block_end_line : 0) |
+                                     (declares_globals(line) ? declaration_line : 0));
+}
+
+}  // namespace
+
+const procedure_kind_entry* header_kind(text_view line) { return header_kind_of(line); }
+const procedure_kind_entry* header_kind(std::string_view line) { return header_kind_of(line); }
+bool is_procedure_start(text_view line) { return starts_procedure(line); }
+bool is_procedure_start(std::string_view line) { return starts_procedure(line); }
+bool is_block_end(text_view line) { return ends_block(line); }
+bool is_block_end(std::string_view line) { return ends_block(line); }
+text procedure_name(text_view line) { return name_of_procedure(line); }
+text procedure_name(std::string_view line) { return name_of_procedure(line); }
+
+bool is_declaration_word(text_view word) { return is_declaration_word_of(word); }
+bool is_declaration(text_view line) { return declares_globals(line); }
+
+statement_role statement_tracker::role_of(text_view word) { return role_of_declaration(is_declaration_word_of(word)); }
+statement_role statement_tracker::role_of(std::string_view word) { return role_of_declaration(is_declaration_word_of(word)); }
+
+statement_role statement_tracker::role_of_declaration(bool declaration_word) {
+    if (declaration_word) {
         in_declaration = true;
         value = false;
         depth = 0;
@@ -158,32 +218,12 @@ bool begins_statement(text_view line, std::size_t start) {
     return false;
 }
 
-text_view label_of_line(text_view line) {
-    const std::size_t start = line.find_first_not_of(u' ');
-    if (start == text_view::npos) return {};
-    std::size_t end = start;
-    while (end < line.size() && is_word_character(line[end])) ++end;
-    if (end == start || end == line.size() || line[end] != u':') return {};
-    return line.substr(start, end - start);
-}
+text_view label_of_line(text_view line) { return label_of(line); }
+std::string_view label_of_line(std::string_view line) { return label_of(line); }
 
-bool is_include_line(text_view line) {
-    const text_view trimmed = trimmed_view(line);
-    if (!lowers_to(trimmed.substr(0, include_directive.size()), include_directive)) return false;
-    if (trimmed.size() == include_directive.size()) return true;
-    const char16_t next = trimmed[include_directive.size()];
-    return next == u' ' || next == u'\t' || next == u'"';
-}
-
-std::uint8_t classify_line(text_view line) {
-    const text_view trimmed = trimmed_view(line);
-    if (trimmed.empty()) return 0;
-    if (trimmed[0] == include_directive[0]) return is_include_line(trimmed) ? include_line : 0;
-    if (!may_begin_line_word(trimmed[0])) return 0;
-    return static_cast<std::uint8_t>((is_procedure_start(line) ? procedure_start_line : 0) |
-                                     (is_block_end(line) ? block_end_line : 0) |
-                                     (is_declaration(line) ? declaration_line : 0));
-}
+bool is_include_line(text_view line) { return names_a_file(line); }
+std::uint8_t classify_line(text_view line) { return line_classes(line); }
+std::uint8_t classify_line(std::string_view line) { return line_classes(line); }
 
 bool add_keyword(keyword_list& keywords, text_view word) {
     if (word.empty() || word == u"*") return false;

@@ -57,6 +57,13 @@ bool is_procedure_start(text_view line);
 bool is_block_end(text_view line);
 // Word 2 of the trimmed header line, cut before its first opening parenthesis.
 text procedure_name(text_view line);
+// The same rules over a line of bytes that are all ASCII, for a source kept
+// in its bytes (a line with other bytes is widened to UTF-16 first, so that
+// letter case works as it does for any text).
+const procedure_kind_entry* header_kind(std::string_view line);
+bool is_procedure_start(std::string_view line);
+bool is_block_end(std::string_view line);
+text procedure_name(std::string_view line);
 
 // ---- Declarations -----------------------------------------------------------
 
@@ -82,8 +89,12 @@ struct statement_tracker {
 
     // The role of a word just gathered; a declaration word starts a statement.
     statement_role role_of(text_view word);
+    statement_role role_of(std::string_view word);
     // A character between words, outside strings and comments.
     void separator(char16_t c);
+
+private:
+    statement_role role_of_declaration(bool declaration_word);
 };
 
 // ---- Strings and comments ---------------------------------------------------
@@ -103,6 +114,7 @@ bool begins_statement(text_view line, std::size_t start);
 // The label that line defines: the word its text begins with after leading
 // spaces, when a colon follows that word right away; empty otherwise.
 text_view label_of_line(text_view line);
+std::string_view label_of_line(std::string_view line);
 // The word of the directive that names a file to include, lower-cased.
 inline constexpr text_view include_directive = u"#include";
 // True for a line that names a file: its trimmed text begins with "#include",
@@ -112,6 +124,7 @@ bool is_include_line(text_view line);
 // What the passes ask of every line, worked out once.
 enum line_class : std::uint8_t { procedure_start_line = 1, block_end_line = 2, declaration_line = 4, include_line = 8 };
 std::uint8_t classify_line(text_view line);
+std::uint8_t classify_line(std::string_view line);
 
 // ---- Keywords -----------------------------------------------------------------
 

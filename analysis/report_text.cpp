@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/parallel_work.h"
-#include "analysis/report_table.h"
+#include "analysis/row_wrapping.h"
 
 namespace zp {
 

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/byte_source.h"
 #include "analysis/dialect.h"
 #include "text/keyword_list.h"
 #include "text/text.h"
@@ -97,5 +98,13 @@ xref_model analyse_program(text_view source, const keyword_list& keywords, const
 // The same for a source the analysis may free once it is no longer needed,
 // before the rows are made.
 xref_model analyse_owned_source(text&& source, const keyword_list& keywords, const analysis_options& options = {});
+// The same for a source kept in its bytes: the model is the one its UTF-16
+// text gives.
+xref_model analyse_bytes(const byte_source& source, const keyword_list& keywords, const analysis_options& options = {});
+// The same for bytes the analysis may free once it is no longer needed. A
+// single_byte encoding is the ANSI code page's, which must be one
+// (single_byte_ansi_characters).
+xref_model analyse_owned_bytes(std::string&& bytes, byte_encoding encoding, const keyword_list& keywords,
+                               const analysis_options& options = {});
 
 }  // namespace zp

@@ -423,8 +423,19 @@ int run(int argc, char** argv) {
         remove_leftover_temporaries_of(file_name_text(options.output));
 
     const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
-    zp::loaded_source loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
+    // A format that reads neither the source nor its includes takes the
+    // source in its bytes: no UTF-16 text of it is ever made.
+    const bool bytes_will_do = !options.format->reads_source && !options.format->is_site && !options.follow_includes;
+    zp::loaded_source loaded;
+    zp::loaded_bytes loaded_bytes;
+    if (bytes_will_do) {
+        loaded_bytes = options.input == "-" ? zp::read_standard_input_bytes() : zp::read_source_file_bytes(input_name);
+        loaded.failure = std::move(loaded_bytes.failure);
+        loaded.looks_binary = loaded_bytes.looks_binary;
+    } else {
+        loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);
+    }
     if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(shown_name, loaded.failure));
     if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
     const zp::program_keywords keywords = zp::keywords_for_program(options.input == "-" ? zp::text() : input_name,
@@ -450,8 +461,10 @@ int run(int argc, char** argv) {
     analysis.threads = options.threads;
     // A format that does not read the source lets the analysis free it early.
     const bool keep_source = options.format->reads_source;
-    const zp::xref_model model = keep_source ? zp::analyse_program(source, keywords.keywords, analysis)
-                                             : zp::analyse_owned_source(std::move(source), keywords.keywords, analysis);
+    const zp::xref_model model =
+        bytes_will_do ? zp::analyse_owned_bytes(std::move(loaded_bytes.bytes), loaded_bytes.encoding, keywords.keywords, analysis)
+        : keep_source ? zp::analyse_program(source, keywords.keywords, analysis)
+                      : zp::analyse_owned_source(std::move(source), keywords.keywords, analysis);
 
     const zp::analysed_program program{model,
                                        includes ? includes->files : std::vector<zp::text>{input_name},

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "files/platform_files.h"
+#include "text/utf8_code.h"
 
 namespace zp {
 
@@ -114,6 +115,43 @@ text source_reader::result() const {
 
 namespace {
 
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t k = 0; k < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[k]) < 0x80) {
+            ++k;
+            continue;
+        }
+        const code_point_step step = next_code_point(bytes, k);
+        if (!step.valid) return false;
+        k += step.length;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string source_reader::result_bytes(byte_encoding& chosen) {
+    if (encoding == source_encoding::undecided) decide(true);
+    chosen = byte_encoding::utf8;
+    if (encoding == source_encoding::ansi && single_byte_ansi_characters() != nullptr) {
+        chosen = byte_encoding::single_byte;
+        if (kept_zero) std::erase(kept, '\0');
+        return std::move(kept);
+    }
+    if (encoding == source_encoding::utf8 && !kept_zero && is_valid_utf8(kept)) return std::move(kept);
+    return utf8_from_utf16(result(), invalid_code::kept);
+}
+
+namespace {
+
+loaded_bytes read_bytes_by_the_rule(text failure, source_reader& reader) {
+    if (!failure.empty()) return loaded_bytes{std::string(), byte_encoding::utf8, failure};
+    loaded_bytes out;
+    out.looks_binary = reader.looks_binary();
+    out.bytes = reader.result_bytes(out.encoding);
+    return out;
+}
+
 loaded_source read_by_the_rule(text failure, const source_reader& reader) {
     if (!failure.empty()) return loaded_source{text(), failure};
     return loaded_source{reader.result(), text(), reader.looks_binary()};
@@ -132,6 +170,19 @@ loaded_source read_standard_input() {
     source_reader reader;
     text failure = read_standard_input_in_chunks([&reader](std::string_view chunk) { reader.feed(chunk); });
     return read_by_the_rule(std::move(failure), reader);
+}
+
+loaded_bytes read_source_file_bytes(text_view name) {
+    if (name.empty()) return loaded_bytes{};
+    source_reader reader;
+    text failure = read_source_file_in_chunks(name, [&reader](std::string_view chunk) { reader.feed(chunk); });
+    return read_bytes_by_the_rule(std::move(failure), reader);
+}
+
+loaded_bytes read_standard_input_bytes() {
+    source_reader reader;
+    text failure = read_standard_input_in_chunks([&reader](std::string_view chunk) { reader.feed(chunk); });
+    return read_bytes_by_the_rule(std::move(failure), reader);
 }
 
 text load_source_file(text_view name) { return read_source_file(name).source; }

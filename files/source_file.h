@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/byte_source.h"
 #include "text/text.h"
 
 namespace zp {
@@ -52,6 +53,10 @@ struct source_reader {
 
     void feed(std::string_view chunk);
     text result() const;
+    // The same text for the analysis of bytes (byte_source.h): the bytes
+    // themselves where the code page is one of a byte a character or the
+    // file is valid UTF-8, else the text in UTF-8. Takes the bytes kept.
+    std::string result_bytes(byte_encoding& encoding);
     bool looks_binary() const { return zp::looks_binary(control_bytes, all_bytes); }
 
 private:
@@ -70,5 +75,15 @@ text load_source_file(text_view name);
 loaded_source read_source_file(text_view name);
 // Standard input read to its end by the same rule.
 loaded_source read_standard_input();
+
+// A source read for an analysis that needs no UTF-16 text of it.
+struct loaded_bytes {
+    std::string bytes;
+    byte_encoding encoding = byte_encoding::utf8;
+    text failure;
+    bool looks_binary = false;
+};
+loaded_bytes read_source_file_bytes(text_view name);
+loaded_bytes read_standard_input_bytes();
 
 }  // namespace zp

@@ -87,6 +87,12 @@ text_view trimmed_view(text_view t) {
     return t.substr(begin, t.find_last_not_of(u' ') - begin + 1);
 }
 
+std::string_view trimmed_view(std::string_view bytes) {
+    std::size_t begin = bytes.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return std::string_view();
+    return bytes.substr(begin, bytes.find_last_not_of(' ') - begin + 1);
+}
+
 text lower(text_view t) {
     text out;
     append_lower(out, t);
@@ -103,6 +109,15 @@ bool lowers_to(text_view t, text_view lowered) {
     if (t.size() != lowered.size()) return false;
     for (std::size_t k = 0; k < t.size(); ++k)
         if (lower_character(t[k]) != lowered[k]) return false;
+    return true;
+}
+
+bool lowers_to(std::string_view bytes, text_view lowered) {
+    if (bytes.size() != lowered.size()) return false;
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[k]);
+        if (byte >= 0x80 || lower_character(byte) != lowered[k]) return false;
+    }
     return true;
 }
 

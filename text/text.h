@@ -27,6 +27,7 @@ text remove_all(text_view t, text_view pattern);
 text trim(text_view t);
 // `trim` as a view into t.
 text_view trimmed_view(text_view t);
+std::string_view trimmed_view(std::string_view bytes);
 text lower(text_view t);
 text pad_right(text_view t, long long width);
 text pad_left(text_view t, long long width, text_view pad = u" ");
@@ -45,6 +46,9 @@ inline char16_t lower_character(char16_t c) {
 }
 // True when `lower`(t) equals `lowered`, without making the lower-cased copy.
 bool lowers_to(text_view t, text_view lowered);
+// The same for bytes, each taken for the character of its value: right for
+// ASCII; a byte of 80 or more never matches.
+bool lowers_to(std::string_view bytes, text_view lowered);
 // Appends `lower`(t) to out.
 void append_lower(text& out, text_view t);
 

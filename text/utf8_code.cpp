@@ -41,6 +41,15 @@ constexpr char16_t carried_byte_base = 0xDC00;
 
 bool is_carried_byte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
+// The unit of a lone surrogate written in three bytes at the start of
+// `bytes`, or 0 when they hold none.
+char16_t kept_surrogate(std::string_view bytes) {
+    if (bytes.size() < 3 || static_cast<unsigned char>(bytes[0]) != 0xED) return 0;
+    const auto second = static_cast<unsigned char>(bytes[1]), third = static_cast<unsigned char>(bytes[2]);
+    if (second < 0xA0 || second > 0xBF || (third & 0xC0) != 0x80) return 0;
+    return static_cast<char16_t>(0xD000 | (second & 0x3F) << 6 | (third & 0x3F));
+}
+
 }  // namespace
 
 code_point_step next_code_point(text_view units, std::size_t at) {
@@ -70,6 +79,12 @@ text utf16_from_utf8(std::string_view bytes, invalid_code policy) {
             continue;
         }
         const code_point_step step = next_code_point(bytes, k);
+        const char16_t surrogate = !step.valid && policy == invalid_code::kept ? kept_surrogate(bytes.substr(k)) : 0;
+        if (surrogate != 0) {
+            out.push_back(surrogate);
+            k += 3;
+            continue;
+        }
         if (step.valid) append_utf16(out, step.code_point);
         else if (policy == invalid_code::carried) out.push_back(static_cast<char16_t>(carried_byte_base + step.code_point));
         else out.push_back(static_cast<char16_t>(replacement_character));
@@ -85,6 +100,7 @@ std::string utf8_from_utf16(text_view units, invalid_code policy) {
         const auto unit = static_cast<char16_t>(step.code_point);
         if (step.valid) append_utf8(out, step.code_point);
         else if (policy == invalid_code::carried && is_carried_byte(unit)) out.push_back(static_cast<char>(unit - carried_byte_base));
+        else if (policy == invalid_code::kept) append_utf8(out, unit);
         else append_utf8(out, replacement_character);
     });
     return out;

@@ -51,6 +51,11 @@ enum class invalid_code {
     // U+DC00 + byte (U+DC80..U+DCFF) and comes back as the same byte; any
     // other lone surrogate becomes U+FFFD.
     carried,
+    // A lone surrogate travels as the three bytes its value would take (as
+    // WTF-8 writes it) and comes back as the same unit, so that any UTF-16
+    // text goes to bytes and back unchanged; other bytes that are not valid
+    // become U+FFFD.
+    kept,
 };
 
 text utf16_from_utf8(std::string_view bytes, invalid_code policy = invalid_code::replaced);

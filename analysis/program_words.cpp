@@ -1,0 +1,174 @@
+// Cutting a program into lines and words on every thread, and giving the
+// words the program's name ids.
+
+#include "analysis/program_words.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "analysis/line_scanner.h"
+#include "analysis/parallel_work.h"
+
+namespace zp {
+
+namespace {
+
+const std::size_t smallest_byte_share = 1 << 20;
+const std::size_t smallest_line_share = 1 << 13;
+
+bool has_byte_above_ascii(std::string_view bytes) {
+    for (char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0x80) return true;
+    return false;
+}
+
+// The lines that begin in each share of the bytes, joined in order.
+void cut_lines(std::string_view source, int threads, program_words& out) {
+    const work_ranges shares = split_work(source.size(), threads, smallest_byte_share);
+    std::vector<std::vector<std::string_view>> found(shares.count);
+    // Each share keeps its copies where they stay: a deque moves none of its strings.
+    out.line_storage.resize(shares.count);
+    for_each_range(shares, [&](std::size_t k, std::size_t begin, std::size_t end) {
+        std::vector<std::string_view>& lines = found[k];
+        std::size_t start = begin;
+        if (begin != 0) {  // a line begins right after an LF
+            start = source.find('\n', begin - 1);
+            if (start == std::string_view::npos) return;
+            ++start;
+        }
+        while (start < end) {
+            std::size_t lf = source.find('\n', start);
+            const bool last = lf == std::string_view::npos;
+            if (last) lf = source.size();
+            std::string_view line = source.substr(start, lf - start);
+            // Mostly a CR stands only at a line's end (CR LF); one inside the line means a copy.
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (line.find('\r') != std::string_view::npos) {
+                std::string& copy = out.line_storage[k].emplace_back(line);
+                copy.erase(std::remove(copy.begin(), copy.end(), '\r'), copy.end());
+                line = copy;
+            }
+            if (!last || !line.empty()) lines.push_back(line);
+            if (last) return;
+            start = lf + 1;
+        }
+    });
+    std::size_t total = 0;
+    for (const auto& share_lines : found) total += share_lines.size();
+    out.lines.reserve(total);
+    for (auto& share_lines : found) {
+        out.lines.insert(out.lines.end(), share_lines.begin(), share_lines.end());
+        share_lines = {};
+    }
+}
+
+// The words of one share of the lines.
+struct share_cutter {
+    const byte_source& source;
+    const program_words& program;
+    bool positions;
+    word_share& share;
+    std::vector<gathered_word> words = {};
+
+    void cut() {
+        share.words_end.reserve(share.end_line - share.first_line);
+        for (std::size_t i = share.first_line; i < share.end_line; ++i) {
+            cut_line(i);
+            share.words_end.push_back(static_cast<std::uint32_t>(share.ids.size()));
+        }
+    }
+
+    void cut_line(std::size_t i) {
+        const std::string_view line = program.lines[i];
+        const std::string_view trimmed = trimmed_view(line);
+        if (trimmed.empty() || trimmed[0] == comment_mark) return;
+        const bool wide = has_byte_above_ascii(line);
+        // A line beyond ASCII is read as UTF-16, so that letter case is what it is for any text.
+        const text wide_line = wide ? widened(source, line) : text();
+        const std::uint8_t classes = program.classes[i];
+        note_header(i, trimmed, wide_line);
+        if (classes & include_line) return;  // an #INCLUDE line names a file, not a variable
+        gather_words(line, words);
+        std::string label;
+        if (wide) {
+            const text_view wide_label = label_of_line(text_view(wide_line));
+            label.assign(wide_label.begin(), wide_label.end());
+        } else {
+            label = label_of_line(line);
+        }
+        for (const gathered_word& w : words) {
+            const std::string_view word = line.substr(w.start, w.length);
+            share.ids.push_back(add_name(share.local_names, word, w.hash));
+            const bool is_label = w.end == u':' && word == label;
+            share.flags.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(w.role) | (is_label ? label_word : 0)));
+            share.starts.push_back(w.start);
+            if (positions)
+                share.columns.push_back(static_cast<std::uint32_t>((wide ? utf16_length(source, line.substr(0, w.start)) : w.start) + 1));
+        }
+    }
+
+    void note_header(std::size_t i, std::string_view trimmed, const text& wide_line) {
+        const text_view wide_trimmed = trimmed_view(text_view(wide_line));
+        const procedure_kind_entry* kind = wide_line.empty() ? header_kind(trimmed) : header_kind(wide_trimmed);
+        if (kind == nullptr) return;
+        const std::size_t trimmed_length = wide_line.empty() ? trimmed.size() : wide_trimmed.size();
+        share.headers.push_back(header_line{static_cast<std::uint32_t>(i), kind->kind, trimmed_length != kind->word.size(),
+                                            wide_line.empty() ? procedure_name(trimmed) : procedure_name(wide_trimmed)});
+    }
+};
+
+std::uint8_t line_classes_of(const byte_source& source, std::string_view line) {
+    return has_byte_above_ascii(line) ? classify_line(text_view(widened(source, line))) : classify_line(line);
+}
+
+}  // namespace
+
+std::string_view word_at(std::string_view line, std::uint32_t start) {
+    std::size_t end = start;
+    while (end < line.size() && is_word_character(static_cast<unsigned char>(line[end]))) ++end;
+    return line.substr(start, end - start);
+}
+
+program_words cut_program(const byte_source& source, const keyword_list& keywords, bool positions, int threads) {
+    program_words out;
+    cut_lines(source.bytes, threads, out);
+    const std::size_t line_count = out.lines.size();
+    out.classes.resize(line_count);
+    const work_ranges shares = split_work(line_count, threads, smallest_line_share);
+    out.shares.resize(shares.count);
+    for_each_range(shares, [&](std::size_t k, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) out.classes[i] = line_classes_of(source, out.lines[i]);
+        word_share& share = out.shares[k];
+        share.first_line = begin;
+        share.end_line = end;
+    });
+    for_each_range(shares, [&](std::size_t k, std::size_t, std::size_t) { share_cutter{source, out, positions, out.shares[k]}.cut(); });
+
+    // The shares' ids become the program's: each share's names are looked up
+    // in the program's table in share order, then every word takes its new id.
+    std::vector<std::vector<std::uint32_t>> program_ids(shares.count);
+    for (std::size_t k = 0; k < shares.count; ++k) {
+        const name_table& local = out.shares[k].local_names;
+        std::vector<std::uint32_t>& ids = program_ids[k];
+        ids.resize(local.size() + 1, 0);
+        for (std::uint32_t id = 1; id <= local.size(); ++id) ids[id] = add_name(out.names, local.name(id), local.hashes[id - 1]);
+    }
+    for_each_range(shares, [&](std::size_t k, std::size_t, std::size_t) {
+        word_share& share = out.shares[k];
+        for (std::uint32_t& id : share.ids) id = program_ids[k][id];
+        share.local_names = name_table();
+    });
+    // What each distinct name is, worked out once.
+    out.kinds.resize(out.names.size());
+    for_each_range(split_work(out.names.size(), threads, 1 << 12), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t id = begin + 1; id <= end; ++id) {
+            const std::string_view name = out.names.name(static_cast<std::uint32_t>(id));
+            const text lowered(name.begin(), name.end());
+            out.kinds[id - 1] = static_cast<std::uint8_t>((is_lowered_keyword(keywords, lowered) ? keyword_name : 0) |
+                                                          (is_number_literal(lowered) ? number_name : 0));
+        }
+    });
+    return out;
+}
+
+}  // namespace zp

@@ -1,0 +1,280 @@
+// Folding, sorting and laying out the rows of the report. Keys sort by
+// their text with A to Z folded to small letters and a right-aligned entry
+// number after them, a prefix first. Every key begins with a head as long
+// as a scope label, and heads and names are few next to the rows: both are
+// ranked once, and rows sort by their two ranks; only where one name
+// begins another does the entry number after the shorter decide, and the
+// texts are compared.
+
+#include "analysis/report_rows.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+#include "text/utf8_code.h"
+
+namespace zp {
+
+namespace {
+
+text fold_letters(text_view t) {
+    text out(t);
+    for (char16_t& c : out)
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+    return out;
+}
+
+// Ranks of texts: equal texts share a rank; `prefix_end[r]` is the last
+// rank whose text begins with the text of rank r.
+struct text_ranks {
+    std::vector<text> texts;  // in rank order, each once
+    std::vector<std::uint32_t> prefix_end;
+};
+
+// Ranks `texts` (which it takes); gives each input's rank.
+std::vector<std::uint32_t> rank_texts(std::vector<text>& inputs, text_ranks& ranks) {
+    std::vector<std::uint32_t> order(inputs.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return inputs[a] < inputs[b]; });
+    std::vector<std::uint32_t> rank_of(inputs.size());
+    for (std::uint32_t k : order) {
+        if (ranks.texts.empty() || ranks.texts.back() != inputs[k]) ranks.texts.push_back(std::move(inputs[k]));
+        rank_of[k] = static_cast<std::uint32_t>(ranks.texts.size() - 1);
+    }
+    // The texts that begin with one follow it in a run; the runs nest.
+    const auto count = static_cast<std::uint32_t>(ranks.texts.size());
+    ranks.prefix_end.assign(count, 0);
+    std::vector<std::uint32_t> open;
+    for (std::uint32_t r = 0; r < count; ++r) {
+        while (!open.empty() && !ranks.texts[r].starts_with(ranks.texts[open.back()])) {
+            ranks.prefix_end[open.back()] = r - 1;
+            open.pop_back();
+        }
+        open.push_back(r);
+    }
+    for (std::uint32_t r : open) ranks.prefix_end[r] = count - 1;
+    return rank_of;
+}
+
+struct row_shape {
+    bool folded;
+};
+
+struct report_layout {
+    xref_model& model;
+    resolved_table& table;
+    std::size_t width;
+    std::vector<bool> folded;               // entry -> folded
+    std::vector<std::uint32_t> scope_start; // written label -> its scope part in the model's characters
+
+    text_view scope_part(std::uint32_t label) const { return text_view(table.labels[label].label).substr(0, width); }
+    text_view name_of(const table_entry& entry) const { return text_view(table.names).substr(entry.name_start, entry.name_length); }
+
+    // The key as the table made it, and as folded.
+    text key_of(const table_entry& entry) const { return table.labels[entry.written_label].label + text(name_of(entry)); }
+    static text folded_key(text_view key) {
+        const std::size_t first = key.find(u'\\');
+        return text(key.substr(0, first)) + u"     ";
+    }
+    static bool folds(text_view key) {
+        const std::size_t first = key.find(u'\\');
+        const text_view scope = key.substr(0, first);
+        const text_view after = first == text_view::npos ? text_view() : key.substr(first + 1);
+        return trimmed_view(scope) == trimmed_view(after.substr(0, after.find(u'\\')));
+    }
+
+    bool label_has_backslash_in_scope(std::uint32_t label) const { return scope_part(label).find(u'\\') != text_view::npos; }
+
+    void fold() {
+        folded.resize(table.entries.size());
+        for (std::size_t e = 0; e < table.entries.size(); ++e) {
+            const table_entry& entry = table.entries[e];
+            // With no backslash before the label's own, the scope part and the name are all the test reads.
+            folded[e] = label_has_backslash_in_scope(entry.written_label) ? folds(key_of(entry))
+                                                                           : trimmed_view(scope_part(entry.written_label)) == trimmed_view(name_of(entry));
+        }
+    }
+
+    int number_width() const { return std::max(5, static_cast<int>(digit_count(table.entries.size()))); }
+    text number_text(std::uint32_t entry) const { return pad_left(decimal_text(static_cast<std::int64_t>(entry + 1)), number_width()); }
+
+    // Any key in its full folded text with its number: the order of every case.
+    std::vector<std::uint32_t> order_by_texts() const {
+        std::vector<text> keys(table.entries.size());
+        for (std::uint32_t e = 0; e < keys.size(); ++e) {
+            const text key = key_of(table.entries[e]);
+            keys[e] = fold_letters(folded[e] ? folded_key(key) : key) + number_text(e);
+        }
+        std::vector<std::uint32_t> order(keys.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+        return order;
+    }
+
+    std::vector<std::uint32_t> order() const {
+        for (std::uint32_t label = 0; label < table.labels.size(); ++label)
+            if (label_has_backslash_in_scope(label)) return order_by_texts();
+        // Heads: a label, or for a folded entry its scope part and two spaces; rests: a name, or three spaces.
+        std::vector<text> heads;
+        for (std::uint32_t label = 0; label < table.labels.size(); ++label) {
+            heads.push_back(fold_letters(table.labels[label].label));
+            heads.push_back(fold_letters(text(scope_part(label)) + u"  "));
+        }
+        text_ranks head_ranks;
+        const std::vector<std::uint32_t> head_rank = rank_texts(heads, head_ranks);
+        // A word's entry rests on its name id; a procedure's on its name as written.
+        std::vector<text> rests{u"   "};
+        std::vector<std::uint32_t> rest_of_name(table.word_names.size() + 1, 0);
+        std::unordered_map<text, std::uint32_t> rest_of_text;
+        std::vector<std::uint32_t> entry_rest(table.entries.size());
+        for (std::uint32_t e = 0; e < table.entries.size(); ++e) {
+            const table_entry& entry = table.entries[e];
+            if (folded[e]) continue;
+            if (!entry.procedure_entry) {
+                std::uint32_t& rest = rest_of_name[entry.name_id];
+                if (rest == 0) {
+                    const std::string_view name = table.word_names.name(entry.name_id);
+                    rests.emplace_back(name.begin(), name.end());
+                    rest = static_cast<std::uint32_t>(rests.size() - 1);
+                }
+                entry_rest[e] = rest;
+            } else {
+                const auto [at, added] = rest_of_text.emplace(fold_letters(name_of(entry)), static_cast<std::uint32_t>(rests.size()));
+                if (added) rests.push_back(at->first);
+                entry_rest[e] = at->second;
+            }
+        }
+        text_ranks rest_ranks;
+        const std::vector<std::uint32_t> rest_rank = rank_texts(rests, rest_ranks);
+        struct item {
+            std::uint64_t ranks;  // head rank, then rest rank
+            std::uint32_t entry;
+        };
+        std::vector<item> items(table.entries.size());
+        for (std::uint32_t e = 0; e < items.size(); ++e) {
+            const table_entry& entry = table.entries[e];
+            const std::uint64_t head = head_rank[2 * entry.written_label + (folded[e] ? 1 : 0)];
+            items[e] = item{head << 32 | rest_rank[entry_rest[e]], e};
+        }
+        const int digits = number_width();
+        std::sort(items.begin(), items.end(), [&](const item& a, const item& b) {
+            if (a.ranks == b.ranks) return a.entry < b.entry;
+            if (a.ranks >> 32 != b.ranks >> 32) return a.ranks < b.ranks;
+            const auto ra = static_cast<std::uint32_t>(a.ranks), rb = static_cast<std::uint32_t>(b.ranks);
+            const std::uint32_t shorter = std::min(ra, rb), longer = std::max(ra, rb);
+            if (longer > rest_ranks.prefix_end[shorter]) return ra < rb;
+            // One name begins the other: what follows the shorter is its number.
+            const text left = rest_ranks.texts[ra] + pad_left(decimal_text(a.entry + 1), digits);
+            const text right = rest_ranks.texts[rb] + pad_left(decimal_text(b.entry + 1), digits);
+            return left < right;
+        });
+        std::vector<std::uint32_t> out(items.size());
+        for (std::size_t k = 0; k < items.size(); ++k) out[k] = items[k].entry;
+        return out;
+    }
+};
+
+shown_marker marker_shown(text_view label, type_marker marker) {
+    switch (marker) {
+        case type_marker::declared: return shown_marker::none;
+        case type_marker::procedure: return shown_marker::procedure;
+        case type_marker::label: return shown_marker::label;
+        case type_marker::none: break;
+    }
+    return label.substr(0, 7) == u" Global" ? shown_marker::none : shown_marker::undeclared;
+}
+
+// The counted words of each entry, in the order counted; `first[e]` to
+// `first[e + 1]` are entry e's.
+std::vector<std::uint32_t> words_by_entry(resolved_table& table, std::vector<counted_word>& sorted) {
+    std::vector<std::uint32_t> first(table.entries.size() + 2, 0);
+    table.words.for_each([&](const counted_word& word) { ++first[word.entry + 2]; });
+    for (std::size_t e = 2; e < first.size(); ++e) first[e] += first[e - 1];
+    sorted.resize(table.words.size());
+    table.words.for_each([&](const counted_word& word) { sorted[first[word.entry + 1]++] = word; });
+    table.words.clear();
+    first.pop_back();
+    return first;
+}
+
+}  // namespace
+
+void add_report_rows(xref_model& model, resolved_table& table) {
+    report_layout layout{model, table, static_cast<std::size_t>(model.name_width), {}, {}};
+    layout.fold();
+    const std::vector<std::uint32_t> order = layout.order();
+    std::vector<counted_word> words;
+    const std::vector<std::uint32_t> first_word = words_by_entry(table, words);
+
+    const text global_scope = pad_right(u" Global", model.name_width), main_scope = pad_right(u"!", model.name_width);
+    // The texts: each label's scope part once, then the names.
+    for (std::uint32_t label = 0; label < table.labels.size(); ++label) {
+        layout.scope_start.push_back(static_cast<std::uint32_t>(model.characters.size()));
+        model.characters.append(layout.scope_part(label));
+    }
+    const auto names_base = static_cast<std::uint32_t>(model.characters.size());
+    model.characters.append(table.names);
+
+    // One pass over the cells puts each row's lines in their place.
+    std::vector<std::uint32_t> next_line(table.entries.size());
+    const std::size_t first_row_line = model.lines.size();
+    std::size_t line_total = first_row_line;
+    for (std::uint32_t e : order) {
+        next_line[e] = static_cast<std::uint32_t>(line_total);
+        line_total += layout.folded[e] ? 1 : table.entries[e].reference_count;
+    }
+    model.lines.resize(line_total);
+    table.cells.for_each([&](const reference_cell& cell) {
+        if (!layout.folded[cell.entry]) model.lines[next_line[cell.entry]++] = cell.line;
+    });
+    table.cells.clear();
+    std::size_t row_line = first_row_line;
+    model.rows.reserve(model.rows.size() + order.size());
+    for (std::uint32_t e : order) {
+        const table_entry& entry = table.entries[e];
+        const text_view label = table.labels[entry.written_label].label;
+        const text_view scope_part = layout.scope_part(entry.written_label);
+        const text_view name = layout.name_of(entry);
+        const bool folded = layout.folded[e];
+        xref_row row{};
+        row.marker = marker_shown(label, entry.marker);
+        if (scope_part == global_scope) {
+            row.scope = scope_kind::global;
+        } else if (scope_part == main_scope) {
+            row.scope = scope_kind::main_level;
+        } else {
+            row.scope = scope_kind::procedure;
+            // A folded row shows its scope up to a backslash in it.
+            const bool ends_in_space = folded || name.empty() || name.back() == u' ';
+            const text_view shown = ends_in_space ? scope_part.substr(0, scope_part.find(u'\\')) : scope_part;
+            row.scope_name_start = layout.scope_start[entry.written_label];
+            row.scope_name_length = static_cast<std::uint32_t>(shown.find_last_not_of(u' ') + 1);
+        }
+        if (!folded && !name.empty() && name.back() != u' ') {
+            row.name_start = names_base + entry.name_start;
+            row.name_length = entry.name_length;
+        }
+        row.first_line = static_cast<std::uint32_t>(row_line);
+        row.line_count = folded ? 1 : entry.reference_count;
+        if (folded) model.lines[row_line] = entry.first_line;
+        row_line += row.line_count;
+
+        row.first_position = static_cast<std::uint32_t>(model.positions.size());
+        auto begin = words.begin() + first_word[e], end = words.begin() + first_word[e + 1];
+        auto before = [](const counted_word& a, const counted_word& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        };
+        if (!std::is_sorted(begin, end, before)) std::sort(begin, end, before);
+        for (auto word = begin; word != end; ++word) {
+            // A declaration outside the procedures is scanned by two passes.
+            if (word != begin && word->line == (word - 1)->line && word->column == (word - 1)->column) continue;
+            model.positions.push_back(word_position{word->line, word->column, word->length});
+        }
+        row.position_count = static_cast<std::uint32_t>(model.positions.size()) - row.first_position;
+        model.rows.push_back(row);
+    }
+    table.names = text();
+}
+
+}  // namespace zp
