@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/xref_model.h"
 #include "analysis/line_scanner.h"
@@ -41,6 +42,34 @@ inline std::vector<text> report_lines(text_view source) {
 inline std::vector<text> table_lines(text_view source) {
     std::vector<text> lines = report_lines(source);
     return std::vector<text>(lines.begin() + 8, lines.end());
+}
+
+// "scope|name|marker|lines " of a row.
+inline std::string row_summary(const xref_model& model, const xref_row& row) {
+    std::string out = narrow(scope_text(model, row)) + "|" + narrow(row_name(model, row)) + "|" +
+                      narrow(shown_marker_text(row.marker)) + "|";
+    for (int line : row_lines(model, row)) out += std::to_string(line) + " ";
+    return out;
+}
+
+// Everything the model holds, as one text, so that two models compare at once.
+inline std::string model_dump(const xref_model& model) {
+    const census_counts& c = model.census;
+    std::string out = std::to_string(model.line_count) + " lines, census " + std::to_string(c.functions) + " " +
+                      std::to_string(c.cfunctions) + " " + std::to_string(c.csubs) + " " + std::to_string(c.subroutines) + " " +
+                      std::to_string(c.fonts) + ", widths " + std::to_string(model.name_width) + " " +
+                      std::to_string(model.entry_width) + "\n";
+    for (const procedure_entry& p : model.procedures)
+        out += narrow(procedure_kind_name(p.kind)) + " " + narrow(procedure_name(model, p)) + " " + std::to_string(p.header_line) +
+               "-" + std::to_string(p.end_line) + " body " + std::to_string(p.body_first_line) + "-" +
+               std::to_string(p.body_last_line) + "\n";
+    for (const xref_row& row : model.rows) {
+        out += std::to_string(static_cast<int>(row.scope)) + " " + row_summary(model, row) + "@";
+        for (const word_position& p : row_positions(model, row))
+            out += std::to_string(p.line) + ":" + std::to_string(p.column) + "+" + std::to_string(p.length) + " ";
+        out += "\n";
+    }
+    return out;
 }
 
 }  // namespace zp

@@ -27,7 +27,7 @@ TEST(Passes, AHeaderWithTwoSpacesHasTheEmptyName) {
 
 TEST(Passes, AnUnnamedProcedureInRow5LeavesLaterProceduresNamed) {
     // Four procedures, an unnamed one in row 5, Foo in row 6: the call of Foo
-    // at the main level is still a call (variable_table_test has the rule).
+    // at the main level is still a call (table_entries_test has the rule).
     const std::vector<text> table = table_lines(
         u"Sub A\nEnd Sub\nSub B\nEnd Sub\nSub C\nEnd Sub\nSub D\nEnd Sub\nsub  \nend sub\nSub Foo\nEnd Sub\nFoo\n");
     EXPECT_NE(std::find(table.begin(), table.end(), u"!      \\ Foo  Fn     13"), table.end());

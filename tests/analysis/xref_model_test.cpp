@@ -16,13 +16,6 @@ namespace {
 
 xref_model model_of(text_view source) { return analyse_program(source, test_keywords()); }
 
-std::string row_summary(const xref_model& model, const xref_row& row) {
-    std::string out = narrow(scope_text(model, row)) + "|" + narrow(row_name(model, row)) + "|" +
-                      narrow(shown_marker_text(row.marker)) + "|";
-    for (int line : row_lines(model, row)) out += std::to_string(line) + " ";
-    return out;
-}
-
 std::string positions_of(const xref_model& model, text_view scope, text_view name) {
     for (const xref_row& row : model.rows) {
         if (scope_text(model, row) != scope || row_name(model, row) != name) continue;
@@ -150,21 +143,6 @@ TEST(XrefModel, PositionsCanBeLeftOut) {
     const xref_model model = analyse_program(worked_example, test_keywords(), analysis_options{.positions = false});
     EXPECT_TRUE(model.positions.empty());
     EXPECT_EQ(model.rows.size(), 9u);
-}
-
-// Everything the model holds, as one text, so that two models compare at once.
-std::string model_dump(const xref_model& model) {
-    std::string out = std::to_string(model.line_count) + " " + std::to_string(model.census.total()) + " " +
-                      std::to_string(model.name_width) + " " + std::to_string(model.entry_width) + "\n";
-    for (const procedure_entry& p : model.procedures)
-        out += narrow(procedure_name(model, p)) + " " + std::to_string(p.header_line) + "-" + std::to_string(p.end_line) + "\n";
-    for (const xref_row& row : model.rows) {
-        out += row_summary(model, row) + "@";
-        for (const word_position& p : row_positions(model, row))
-            out += std::to_string(p.line) + ":" + std::to_string(p.column) + " ";
-        out += "\n";
-    }
-    return out;
 }
 
 TEST(XrefModel, SameModelAndReportForEveryThreadCount) {

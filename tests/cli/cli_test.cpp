@@ -104,6 +104,26 @@ TEST_F(cli, SourcesAreWindows1252AndZeroBytesAreLeftOut) {
     EXPECT_NE(read_file(out).find("\nCaf\xe9  "), std::string::npos);
 }
 
+// The report reads the file in its bytes; --follow-includes reads it as a
+// text. A file that includes nothing gives the same report both ways (after
+// the line that names the main file), with every byte from 80 to FF before
+// words, in names, strings and comments.
+TEST_F(cli, TheReportOfTheBytesIsTheReportOfTheText) {
+    std::string every_high_byte;
+    for (int b = 0x80; b < 0x100; ++b) every_high_byte.push_back(static_cast<char>(b));
+    std::string program = "Sub Caf\xe9\x80(a)\r\n  \xff" "b = a : \xc9t\xe9 = 1\r\nEnd Sub\r\nx = \"" + every_high_byte +
+                          "\" : Caf\xe9\x80 1\r\n' " + every_high_byte + "\r\n";
+    for (char high : every_high_byte) program += std::string(1, high) + "y" + std::string(1, high) + "z = 2 ' \n";
+    const fs::path file = source("high.bas", program);
+    const std::string name = "'" + file.string() + "'";
+    const run_result bytes = run(name), text = run("--follow-includes " + name);
+    ASSERT_EQ(bytes.exit_code, 0) << bytes.err;
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_EQ("Main file: " + file.string() + "\n" + bytes.out, text.out);
+    EXPECT_NE(bytes.out.find("\nCaf\xc3\xa9\xe2\x82\xac  "), std::string::npos) << bytes.out;
+    EXPECT_EQ(run("-", "< " + name).out, bytes.out) << "standard input";
+}
+
 TEST_F(cli, ABinaryLookingFileIsAnalysedWithANote) {
     const std::string name = source("tool.exe", std::string("MZ\x90\0\x03\0\0\0\x04\0\nx = 1\n", 17)).string();
     run_result result = run("'" + name + "'");

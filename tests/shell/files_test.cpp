@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include "files/platform_files.h"
 #include "files/report_file.h"
 #include "files/source_file.h"
+#include "text/utf8_code.h"
 #include "shell_fixture.h"
 
 namespace zp {
@@ -111,6 +114,54 @@ TEST(SourceFile, ByteOrderMarksChooseTheEncoding) {
         for (char b : bytes) reader.feed(std::string_view(&b, 1));
         EXPECT_EQ(reader.result(), program) << "one byte at a time: " << bytes;
     }
+}
+
+// The bytes an analysis of bytes reads: an ANSI file as it is, its zero
+// bytes dropped, where the code page has a character for each byte; a UTF-8
+// file that is valid as it is after its mark; any other file as the UTF-8
+// of its text. Either way they stand for the text `result` gives.
+TEST(SourceFile, TheBytesForTheAnalysisAreTheFileWhereTheyCanBe) {
+    struct bytes_case {
+        std::string file;
+        bool ansi;
+        std::string bytes;  // for an ANSI file, when the code page is one of a byte a character
+    };
+    std::string every_high_byte;
+    for (int b = 0x80; b < 0x100; ++b) every_high_byte.push_back(static_cast<char>(b));
+    const bytes_case cases[] = {
+        {"", true, ""},
+        {std::string("Caf\xe9\0\0 x\r\n\0", 10), true, "Caf\xe9 x\r\n"},
+        {std::string("a\0b", 3), true, "ab"},
+        {"x = \"" + every_high_byte + "\"\n", true, "x = \"" + every_high_byte + "\"\n"},
+        {"\xEF\xBB\xBF" "Caf\xC3\xA9 \xF0\x9F\x98\x80\n", false, "Caf\xC3\xA9 \xF0\x9F\x98\x80\n"},
+        {std::string("\xEF\xBB\xBF" "a\0b", 6), false, "ab"},
+        {"\xEF\xBB\xBFx\xE9y", false, "x\xEF\xBF\xBDy"},
+        {std::string("\xEF\xBB\xBF\xC3\0\xA9", 6), false, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a zero ends a sequence
+        {"\xEF\xBB\xBF\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},      // no surrogate in UTF-8
+        {std::string("\xFF\xFEx\0\xE9\0", 6), false, "x\xC3\xA9"},
+        {std::string("\xFF\xFE\0\xD8x\0", 6), false, "\xED\xA0\x80x"},  // a lone surrogate is kept
+        {std::string("\xFE\xFF\0x\x20\xAC\xD8\x3D\xDE\x00", 10), false, "x\xE2\x82\xAC\xF0\x9F\x98\x80"},
+    };
+    const std::array<char16_t, 256>* characters = single_byte_ansi_characters();
+    temporary_folder folder;
+    for (const bytes_case& c : cases) {
+        SCOPED_TRACE(c.file);
+        source_reader reader;
+        for (char b : c.file) reader.feed(std::string_view(&b, 1));
+        const text expected_text = reader.result();
+        byte_encoding encoding = byte_encoding::utf8;
+        const std::string bytes = reader.result_bytes(encoding);
+        const bool single_byte = c.ansi && characters != nullptr;
+        EXPECT_EQ(encoding, single_byte ? byte_encoding::single_byte : byte_encoding::utf8);
+        EXPECT_EQ(bytes, c.ansi && !single_byte ? utf8_from_utf16(expected_text, invalid_code::kept) : c.bytes);
+        EXPECT_EQ(widened(byte_source{bytes, encoding, single_byte ? characters : nullptr}, bytes), expected_text);
+        folder.write("source.bas", c.file);
+        const loaded_bytes loaded = read_source_file_bytes(folder.file("source.bas"));
+        EXPECT_EQ(loaded.bytes, bytes);
+        EXPECT_EQ(loaded.encoding, encoding);
+        EXPECT_TRUE(loaded.failure.empty());
+    }
+    EXPECT_FALSE(read_source_file_bytes(folder.file("missing.bas")).failure.empty());
 }
 
 TEST(SourceFile, UnreadableSourcesGiveTheEmptyTextAndAReason) {

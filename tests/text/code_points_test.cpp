@@ -55,5 +55,27 @@ TEST(CodePoints, CarriedBytesSurviveEveryRoundTrip) {
         << "lone surrogates that carry no byte";
 }
 
+// The policy the analysis reads any UTF-16 text through: every unit comes
+// back, lone high and low surrogates included, and a valid pair stays one
+// four-byte character.
+TEST(CodePoints, KeptSurrogatesSurviveEveryRoundTrip) {
+    const char16_t units[] = {u'a', 0xD834, 0xDD1E, 0xDC00, 0xD800, u'\0', 0xDBFF, 0xDFFF, 0xDFFF, 0xD83D};
+    EXPECT_EQ(utf16_from_utf8(utf8_from_utf16(text_view(units, 10), invalid_code::kept), invalid_code::kept),
+              text(units, 10));
+    EXPECT_EQ(utf8_from_utf16(u"\U0001D11E", invalid_code::kept), "\xf0\x9d\x84\x9e") << "a pair is one character";
+    EXPECT_EQ(utf8_from_utf16(text(1, char16_t(0xD800)), invalid_code::kept), "\xed\xa0\x80");
+    EXPECT_EQ(utf8_from_utf16(text(1, char16_t(0xDFFF)), invalid_code::kept), "\xed\xbf\xbf");
+    EXPECT_EQ(utf16_from_utf8("\xed\xa0\x80\xed\xb0\x80", invalid_code::kept), u"\U00010000")
+        << "two kept halves in a row are the pair they make";
+    EXPECT_EQ(utf16_from_utf8("\xff\xed\xa0", invalid_code::kept), u"\uFFFD\uFFFD\uFFFD") << "other faults are replaced";
+    std::mt19937 random(7);
+    const char16_t pool[] = {u'x', u'\u00e9', u'\u4e2d', 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xD83D, 0xDE00, u'\0'};
+    for (int round = 0; round < 2000; ++round) {
+        text units_of_round(random() % 12, u' ');
+        for (char16_t& unit : units_of_round) unit = pool[random() % std::size(pool)];
+        ASSERT_EQ(utf16_from_utf8(utf8_from_utf16(units_of_round, invalid_code::kept), invalid_code::kept), units_of_round);
+    }
+}
+
 }  // namespace
 }  // namespace zp

@@ -128,6 +128,31 @@ TEST(TextPrimitives, FloatValueIgnoresTheLocale) {
     std::setlocale(LC_ALL, "C");
 }
 
+// The byte forms read a line kept in its bytes: ASCII is itself, and a byte
+// of 80 or more is a character of its own that never lower-cases to ASCII.
+TEST(TextPrimitives, TrimmedViewAndLowersToOverBytes) {
+    const struct {
+        std::string_view bytes;
+        std::string_view trimmed;
+    } trims[] = {{"  a b  ", "a b"}, {"\tword ", "\tword"}, {"   ", ""}, {"", ""}, {" \xc3\xa9 ", "\xc3\xa9"}};
+    for (const auto& c : trims) {
+        const std::string_view trimmed = trimmed_view(c.bytes);
+        EXPECT_EQ(trimmed, c.trimmed) << c.bytes;
+        if (!trimmed.empty()) {
+            EXPECT_EQ(trimmed.data(), c.bytes.data() + c.bytes.find(trimmed)) << "a view into the bytes";
+        }
+    }
+    const struct {
+        std::string_view bytes;
+        text_view lowered;
+        bool lowers;
+    } lowers[] = {{"DIM", u"dim", true},       {"Dim", u"dim", true},        {"dim", u"dim", true},
+                  {"Di", u"dim", false},       {"DIMS", u"dim", false},      {"", u"", true},
+                  {"MM.Ver$", u"mm.ver$", true}, {"\xc9", u"\u00e9", false}, {"D\xc4\xb0M", u"dim", false},
+                  {"[@]", u"[@]", true},       {"dim", u"DIM", false}};
+    for (const auto& c : lowers) EXPECT_EQ(lowers_to(c.bytes, c.lowered), c.lowers) << c.bytes;
+}
+
 TEST(TextPrimitives, LowerCase) {
     EXPECT_EQ(lower(u"\u00c4BC"), u"\u00e4bc");
     EXPECT_EQ(lower(u"MM.Ver$"), u"mm.ver$");
