@@ -54,7 +54,7 @@ struct program_case {
 std::vector<program_case> programs() {
     return {
         {"accents before words and in a procedure name",
-         u"\u00e9 x = 1 : \u00c9t\u00e9 = x\nSub Caf\u00e9(a)\n  \u00e0 b = a\nEnd Sub\nCaf\u00e9 2 ' \u00ff\n"},
+         u"\u00e9 x = 1 : \u00c9t\u00e9 = x\nSub Caf\u00e9\u20ac(a)\n  \u00e0 b = a\nEnd Sub\nCaf\u00e9\u20ac 2 ' \u00ff\n"},
         {"a CJK character and an emoji",
          u"\u4e2d y = 1 : \U0001F600 z = y\nSub \U0001F600f(p)\n  \u4e2d\u4e2d q = p + y\nEnd Sub\n\U0001F600f 1\n"},
         {"CR LF, CR inside a line, a lone CR at the end", u"Dim ab\r\ncd = 1\r\nab\rcd = 2 : \u00e9\ref = 3\r\nx\r"},
@@ -87,7 +87,7 @@ TEST(ByteAnalysis, WhatTheTextsShow) {
     const xref_model accents = model(0);
     EXPECT_EQ(positions_of(accents, "!", "x"), "1:3+1 1:17+1 ") << "columns count UTF-16 units";
     EXPECT_EQ(positions_of(accents, "!", "t"), "1:12+1 ");
-    EXPECT_EQ(positions_of(accents, "Caf\xc3\xa9", "b"), "3:5+1 ");
+    EXPECT_EQ(positions_of(accents, "Caf\xc3\xa9\xe2\x82\xac", "b"), "3:5+1 ");
     EXPECT_EQ(positions_of(accents, "!", "Caf"), "5:1+3 ") << "a word ends before a character beyond ASCII";
     const xref_model wide = model(1);
     EXPECT_EQ(positions_of(wide, "!", "z"), "1:14+1 ") << "an emoji takes two units";
@@ -124,7 +124,7 @@ TEST(ByteAnalysis, EveryThreadCountGivesTheModelOfOne) {
         const std::string_view part(generated.data() + at, lf - at);
         if (line % 5 == 0) source += u"\u00e9";
         source.append(part.begin(), part.end());
-        if (line % 7 == 0) source += u" : \u00e0b\r = \u00ff";
+        if (line % 7 == 0) source += u" : \u00e0b\r = \u00ff\u20ac\u0160";
         source += line % 3 == 0 ? u"\r\n" : u"\n";
         at = lf + 1;
         ++line;

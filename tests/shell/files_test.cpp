@@ -137,6 +137,7 @@ TEST(SourceFile, TheBytesForTheAnalysisAreTheFileWhereTheyCanBe) {
         {std::string("\xEF\xBB\xBF" "a\0b", 6), false, "ab"},
         {"\xEF\xBB\xBFx\xE9y", false, "x\xEF\xBF\xBDy"},
         {std::string("\xEF\xBB\xBF\xC3\0\xA9", 6), false, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a zero ends a sequence
+        {std::string("\xEF\xBB\xBF\xC3\xA9\0\0x", 8), false, "\xC3\xA9x"},  // a zero after a character goes too
         {"\xEF\xBB\xBF\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},      // no surrogate in UTF-8
         {std::string("\xFF\xFEx\0\xE9\0", 6), false, "x\xC3\xA9"},
         {std::string("\xFF\xFE\0\xD8x\0", 6), false, "\xED\xA0\x80x"},  // a lone surrogate is kept
