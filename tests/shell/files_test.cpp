@@ -121,27 +121,30 @@ TEST(SourceFile, ByteOrderMarksChooseTheEncoding) {
 // file that is valid as it is after its mark; any other file as the UTF-8
 // of its text. Either way they stand for the text `result` gives.
 TEST(SourceFile, TheBytesForTheAnalysisAreTheFileWhereTheyCanBe) {
+    // How the bytes come: the file's own (after the mark), or the UTF-8 of
+    // the text, whose faults the platform's decoder decides.
+    enum class kind { ansi, as_is, converted };
     struct bytes_case {
         std::string file;
-        bool ansi;
-        std::string bytes;  // for an ANSI file, when the code page is one of a byte a character
+        kind taken;
+        std::string bytes;  // what stays of the file's own bytes; for converted, the UTF-8 where no fault decides it
     };
     std::string every_high_byte;
     for (int b = 0x80; b < 0x100; ++b) every_high_byte.push_back(static_cast<char>(b));
     const bytes_case cases[] = {
-        {"", true, ""},
-        {std::string("Caf\xe9\0\0 x\r\n\0", 10), true, "Caf\xe9 x\r\n"},
-        {std::string("a\0b", 3), true, "ab"},
-        {"x = \"" + every_high_byte + "\"\n", true, "x = \"" + every_high_byte + "\"\n"},
-        {"\xEF\xBB\xBF" "Caf\xC3\xA9 \xF0\x9F\x98\x80\n", false, "Caf\xC3\xA9 \xF0\x9F\x98\x80\n"},
-        {std::string("\xEF\xBB\xBF" "a\0b", 6), false, "ab"},
-        {"\xEF\xBB\xBFx\xE9y", false, "x\xEF\xBF\xBDy"},
-        {std::string("\xEF\xBB\xBF\xC3\0\xA9", 6), false, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a zero ends a sequence
-        {std::string("\xEF\xBB\xBF\xC3\xA9\0\0x", 8), false, "\xC3\xA9x"},  // a zero after a character goes too
-        {"\xEF\xBB\xBF\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},      // no surrogate in UTF-8
-        {std::string("\xFF\xFEx\0\xE9\0", 6), false, "x\xC3\xA9"},
-        {std::string("\xFF\xFE\0\xD8x\0", 6), false, "\xED\xA0\x80x"},  // a lone surrogate is kept
-        {std::string("\xFE\xFF\0x\x20\xAC\xD8\x3D\xDE\x00", 10), false, "x\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"", kind::ansi, ""},
+        {std::string("Caf\xe9\0\0 x\r\n\0", 10), kind::ansi, "Caf\xe9 x\r\n"},
+        {std::string("a\0b", 3), kind::ansi, "ab"},
+        {"x = \"" + every_high_byte + "\"\n", kind::ansi, "x = \"" + every_high_byte + "\"\n"},
+        {"\xEF\xBB\xBF" "Caf\xC3\xA9 \xF0\x9F\x98\x80\n", kind::as_is, "Caf\xC3\xA9 \xF0\x9F\x98\x80\n"},
+        {std::string("\xEF\xBB\xBF" "a\0b", 6), kind::as_is, "ab"},
+        {"\xEF\xBB\xBFx\xE9y", kind::converted, ""},
+        {std::string("\xEF\xBB\xBF\xC3\0\xA9", 6), kind::converted, ""},  // a zero ends a sequence
+        {std::string("\xEF\xBB\xBF\xC3\xA9\0\0x", 8), kind::converted, "\xC3\xA9x"},  // the zero after a character goes
+        {"\xEF\xBB\xBF\xED\xA0\x80", kind::converted, ""},  // no surrogate in UTF-8
+        {std::string("\xFF\xFEx\0\xE9\0", 6), kind::converted, "x\xC3\xA9"},
+        {std::string("\xFF\xFE\0\xD8x\0", 6), kind::converted, "\xED\xA0\x80x"},  // a lone surrogate is kept
+        {std::string("\xFE\xFF\0x\x20\xAC\xD8\x3D\xDE\x00", 10), kind::converted, "x\xE2\x82\xAC\xF0\x9F\x98\x80"},
     };
     const std::array<char16_t, 256>* characters = single_byte_ansi_characters();
     temporary_folder folder;
@@ -152,9 +155,13 @@ TEST(SourceFile, TheBytesForTheAnalysisAreTheFileWhereTheyCanBe) {
         const text expected_text = reader.result();
         byte_encoding encoding = byte_encoding::utf8;
         const std::string bytes = reader.result_bytes(encoding);
-        const bool single_byte = c.ansi && characters != nullptr;
+        const bool single_byte = c.taken == kind::ansi && characters != nullptr;
         EXPECT_EQ(encoding, single_byte ? byte_encoding::single_byte : byte_encoding::utf8);
-        EXPECT_EQ(bytes, c.ansi && !single_byte ? utf8_from_utf16(expected_text, invalid_code::kept) : c.bytes);
+        const bool own_bytes = single_byte || c.taken == kind::as_is;
+        EXPECT_EQ(bytes, own_bytes ? c.bytes : utf8_from_utf16(expected_text, invalid_code::kept));
+        if (c.taken == kind::converted && !c.bytes.empty()) {
+            EXPECT_EQ(bytes, c.bytes);
+        }
         EXPECT_EQ(widened(byte_source{bytes, encoding, single_byte ? characters : nullptr}, bytes), expected_text);
         folder.write("source.bas", c.file);
         const loaded_bytes loaded = read_source_file_bytes(folder.file("source.bas"));
