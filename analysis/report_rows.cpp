@@ -12,7 +12,7 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "text/utf8_code.h"
+#include "analysis/parallel_work.h"
 
 namespace zp {
 
@@ -65,6 +65,7 @@ struct report_layout {
     xref_model& model;
     resolved_table& table;
     std::size_t width;
+    int threads;
     std::vector<bool> folded;               // entry -> folded
     std::vector<std::uint32_t> scope_start; // written label -> its scope part in the model's characters
 
@@ -147,30 +148,39 @@ struct report_layout {
         }
         text_ranks rest_ranks;
         const std::vector<std::uint32_t> rest_rank = rank_texts(rests, rest_ranks);
-        struct item {
-            std::uint64_t ranks;  // head rank, then rest rank
-            std::uint32_t entry;
-        };
-        std::vector<item> items(table.entries.size());
-        for (std::uint32_t e = 0; e < items.size(); ++e) {
-            const table_entry& entry = table.entries[e];
-            const std::uint64_t head = head_rank[2 * entry.written_label + (folded[e] ? 1 : 0)];
-            items[e] = item{head << 32 | rest_rank[entry_rest[e]], e};
+        // Rows go to their head's group by counting, and each group sorts on its own.
+        const auto head_count = static_cast<std::uint32_t>(head_ranks.texts.size());
+        std::vector<std::uint32_t> group_start(head_count + 1, 0);
+        std::vector<std::uint32_t> entry_head(table.entries.size());
+        for (std::uint32_t e = 0; e < table.entries.size(); ++e) {
+            entry_head[e] = head_rank[2 * table.entries[e].written_label + (folded[e] ? 1 : 0)];
+            ++group_start[entry_head[e] + 1];
+        }
+        for (std::uint32_t h = 1; h <= head_count; ++h) group_start[h] += group_start[h - 1];
+        // In a group: the rest's rank, then the entry.
+        std::vector<std::uint64_t> items(table.entries.size());
+        {
+            std::vector<std::uint32_t> next(group_start.begin(), group_start.end() - 1);
+            for (std::uint32_t e = 0; e < table.entries.size(); ++e)
+                items[next[entry_head[e]]++] = std::uint64_t(rest_rank[entry_rest[e]]) << 32 | e;
         }
         const int digits = number_width();
-        std::sort(items.begin(), items.end(), [&](const item& a, const item& b) {
-            if (a.ranks == b.ranks) return a.entry < b.entry;
-            if (a.ranks >> 32 != b.ranks >> 32) return a.ranks < b.ranks;
-            const auto ra = static_cast<std::uint32_t>(a.ranks), rb = static_cast<std::uint32_t>(b.ranks);
+        const auto before = [&](std::uint64_t a, std::uint64_t b) {
+            const auto ra = static_cast<std::uint32_t>(a >> 32), rb = static_cast<std::uint32_t>(b >> 32);
+            if (ra == rb) return a < b;
             const std::uint32_t shorter = std::min(ra, rb), longer = std::max(ra, rb);
             if (longer > rest_ranks.prefix_end[shorter]) return ra < rb;
             // One name begins the other: what follows the shorter is its number.
-            const text left = rest_ranks.texts[ra] + pad_left(decimal_text(a.entry + 1), digits);
-            const text right = rest_ranks.texts[rb] + pad_left(decimal_text(b.entry + 1), digits);
+            const text left = rest_ranks.texts[ra] + pad_left(decimal_text(static_cast<std::uint32_t>(a) + 1), digits);
+            const text right = rest_ranks.texts[rb] + pad_left(decimal_text(static_cast<std::uint32_t>(b) + 1), digits);
             return left < right;
+        };
+        for_each_range(split_work(head_count, threads, 64), [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t h = begin; h < end; ++h)
+                std::sort(items.begin() + group_start[h], items.begin() + group_start[h + 1], before);
         });
         std::vector<std::uint32_t> out(items.size());
-        for (std::size_t k = 0; k < items.size(); ++k) out[k] = items[k].entry;
+        for (std::size_t k = 0; k < items.size(); ++k) out[k] = static_cast<std::uint32_t>(items[k]);
         return out;
     }
 };
@@ -200,8 +210,8 @@ std::vector<std::uint32_t> words_by_entry(resolved_table& table, std::vector<cou
 
 }  // namespace
 
-void add_report_rows(xref_model& model, resolved_table& table) {
-    report_layout layout{model, table, static_cast<std::size_t>(model.name_width), {}, {}};
+void add_report_rows(xref_model& model, resolved_table& table, int threads) {
+    report_layout layout{model, table, static_cast<std::size_t>(model.name_width), threads, {}, {}};
     layout.fold();
     const std::vector<std::uint32_t> order = layout.order();
     std::vector<counted_word> words;
@@ -222,7 +232,7 @@ void add_report_rows(xref_model& model, resolved_table& table) {
     std::size_t line_total = first_row_line;
     for (std::uint32_t e : order) {
         next_line[e] = static_cast<std::uint32_t>(line_total);
-        line_total += layout.folded[e] ? 1 : table.entries[e].reference_count;
+        line_total += layout.folded[e] ? 1 : table.states[e].reference_count;
     }
     model.lines.resize(line_total);
     table.cells.for_each([&](const reference_cell& cell) {
@@ -238,7 +248,7 @@ void add_report_rows(xref_model& model, resolved_table& table) {
         const text_view name = layout.name_of(entry);
         const bool folded = layout.folded[e];
         xref_row row{};
-        row.marker = marker_shown(label, entry.marker);
+        row.marker = marker_shown(label, table.states[e].marker);
         if (scope_part == global_scope) {
             row.scope = scope_kind::global;
         } else if (scope_part == main_scope) {
@@ -256,7 +266,7 @@ void add_report_rows(xref_model& model, resolved_table& table) {
             row.name_length = entry.name_length;
         }
         row.first_line = static_cast<std::uint32_t>(row_line);
-        row.line_count = folded ? 1 : entry.reference_count;
+        row.line_count = folded ? 1 : table.states[e].reference_count;
         if (folded) model.lines[row_line] = entry.first_line;
         row_line += row.line_count;
 

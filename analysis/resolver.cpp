@@ -16,39 +16,41 @@ text row_scope_name(text_view label) { return remove_all(lower(field(trim(label)
 
 namespace {
 
-// Entries by their key's two ids; the first entry with a key stays the one found.
-class key_index {
+// The entries of one scope label by their name ids; the first entry with a
+// key stays the one found. Each label has a table of its own: a
+// procedure's is small and stays in the cache while its lines are read.
+class label_keys {
 public:
-    std::uint32_t find(std::uint32_t label_id, std::uint32_t name_id) const {
+    std::uint32_t find(std::uint32_t name_id) const {
         if (slots_.empty()) return 0;
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = slot_of(label_id, name_id, mask); slots_[at].entry != 0; at = (at + 1) & mask)
-            if (slots_[at].name_id == name_id && slots_[at].label_id == label_id) return slots_[at].entry;
+        for (std::size_t at = slot_of(name_id, mask); slots_[at].entry != 0; at = (at + 1) & mask)
+            if (slots_[at].name_id == name_id) return slots_[at].entry;
         return 0;
     }
-    void insert(std::uint32_t label_id, std::uint32_t name_id, std::uint32_t entry) {
+    void insert(std::uint32_t name_id, std::uint32_t entry) {
         if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-        place(slot{label_id, name_id, entry});
+        place(slot{name_id, entry});
         ++used_;
     }
 
 private:
     struct slot {
-        std::uint32_t label_id, name_id;
+        std::uint32_t name_id;
         std::uint32_t entry;  // from 1; 0 marks an empty slot
     };
-    static std::size_t slot_of(std::uint32_t label_id, std::uint32_t name_id, std::size_t mask) {
-        return static_cast<std::size_t>(((std::uint64_t(label_id) << 32 | name_id) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    static std::size_t slot_of(std::uint32_t name_id, std::size_t mask) {
+        return static_cast<std::size_t>((name_id * 0x9E3779B97F4A7C15ull) >> 32) & mask;
     }
     void place(slot s) {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = slot_of(s.label_id, s.name_id, mask);
+        std::size_t at = slot_of(s.name_id, mask);
         while (slots_[at].entry != 0) at = (at + 1) & mask;
         slots_[at] = s;
     }
     void grow() {
         std::vector<slot> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, slot{0, 0, 0});
+        slots_.assign(old.empty() ? 16 : old.size() * 2, slot{0, 0});
         for (const slot& s : old)
             if (s.entry != 0) place(s);
     }
@@ -61,7 +63,7 @@ struct resolver {
     bool positions;
     xref_model& model;
     resolved_table table;
-    key_index first_entry;
+    std::vector<label_keys> keys_of_label;  // label id - 1 -> its entries
     // What the rules ask of a name id, in one place so that a word's
     // lookups meet one place in memory.
     struct name_facts {
@@ -69,10 +71,13 @@ struct resolver {
         // come again and again on its lines.
         std::uint32_t latest_label = 0, latest_entry = 0;
         std::uint32_t keys = 0;  // the keys with this name
-        // The first entry (from 1) whose scope name is this name; 0 for none.
-        std::uint32_t first_entry_with_scope_name = 0;
     };
     std::vector<name_facts> names;  // name id - 1 -> its facts
+    // Word name id - 1 -> its name_kind bits and procedure_name_bit.
+    static constexpr std::uint8_t procedure_name_bit = 8;
+    std::vector<std::uint8_t> word_bits;
+    // Name id - 1 -> the first entry (from 1) whose scope name is that name; 0 for none.
+    std::vector<std::uint32_t> first_entry_with_scope_name;
     std::vector<label_facts> labels;  // label id - 1 -> its facts
     std::unordered_map<text, std::uint32_t> label_ids, written_label_ids;
     // Texts that are no word: procedure names and scope names beyond ASCII, ids after the words'.
@@ -86,6 +91,8 @@ struct resolver {
     resolver(const program_words& p, bool with_positions, xref_model& m, text& names_of_procedures)
         : program(p), positions(with_positions), model(m), procedure_names(names_of_procedures) {
         names.assign(program.names.size(), name_facts{});
+        word_bits = program.kinds;
+        first_entry_with_scope_name.assign(program.names.size(), 0);
     }
 
     // The id of a lower-cased text: a word's own id when it is one.
@@ -101,7 +108,10 @@ struct resolver {
             if (const std::uint32_t id = find_name(program.names, bytes, hash)) return id;
         }
         const auto [at, added] = other_ids.emplace(lowered, static_cast<std::uint32_t>(program.names.size() + other_ids.size() + 1));
-        if (added) names.emplace_back();
+        if (added) {
+            names.emplace_back();
+            first_entry_with_scope_name.push_back(0);
+        }
         return at->second;
     }
 
@@ -114,6 +124,7 @@ struct resolver {
         const text lowered = lower(label);
         const auto [id_at, added] = label_ids.emplace(lowered, static_cast<std::uint32_t>(label_ids.size() + 1));
         if (added) {
+            keys_of_label.emplace_back();
             labels.push_back(label_facts{label.substr(0, 7) == u" Global", label.substr(0, 1) == u"!"});
             const text scope_name = row_scope_name(label);
             scope_name_of_label.push_back(scope_name.empty() ? 1 : id_of_lowered(scope_name) + 1);
@@ -129,7 +140,7 @@ struct resolver {
         if (facts.latest_label == label_id) return facts.latest_entry;
         // A name of one key has it as its latest.
         if (facts.keys <= 1) return 0;
-        const std::uint32_t entry = first_entry.find(label_id, name_id);
+        const std::uint32_t entry = keys_of_label[label_id - 1].find(name_id);
         if (entry != 0) {
             facts.latest_label = label_id;
             facts.latest_entry = entry;
@@ -139,32 +150,33 @@ struct resolver {
 
     // True when walking the entries from the first finds one whose scope
     // name is the word before an entry from the sixth on whose scope name is
-    // empty; the first five are always passed.
-    bool is_procedure_name(std::uint32_t name_id) const {
-        const std::uint32_t first = names[name_id - 1].first_entry_with_scope_name;
-        return first != 0 && (first_unnamed_scope_entry_from_6 == 0 || first < first_unnamed_scope_entry_from_6);
-    }
+    // empty; the first five are always passed. Entries only come after one
+    // another, so a name is one once its first entry came before such an
+    // entry, and stays one.
+    bool is_procedure_name(std::uint32_t name_id) const { return (word_bits[name_id - 1] & procedure_name_bit) != 0; }
 
     // A new entry; gives its key's length.
     int add_entry(std::uint32_t label_index, text_view name, std::uint32_t name_id, type_marker marker, int line_number,
                   bool procedure_entry = false) {
         const std::uint32_t label_id = table.labels[label_index].label_id;
         name_facts& facts = names[name_id - 1];
-        const bool new_key = facts.latest_label != label_id && (facts.keys <= 1 || first_entry.find(label_id, name_id) == 0);
+        const bool new_key = facts.latest_label != label_id && (facts.keys <= 1 || keys_of_label[label_id - 1].find(name_id) == 0);
         const auto number = static_cast<std::uint32_t>(table.entries.size() + 1);
         const std::uint32_t scope_name = scope_name_of_label[label_id - 1];
         if (scope_name == 1) {
             if (number >= 6 && first_unnamed_scope_entry_from_6 == 0) first_unnamed_scope_entry_from_6 = number;
-        } else if (names[scope_name - 2].first_entry_with_scope_name == 0) {
-            names[scope_name - 2].first_entry_with_scope_name = number;
+        } else if (first_entry_with_scope_name[scope_name - 2] == 0) {
+            first_entry_with_scope_name[scope_name - 2] = number;
+            if (scope_name - 1 <= word_bits.size() && first_unnamed_scope_entry_from_6 == 0)
+                word_bits[scope_name - 2] |= procedure_name_bit;
         }
         table.entries.push_back(table_entry{label_index, static_cast<std::uint32_t>(table.names.size()),
-                                            static_cast<std::uint32_t>(name.size()), name_id, line_number, line_number, 1, 0, marker,
-                                            procedure_entry});
+                                            static_cast<std::uint32_t>(name.size()), name_id, line_number, procedure_entry});
+        table.states.push_back(entry_state{line_number, 1, 0, marker});
         table.names.append(name);
         table.cells.push_back(reference_cell{number - 1, line_number});
         if (new_key) {
-            first_entry.insert(label_id, name_id, number);
+            keys_of_label[label_id - 1].insert(name_id, number);
             ++facts.keys;
             facts.latest_label = label_id;
             facts.latest_entry = number;
@@ -173,7 +185,7 @@ struct resolver {
     }
 
     void add_reference(std::uint32_t number, int line_number, type_marker marker) {
-        table_entry& entry = table.entries[number - 1];
+        entry_state& entry = table.states[number - 1];
         // Lines mostly arrive in ascending order: a line behind the last one is new.
         bool listed = line_number == entry.last_line;
         if (!listed && (line_number < entry.last_line || entry.sorted_list != 0)) {
@@ -193,7 +205,7 @@ struct resolver {
     // The entry's lines in ascending order, made when a line first arrives
     // below an earlier one; until then the recorded order is ascending.
     std::vector<int>& sorted_lines_of(std::uint32_t number) {
-        table_entry& entry = table.entries[number - 1];
+        entry_state& entry = table.states[number - 1];
         if (entry.sorted_list == 0) {
             std::vector<int> lines;
             lines.reserve(entry.reference_count);
@@ -231,12 +243,20 @@ struct resolver {
         const label_facts fact = labels[label_id - 1];
         const std::uint32_t global_id = table.labels[global_label].label_id;
         const int line_number = static_cast<int>(i + 1);
-        for (std::uint32_t k = begin; k < end; ++k) __builtin_prefetch(&names[share.ids[k] - 1]);
+        // What the next lines' words will ask for is fetched while this line's
+        // are handled: the facts of their names two lines ahead, the entries
+        // those facts point to one line ahead.
+        if (local + 2 < share.words_end.size())
+            for (std::uint32_t k = share.words_end[local + 1]; k < share.words_end[local + 2]; ++k)
+                __builtin_prefetch(&names[share.ids[k] - 1]);
+        if (local + 1 < share.words_end.size())
+            for (std::uint32_t k = end; k < share.words_end[local + 1]; ++k)
+                if (const std::uint32_t latest = names[share.ids[k] - 1].latest_entry) __builtin_prefetch(&table.states[latest - 1]);
         type_marker header_marker = type_marker::none;
         int longest = 0;
         for (std::uint32_t k = begin; k < end; ++k) {
             const std::uint32_t name_id = share.ids[k];
-            const std::uint8_t kind = program.kinds[name_id - 1];
+            const std::uint8_t kind = word_bits[name_id - 1] & (keyword_name | number_name);
             const statement_role role = role_of_flags(share.flags[k]);
             type_marker marker = type_marker::none;
             if (header) {
@@ -271,7 +291,7 @@ struct resolver {
                 const std::string_view word = word_at(program.lines[i], share.starts[k]);
                 table.words.push_back(counted_word{number - 1, line_number, static_cast<int>(share.columns[k]), static_cast<int>(word.size())});
             }
-            if (share.flags[k] & label_word) table.entries[number - 1].marker = type_marker::label;
+            if (share.flags[k] & label_word) table.states[number - 1].marker = type_marker::label;
         }
         return longest;
     }

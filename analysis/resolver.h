@@ -31,16 +31,22 @@ struct label_facts {
     bool main_level;    // the label begins with "!"
 };
 
-// One entry of the table, numbered by creation from 1.
+// One entry of the table, numbered by creation from 1: what it was made with.
 struct table_entry {
-    std::uint32_t written_label;               // its key's scope part
-    std::uint32_t name_start, name_length;     // its key's name part as written, in resolved_table::names
-    std::uint32_t name_id;                     // the name part's id
-    int first_line, last_line;
+    std::uint32_t written_label;            // its key's scope part
+    std::uint32_t name_start, name_length;  // its key's name part as written, in resolved_table::names
+    std::uint32_t name_id;                  // the name part's id
+    int first_line;
+    bool procedure_entry;  // a procedure's own entry, made from its header; every other one is a word's
+};
+
+// What the references change of an entry, kept apart so that the entries
+// met on a line lie close together in memory.
+struct entry_state {
+    int last_line;
     std::uint32_t reference_count;
     std::uint32_t sorted_list;  // from 1, its lines ascending in resolved_table::sorted_lines once one came out of order
     type_marker marker;
-    bool procedure_entry;  // a procedure's own entry, made from its header; every other one is a word's
 };
 
 struct reference_cell {
@@ -56,6 +62,7 @@ struct counted_word {
 struct resolved_table {
     std::vector<written_label> labels;
     std::vector<table_entry> entries;
+    std::vector<entry_state> states;  // entry - 1 -> its state
     text names;
     chunked_array<reference_cell> cells;       // every line reference, in the order recorded
     std::vector<std::vector<int>> sorted_lines;
