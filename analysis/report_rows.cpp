@@ -9,6 +9,7 @@
 #include "analysis/report_rows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 
@@ -195,6 +196,22 @@ shown_marker marker_shown(text_view label, type_marker marker) {
     return label.substr(0, 7) == u" Global" ? shown_marker::none : shown_marker::undeclared;
 }
 
+// Leaves the first of each line in lines[0, count), in their order; gives how many.
+std::uint32_t keep_each_line_once(int* lines, std::uint32_t count) {
+    // Lines mostly come in ascending order, where a line again is the one before.
+    if (std::is_sorted(lines, lines + count)) return static_cast<std::uint32_t>(std::unique(lines, lines + count) - lines);
+    std::vector<std::pair<int, std::uint32_t>> seen(count);
+    for (std::uint32_t k = 0; k < count; ++k) seen[k] = {lines[k], k};
+    std::sort(seen.begin(), seen.end());
+    std::vector<bool> first(count, false);
+    for (std::uint32_t k = 0; k < count; ++k)
+        if (k == 0 || seen[k].first != seen[k - 1].first) first[seen[k].second] = true;
+    std::uint32_t out = 0;
+    for (std::uint32_t k = 0; k < count; ++k)
+        if (first[k]) lines[out++] = lines[k];
+    return out;
+}
+
 // The counted words of each entry, in the order counted; `first[e]` to
 // `first[e + 1]` are entry e's.
 std::vector<std::uint32_t> words_by_entry(resolved_table& table, std::vector<counted_word>& sorted) {
@@ -226,19 +243,29 @@ void add_report_rows(xref_model& model, resolved_table& table, int threads) {
     const auto names_base = static_cast<std::uint32_t>(model.characters.size());
     model.characters.append(table.names);
 
-    // One pass over the cells puts each row's lines in their place.
-    std::vector<std::uint32_t> next_line(table.entries.size());
+    // One pass over the cells puts each row's lines in their place; each
+    // row then keeps every line once, where it came first.
+    std::vector<std::uint32_t> raw_count(table.entries.size(), 0);
+    table.cells.for_each([&](const reference_cell& cell) { ++raw_count[cell.entry]; });
+    std::vector<std::uint32_t> block_start(table.entries.size()), next_line(table.entries.size());
     const std::size_t first_row_line = model.lines.size();
     std::size_t line_total = first_row_line;
     for (std::uint32_t e : order) {
-        next_line[e] = static_cast<std::uint32_t>(line_total);
-        line_total += layout.folded[e] ? 1 : table.states[e].reference_count;
+        block_start[e] = next_line[e] = static_cast<std::uint32_t>(line_total);
+        line_total += layout.folded[e] ? 1 : raw_count[e];
     }
     model.lines.resize(line_total);
     table.cells.for_each([&](const reference_cell& cell) {
         if (!layout.folded[cell.entry]) model.lines[next_line[cell.entry]++] = cell.line;
     });
     table.cells.clear();
+    std::vector<std::uint32_t> kept(table.entries.size(), 1);
+    for_each_range(split_work(order.size(), threads, 1 << 12), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::uint32_t e = order[k];
+            if (!layout.folded[e]) kept[e] = keep_each_line_once(model.lines.data() + block_start[e], raw_count[e]);
+        }
+    });
     std::size_t row_line = first_row_line;
     model.rows.reserve(model.rows.size() + order.size());
     for (std::uint32_t e : order) {
@@ -248,7 +275,7 @@ void add_report_rows(xref_model& model, resolved_table& table, int threads) {
         const text_view name = layout.name_of(entry);
         const bool folded = layout.folded[e];
         xref_row row{};
-        row.marker = marker_shown(label, table.states[e].marker);
+        row.marker = marker_shown(label, table.markers[e]);
         if (scope_part == global_scope) {
             row.scope = scope_kind::global;
         } else if (scope_part == main_scope) {
@@ -266,8 +293,9 @@ void add_report_rows(xref_model& model, resolved_table& table, int threads) {
             row.name_length = entry.name_length;
         }
         row.first_line = static_cast<std::uint32_t>(row_line);
-        row.line_count = folded ? 1 : table.states[e].reference_count;
+        row.line_count = kept[e];
         if (folded) model.lines[row_line] = entry.first_line;
+        else std::memmove(model.lines.data() + row_line, model.lines.data() + block_start[e], kept[e] * sizeof(int));
         row_line += row.line_count;
 
         row.first_position = static_cast<std::uint32_t>(model.positions.size());
@@ -284,6 +312,7 @@ void add_report_rows(xref_model& model, resolved_table& table, int threads) {
         row.position_count = static_cast<std::uint32_t>(model.positions.size()) - row.first_position;
         model.rows.push_back(row);
     }
+    model.lines.resize(row_line);
     table.names = text();
 }
 
