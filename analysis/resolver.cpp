@@ -60,7 +60,7 @@ private:
 };
 
 struct resolver {
-    const program_words& program;
+    program_words& program;
     bool positions;
     xref_model& model;
     resolved_table table;
@@ -85,7 +85,7 @@ struct resolver {
 
     text& procedure_names;
 
-    resolver(const program_words& p, bool with_positions, xref_model& m, text& names_of_procedures)
+    resolver(program_words& p, bool with_positions, xref_model& m, text& names_of_procedures)
         : program(p), positions(with_positions), model(m), procedure_names(names_of_procedures) {
         name_slots.resize(program.names.size());
         for (std::size_t k = 0; k < name_slots.size(); ++k) name_slots[k] = std::uint32_t{program.kinds[k]} << kind_shift;
@@ -280,7 +280,7 @@ struct resolver {
         std::size_t first_open = 0;  // procedures from here on wait for their block end
         const std::size_t line_count = program.lines.size();
         const std::size_t progress_step = std::max<std::size_t>(line_count / 50, 1);
-        for (const word_share& share : program.shares) {
+        for (word_share& share : program.shares) {
             auto header = share.headers.begin();
             for (std::size_t i = share.first_line; i < share.end_line; ++i) {
                 if (progress && i % progress_step == 0) progress(static_cast<int>(10 + 85 * i / line_count));
@@ -302,6 +302,8 @@ struct resolver {
                     model.entry_width = std::max(model.entry_width, scan(share, i, scope, (classes & procedure_start_line) != 0));
                 }
             }
+            // The main pass is the last to read a share's words.
+            share = word_share();
         }
         finish_census();
     }
@@ -338,7 +340,7 @@ struct resolver {
 
 }  // namespace
 
-resolved_table resolve(const program_words& program, bool positions, xref_model& model, text& procedure_names,
+resolved_table resolve(program_words& program, bool positions, xref_model& model, text& procedure_names,
                        const std::function<void(int)>& progress) {
     resolver r(program, positions, model, procedure_names);
     r.run(progress);

@@ -68,7 +68,8 @@ text row_scope_name(text_view label);
 
 // Runs the passes: fills the model's line count, census, procedures (their
 // names in `procedure_names`), name and entry widths, and gives the table.
-resolved_table resolve(const program_words& program, bool positions, xref_model& model, text& procedure_names,
+// Each share's words are freed as soon as the last pass is done with them.
+resolved_table resolve(program_words& program, bool positions, xref_model& model, text& procedure_names,
                        const std::function<void(int)>& progress);
 
 }  // namespace zp
