@@ -123,8 +123,6 @@ struct report_layout {
             heads.push_back(fold_letters(table.labels[label].label));
             heads.push_back(fold_letters(text(scope_part(label)) + u"  "));
         }
-        text_ranks head_ranks;
-        const std::vector<std::uint32_t> head_rank = rank_texts(heads, head_ranks);
         // A word's entry rests on its name id; a procedure's on its name as written.
         std::vector<text> rests{u"   "};
         std::vector<std::uint32_t> rest_of_name(table.word_names.size() + 1, 0);
@@ -147,8 +145,15 @@ struct report_layout {
                 entry_rest[e] = at->second;
             }
         }
-        text_ranks rest_ranks;
-        const std::vector<std::uint32_t> rest_rank = rank_texts(rests, rest_ranks);
+        // The two rankings, each on a thread of its own.
+        text_ranks head_ranks, rest_ranks;
+        std::vector<std::uint32_t> head_rank, rest_rank;
+        for_each_range(split_work(2, threads, 1), [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                if (k == 0) head_rank = rank_texts(heads, head_ranks);
+                else rest_rank = rank_texts(rests, rest_ranks);
+            }
+        });
         // Rows go to their head's group by counting, and each group sorts on its own.
         const auto head_count = static_cast<std::uint32_t>(head_ranks.texts.size());
         std::vector<std::uint32_t> group_start(head_count + 1, 0);
