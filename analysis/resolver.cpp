@@ -112,14 +112,16 @@ struct resolver {
         return at->second;
     }
 
-    // The index of a written label, its id made when it is new.
+    // The index of a written label, its id made when it is new. A label is
+    // its scope padded to the name width, so the scope stands for it, and
+    // its lower-cased scope for its id.
     std::uint32_t written_label_of(text_view scope) {
+        text written(scope);
+        const auto found = written_label_ids.find(written);
+        if (found != written_label_ids.end()) return found->second;
         text label = pad_right(scope, model.name_width);
         label.append(u"\\ ");
-        const auto found = written_label_ids.find(label);
-        if (found != written_label_ids.end()) return found->second;
-        const text lowered = lower(label);
-        const auto [id_at, added] = label_ids.emplace(lowered, static_cast<std::uint32_t>(label_ids.size() + 1));
+        const auto [id_at, added] = label_ids.emplace(lower(scope), static_cast<std::uint32_t>(label_ids.size() + 1));
         if (added) {
             keys_of_label.emplace_back();
             labels.push_back(label_facts{label.substr(0, 7) == u" Global", label.substr(0, 1) == u"!"});
@@ -128,7 +130,7 @@ struct resolver {
         }
         const auto index = static_cast<std::uint32_t>(table.labels.size());
         table.labels.push_back(written_label{std::move(label), id_at->second});
-        written_label_ids.emplace(table.labels.back().label, index);
+        written_label_ids.emplace(std::move(written), index);
         return index;
     }
 
