@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <unordered_map>
 
 #include "analysis/parallel_work.h"
+#include "analysis/text_ids.h"
 
 namespace zp {
 
@@ -35,9 +35,18 @@ struct text_ranks {
 
 // Ranks `texts` (which it takes); gives each input's rank.
 std::vector<std::uint32_t> rank_texts(std::vector<text>& inputs, text_ranks& ranks) {
+    // The first four units of each text, packed in order, settle most comparisons.
+    std::vector<std::uint64_t> leading(inputs.size());
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        std::uint64_t packed = 0;
+        for (std::size_t u = 0; u < 4; ++u) packed = packed << 16 | (u < inputs[k].size() ? inputs[k][u] : 0u);
+        leading[k] = packed;
+    }
     std::vector<std::uint32_t> order(inputs.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return inputs[a] < inputs[b]; });
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return leading[a] != leading[b] ? leading[a] < leading[b] : inputs[a] < inputs[b];
+    });
     std::vector<std::uint32_t> rank_of(inputs.size());
     for (std::uint32_t k : order) {
         if (ranks.texts.empty() || ranks.texts.back() != inputs[k]) ranks.texts.push_back(std::move(inputs[k]));
@@ -118,15 +127,16 @@ struct report_layout {
         for (std::uint32_t label = 0; label < table.labels.size(); ++label)
             if (label_has_backslash_in_scope(label)) return order_by_texts();
         // Heads: a label, or for a folded entry its scope part and two spaces; rests: a name, or three spaces.
+        // Both heads of a label begin with its scope part, as long as every
+        // other; after it a folded entry's head has a space where the other
+        // has the backslash: heads rank by their scope part, the folded first.
         std::vector<text> heads;
-        for (std::uint32_t label = 0; label < table.labels.size(); ++label) {
-            heads.push_back(fold_letters(table.labels[label].label));
-            heads.push_back(fold_letters(text(scope_part(label)) + u"  "));
-        }
+        for (std::uint32_t label = 0; label < table.labels.size(); ++label) heads.push_back(fold_letters(scope_part(label)));
         // A word's entry rests on its name id; a procedure's on its name as written.
         std::vector<text> rests{u"   "};
         std::vector<std::uint32_t> rest_of_name(table.word_names.size() + 1, 0);
-        std::unordered_map<text, std::uint32_t> rest_of_text;
+        text_ids procedure_rests;  // a procedure's name as written -> its rest + 1
+        std::vector<std::uint32_t> rest_of_procedure{0};
         std::vector<std::uint32_t> entry_rest(table.entries.size());
         for (std::uint32_t e = 0; e < table.entries.size(); ++e) {
             const table_entry& entry = table.entries[e];
@@ -140,9 +150,14 @@ struct report_layout {
                 }
                 entry_rest[e] = rest;
             } else {
-                const auto [at, added] = rest_of_text.emplace(fold_letters(name_of(entry)), static_cast<std::uint32_t>(rests.size()));
-                if (added) rests.push_back(at->first);
-                entry_rest[e] = at->second;
+                bool added = false;
+                const text folded_name = fold_letters(name_of(entry));
+                const std::uint32_t id = procedure_rests.add(folded_name, added);
+                if (added) {
+                    rest_of_procedure.push_back(static_cast<std::uint32_t>(rests.size()));
+                    rests.push_back(folded_name);
+                }
+                entry_rest[e] = rest_of_procedure[id];
             }
         }
         // The two rankings, each on a thread of its own.
@@ -155,11 +170,11 @@ struct report_layout {
             }
         });
         // Rows go to their head's group by counting, and each group sorts on its own.
-        const auto head_count = static_cast<std::uint32_t>(head_ranks.texts.size());
+        const auto head_count = static_cast<std::uint32_t>(2 * head_ranks.texts.size());
         std::vector<std::uint32_t> group_start(head_count + 1, 0);
         std::vector<std::uint32_t> entry_head(table.entries.size());
         for (std::uint32_t e = 0; e < table.entries.size(); ++e) {
-            entry_head[e] = head_rank[2 * table.entries[e].written_label + (folded[e] ? 1 : 0)];
+            entry_head[e] = 2 * head_rank[table.entries[e].written_label] + (folded[e] ? 0 : 1);
             ++group_start[entry_head[e] + 1];
         }
         for (std::uint32_t h = 1; h <= head_count; ++h) group_start[h] += group_start[h - 1];
