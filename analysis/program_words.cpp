@@ -139,19 +139,34 @@ void cut_words(const byte_source& source, bool positions, int threads, program_w
     });
 }
 
-void merge_share_names(program_words& out) {
+void merge_share_names(program_words& out, int threads) {
+    // The names are parted by their hash, and each part is merged on a
+    // thread of its own; the parts then follow one another in the program's table.
     const std::size_t share_count = out.shares.size();
-    std::vector<std::vector<std::uint32_t>> program_ids(share_count);
-    for (std::size_t k = 0; k < share_count; ++k) {
-        const name_table& local = out.shares[k].local_names;
-        std::vector<std::uint32_t>& ids = program_ids[k];
-        ids.resize(local.size() + 1, 0);
-        for (std::uint32_t id = 1; id <= local.size(); ++id) ids[id] = add_name(out.names, local.name(id), local.hashes[id - 1]);
+    const std::size_t part_count = static_cast<std::size_t>(std::clamp(thread_count(threads), 1, 64));
+    const auto part_of = [&](std::uint32_t hash) { return static_cast<std::size_t>((std::uint64_t{hash} * part_count) >> 32); };
+    std::vector<name_table> parts(part_count);
+    std::vector<std::vector<std::uint32_t>> program_ids(share_count);  // a share's id -> its id in its part, then in the program
+    for (std::size_t k = 0; k < share_count; ++k) program_ids[k].resize(out.shares[k].local_names.size() + 1, 0);
+    for_each_range(work_ranges{part_count, part_count, 1}, [&](std::size_t p, std::size_t, std::size_t) {
+        for (std::size_t k = 0; k < share_count; ++k) {
+            const name_table& local = out.shares[k].local_names;
+            for (std::uint32_t id = 1; id <= local.size(); ++id)
+                if (part_of(local.hashes[id - 1]) == p) program_ids[k][id] = add_name(parts[p], local.name(id), local.hashes[id - 1]);
+        }
+    });
+    std::vector<std::uint32_t> part_base(part_count + 1, 0);
+    for (std::size_t p = 0; p < part_count; ++p) {
+        for (std::uint32_t id = 1; id <= parts[p].size(); ++id) add_name(out.names, parts[p].name(id), parts[p].hashes[id - 1]);
+        part_base[p + 1] = static_cast<std::uint32_t>(out.names.size());
+        parts[p] = name_table();
     }
     // Every share on a thread of its own, as the words were cut.
     for_each_range(work_ranges{share_count, share_count, 1}, [&](std::size_t k, std::size_t, std::size_t) {
         word_share& share = out.shares[k];
-        for (std::uint32_t& id : share.ids) id = program_ids[k][id];
+        std::vector<std::uint32_t>& ids = program_ids[k];
+        for (std::uint32_t id = 1; id < ids.size(); ++id) ids[id] += part_base[part_of(share.local_names.hashes[id - 1])];
+        for (std::uint32_t& id : share.ids) id = ids[id];
         share.local_names = name_table();
     });
 }
@@ -173,7 +188,7 @@ program_words cut_program(const byte_source& source, const keyword_list& keyword
     cut_lines(source.bytes, threads, out);
     cut_words(source, positions, threads, out);
     // The shares' ids become the program's, then what each distinct name is is worked out once.
-    merge_share_names(out);
+    merge_share_names(out, threads);
     find_name_kinds(keywords, threads, out);
     return out;
 }

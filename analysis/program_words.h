@@ -70,9 +70,10 @@ void cut_lines(std::string_view source, int threads, program_words& out);
 // 2. The classes of every line, and the shares' words with each share's own
 // name ids (in its local_names).
 void cut_words(const byte_source& source, bool positions, int threads, program_words& out);
-// 3. The shares' names looked up in the program's table in share order, and
-// every word given the program's id; the shares' own tables are emptied.
-void merge_share_names(program_words& out);
+// 3. The shares' names merged into the program's table (parted by their
+// hash, a part on each thread), and every word given the program's id; the
+// shares' own tables are emptied.
+void merge_share_names(program_words& out, int threads);
 // 4. What each of the program's names is (kinds).
 void find_name_kinds(const keyword_list& keywords, int threads, program_words& out);
 
