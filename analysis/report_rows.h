@@ -11,7 +11,7 @@
 namespace zp {
 
 // Appends the rows to the model; reads the model's name width. The table's
-// cells and words are used up.
-void add_report_rows(xref_model& model, resolved_table& table);
+// cells and words are used up. The groups of rows sort on `threads` threads.
+void add_report_rows(xref_model& model, resolved_table& table, int threads);
 
 }  // namespace zp

@@ -31,15 +31,12 @@ struct label_facts {
     bool main_level;    // the label begins with "!"
 };
 
-// One entry of the table, numbered by creation from 1.
+// One entry of the table, numbered by creation from 1: what it was made with.
 struct table_entry {
-    std::uint32_t written_label;               // its key's scope part
-    std::uint32_t name_start, name_length;     // its key's name part as written, in resolved_table::names
-    std::uint32_t name_id;                     // the name part's id
-    int first_line, last_line;
-    std::uint32_t reference_count;
-    std::uint32_t sorted_list;  // from 1, its lines ascending in resolved_table::sorted_lines once one came out of order
-    type_marker marker;
+    std::uint32_t written_label;            // its key's scope part
+    std::uint32_t name_start, name_length;  // its key's name part as written, in resolved_table::names
+    std::uint32_t name_id;                  // the name part's id
+    int first_line;
     bool procedure_entry;  // a procedure's own entry, made from its header; every other one is a word's
 };
 
@@ -56,9 +53,10 @@ struct counted_word {
 struct resolved_table {
     std::vector<written_label> labels;
     std::vector<table_entry> entries;
+    std::vector<type_marker> markers;  // entry - 1 -> its marker
     text names;
-    chunked_array<reference_cell> cells;       // every line reference, in the order recorded
-    std::vector<std::vector<int>> sorted_lines;
+    // Every line reference, in the order recorded, a line again for an entry too.
+    chunked_array<reference_cell> cells;
     chunked_array<counted_word> words;         // with positions: every counted word
     name_table word_names;  // the texts of the words' name ids, handed on by the front
 };
@@ -70,7 +68,8 @@ text row_scope_name(text_view label);
 
 // Runs the passes: fills the model's line count, census, procedures (their
 // names in `procedure_names`), name and entry widths, and gives the table.
-resolved_table resolve(const program_words& program, bool positions, xref_model& model, text& procedure_names,
+// Each share's words are freed as soon as the last pass is done with them.
+resolved_table resolve(program_words& program, bool positions, xref_model& model, text& procedure_names,
                        const std::function<void(int)>& progress);
 
 }  // namespace zp
