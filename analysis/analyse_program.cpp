@@ -31,7 +31,7 @@ xref_model analyse(const byte_source& source, std::string* owned_bytes, const ke
         table.word_names = std::move(words.names);
     }  // the words and lines go before the rows are made, and the source with them when the analysis owns it
     if (owned_bytes != nullptr) *owned_bytes = std::string();
-    add_report_rows(model, table);
+    add_report_rows(model, table, thread_count(options.threads));
     add_procedure_names(model, procedure_names);
     if (options.progress) options.progress(100);
     return model;
