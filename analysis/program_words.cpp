@@ -22,46 +22,6 @@ bool has_byte_above_ascii(std::string_view bytes) {
     return false;
 }
 
-// The lines that begin in each share of the bytes, joined in order.
-void cut_lines(std::string_view source, int threads, program_words& out) {
-    const work_ranges shares = split_work(source.size(), threads, smallest_byte_share);
-    std::vector<std::vector<std::string_view>> found(shares.count);
-    // Each share keeps its copies where they stay: a deque moves none of its strings.
-    out.line_storage.resize(shares.count);
-    for_each_range(shares, [&](std::size_t k, std::size_t begin, std::size_t end) {
-        std::vector<std::string_view>& lines = found[k];
-        std::size_t start = begin;
-        if (begin != 0) {  // a line begins right after an LF
-            start = source.find('\n', begin - 1);
-            if (start == std::string_view::npos) return;
-            ++start;
-        }
-        while (start < end) {
-            std::size_t lf = source.find('\n', start);
-            const bool last = lf == std::string_view::npos;
-            if (last) lf = source.size();
-            std::string_view line = source.substr(start, lf - start);
-            // Mostly a CR stands only at a line's end (CR LF); one inside the line means a copy.
-            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            if (line.find('\r') != std::string_view::npos) {
-                std::string& copy = out.line_storage[k].emplace_back(line);
-                copy.erase(std::remove(copy.begin(), copy.end(), '\r'), copy.end());
-                line = copy;
-            }
-            if (!last || !line.empty()) lines.push_back(line);
-            if (last) return;
-            start = lf + 1;
-        }
-    });
-    std::size_t total = 0;
-    for (const auto& share_lines : found) total += share_lines.size();
-    out.lines.reserve(total);
-    for (auto& share_lines : found) {
-        out.lines.insert(out.lines.end(), share_lines.begin(), share_lines.end());
-        share_lines = {};
-    }
-}
-
 // The words of one share of the lines.
 struct share_cutter {
     const byte_source& source;
@@ -129,9 +89,47 @@ std::string_view word_at(std::string_view line, std::uint32_t start) {
     return line.substr(start, end - start);
 }
 
-program_words cut_program(const byte_source& source, const keyword_list& keywords, bool positions, int threads) {
-    program_words out;
-    cut_lines(source.bytes, threads, out);
+// The lines that begin in each share of the bytes, joined in order.
+void cut_lines(std::string_view source, int threads, program_words& out) {
+    const work_ranges shares = split_work(source.size(), threads, smallest_byte_share);
+    std::vector<std::vector<std::string_view>> found(shares.count);
+    // Each share keeps its copies where they stay: a deque moves none of its strings.
+    out.line_storage.resize(shares.count);
+    for_each_range(shares, [&](std::size_t k, std::size_t begin, std::size_t end) {
+        std::vector<std::string_view>& lines = found[k];
+        std::size_t start = begin;
+        if (begin != 0) {  // a line begins right after an LF
+            start = source.find('\n', begin - 1);
+            if (start == std::string_view::npos) return;
+            ++start;
+        }
+        while (start < end) {
+            std::size_t lf = source.find('\n', start);
+            const bool last = lf == std::string_view::npos;
+            if (last) lf = source.size();
+            std::string_view line = source.substr(start, lf - start);
+            // Mostly a CR stands only at a line's end (CR LF); one inside the line means a copy.
+            while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (line.find('\r') != std::string_view::npos) {
+                std::string& copy = out.line_storage[k].emplace_back(line);
+                copy.erase(std::remove(copy.begin(), copy.end(), '\r'), copy.end());
+                line = copy;
+            }
+            if (!last || !line.empty()) lines.push_back(line);
+            if (last) return;
+            start = lf + 1;
+        }
+    });
+    std::size_t total = 0;
+    for (const auto& share_lines : found) total += share_lines.size();
+    out.lines.reserve(total);
+    for (auto& share_lines : found) {
+        out.lines.insert(out.lines.end(), share_lines.begin(), share_lines.end());
+        share_lines = {};
+    }
+}
+
+void cut_words(const byte_source& source, bool positions, int threads, program_words& out) {
     const std::size_t line_count = out.lines.size();
     out.classes.resize(line_count);
     const work_ranges shares = split_work(line_count, threads, smallest_line_share);
@@ -143,22 +141,26 @@ program_words cut_program(const byte_source& source, const keyword_list& keyword
         share.end_line = end;
     });
     for_each_range(shares, [&](std::size_t k, std::size_t, std::size_t) { share_cutter{source, out, positions, out.shares[k]}.cut(); });
+}
 
-    // The shares' ids become the program's: each share's names are looked up
-    // in the program's table in share order, then every word takes its new id.
-    std::vector<std::vector<std::uint32_t>> program_ids(shares.count);
-    for (std::size_t k = 0; k < shares.count; ++k) {
+void merge_share_names(program_words& out) {
+    const std::size_t share_count = out.shares.size();
+    std::vector<std::vector<std::uint32_t>> program_ids(share_count);
+    for (std::size_t k = 0; k < share_count; ++k) {
         const name_table& local = out.shares[k].local_names;
         std::vector<std::uint32_t>& ids = program_ids[k];
         ids.resize(local.size() + 1, 0);
         for (std::uint32_t id = 1; id <= local.size(); ++id) ids[id] = add_name(out.names, local.name(id), local.hashes[id - 1]);
     }
-    for_each_range(shares, [&](std::size_t k, std::size_t, std::size_t) {
+    // Every share on a thread of its own, as the words were cut.
+    for_each_range(work_ranges{share_count, share_count, 1}, [&](std::size_t k, std::size_t, std::size_t) {
         word_share& share = out.shares[k];
         for (std::uint32_t& id : share.ids) id = program_ids[k][id];
         share.local_names = name_table();
     });
-    // What each distinct name is, worked out once.
+}
+
+void find_name_kinds(const keyword_list& keywords, int threads, program_words& out) {
     out.kinds.resize(out.names.size());
     for_each_range(split_work(out.names.size(), threads, 1 << 12), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t id = begin + 1; id <= end; ++id) {
@@ -168,6 +170,15 @@ program_words cut_program(const byte_source& source, const keyword_list& keyword
                                                           (is_number_literal(lowered) ? number_name : 0));
         }
     });
+}
+
+program_words cut_program(const byte_source& source, const keyword_list& keywords, bool positions, int threads) {
+    program_words out;
+    cut_lines(source.bytes, threads, out);
+    cut_words(source, positions, threads, out);
+    // The shares' ids become the program's, then what each distinct name is is worked out once.
+    merge_share_names(out);
+    find_name_kinds(keywords, threads, out);
     return out;
 }
 

@@ -58,8 +58,21 @@ struct program_words {
 
 // Source line i is element i - 1: the text before each LF with every CR
 // removed. Text after the last LF that is not empty once its CRs are
-// removed is one more line.
+// removed is one more line. Runs the four steps below in order.
 program_words cut_program(const byte_source& source, const keyword_list& keywords, bool positions, int threads);
+
+// The steps of cut_program, each on `threads` threads, for whoever wants to
+// see what each costs:
+// 1. The lines of the source and their storage, every CR removed.
+void cut_lines(std::string_view source, int threads, program_words& out);
+// 2. The classes of every line, and the shares' words with each share's own
+// name ids (in its local_names).
+void cut_words(const byte_source& source, bool positions, int threads, program_words& out);
+// 3. The shares' names looked up in the program's table in share order, and
+// every word given the program's id; the shares' own tables are emptied.
+void merge_share_names(program_words& out);
+// 4. What each of the program's names is (kinds).
+void find_name_kinds(const keyword_list& keywords, int threads, program_words& out);
 
 // The word that begins at `start` of a line.
 std::string_view word_at(std::string_view line, std::uint32_t start);
