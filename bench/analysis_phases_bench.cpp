@@ -82,12 +82,40 @@ bool dense_of(const benchmark::State& state) { return state.range(0) != 0; }
 // Argument 1: the threads, 0 for the default count.
 int threads_of(const benchmark::State& state) { return zp::thread_count(static_cast<int>(state.range(1))); }
 
-// The program's front made up to the step before the one timed.
-zp::program_words front_before(const zp::byte_source& source, int threads, int steps) {
+// Times `step` over an input that `make` makes before each run; the input
+// and what the step made of it are freed after the run, untimed too.
+template <typename Make, typename Step>
+void time_step(benchmark::State& state, Make make, Step step) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto input = make();
+        state.ResumeTiming();
+        step(input);
+        state.PauseTiming();
+        { const auto freed = std::move(input); }
+        state.ResumeTiming();
+    }
+}
+
+// The resolver's table and model, as the rows are made from them.
+struct resolved {
+    zp::xref_model model;
+    zp::resolved_table table;
+};
+
+// The front's first steps: the lines, and with `words` the words too.
+zp::program_words front_cut(const zp::byte_source& source, int threads, bool words) {
     zp::program_words front;
-    if (steps >= 1) zp::cut_lines(source.bytes, threads, front);
-    if (steps >= 2) zp::cut_words(source, false, threads, front);
+    zp::cut_lines(source.bytes, threads, front);
+    if (words) zp::cut_words(source, false, threads, front);
     return front;
+}
+
+resolved resolved_front(const zp::program_words& front) {
+    resolved out;
+    zp::text procedure_names;
+    out.table = zp::resolve(front, false, out.model, procedure_names, {});
+    return out;
 }
 
 void read(benchmark::State& state) {
@@ -98,78 +126,51 @@ void read(benchmark::State& state) {
 void lines(benchmark::State& state) {
     const zp::byte_source source = program_source(dense_of(state));
     const int threads = threads_of(state);
-    for (auto _ : state) {
-        zp::program_words front;
+    time_step(state, [] { return zp::program_words(); }, [&](zp::program_words& front) {
         zp::cut_lines(source.bytes, threads, front);
         benchmark::DoNotOptimize(front.lines.size());
-        state.PauseTiming();
-        front = {};
-        state.ResumeTiming();
-    }
+    });
 }
 
 void words(benchmark::State& state) {
     const zp::byte_source source = program_source(dense_of(state));
     const int threads = threads_of(state);
-    for (auto _ : state) {
-        state.PauseTiming();
-        zp::program_words front = front_before(source, threads, 1);
-        state.ResumeTiming();
+    time_step(state, [&] { return front_cut(source, threads, false); }, [&](zp::program_words& front) {
         zp::cut_words(source, false, threads, front);
         benchmark::DoNotOptimize(front.shares.size());
-        state.PauseTiming();
-        front = {};
-        state.ResumeTiming();
-    }
+    });
 }
 
 void intern(benchmark::State& state) {
     const zp::byte_source source = program_source(dense_of(state));
     const int threads = threads_of(state);
-    for (auto _ : state) {
-        state.PauseTiming();
-        zp::program_words front = front_before(source, threads, 2);
-        state.ResumeTiming();
+    time_step(state, [&] { return front_cut(source, threads, true); }, [&](zp::program_words& front) {
         zp::merge_share_names(front);
         zp::find_name_kinds(keywords(), threads, front);
         benchmark::DoNotOptimize(front.kinds.size());
-        state.PauseTiming();
-        front = {};
-        state.ResumeTiming();
-    }
+    });
 }
 
 void resolve(benchmark::State& state) {
     const zp::program_words& front = program_front(dense_of(state));
-    for (auto _ : state) {
-        zp::xref_model model;
-        zp::text procedure_names;
-        zp::resolved_table table = zp::resolve(front, false, model, procedure_names, {});
-        benchmark::DoNotOptimize(table.entries.size());
-        state.PauseTiming();
-        table = {};
-        model = {};
-        state.ResumeTiming();
-    }
+    time_step(state, [] { return resolved(); }, [&](resolved& out) {
+        out = resolved_front(front);
+        benchmark::DoNotOptimize(out.table.entries.size());
+    });
 }
 
 void rows(benchmark::State& state) {
     const zp::program_words& front = program_front(dense_of(state));
     const int threads = threads_of(state);
-    for (auto _ : state) {
-        state.PauseTiming();
-        zp::xref_model model;
-        zp::text procedure_names;
-        zp::resolved_table table = zp::resolve(front, false, model, procedure_names, {});
-        table.word_names = front.names;
-        state.ResumeTiming();
-        zp::add_report_rows(model, table, threads);
-        benchmark::DoNotOptimize(model.rows.size());
-        state.PauseTiming();
-        table = {};
-        model = {};
-        state.ResumeTiming();
-    }
+    const auto front_resolved = [&] {
+        resolved out = resolved_front(front);
+        out.table.word_names = front.names;  // as the analysis hands them on
+        return out;
+    };
+    time_step(state, front_resolved, [&](resolved& out) {
+        zp::add_report_rows(out.model, out.table, threads);
+        benchmark::DoNotOptimize(out.model.rows.size());
+    });
 }
 
 // The report formatted and encoded as for standard output, the bytes counted.

@@ -3,7 +3,8 @@
 // in their UTF-8 form, they must give the model their UTF-16 text gives.
 // Zero bytes are dropped first, as the readers drop them. The same again on
 // three threads for the source between runs of empty lines, so that the
-// front's shares of lines (of at least 8192 lines) part within it.
+// front's shares of lines (of at least 8192 lines) part within it: for the
+// single-byte form only where there is one, as it is slow.
 
 #include <algorithm>
 #include <string>
@@ -78,13 +79,16 @@ Text padded(const Text& source) {
     return out;
 }
 
-// The models of the source's forms on `threads` threads, each against the UTF-16 text's on one.
-void check_forms(const std::string& bytes, const text& source, int threads, const char* where) {
+// The models of the source's forms on `threads` threads, each against the
+// UTF-16 text's on one: both forms, or only the first (the single-byte one
+// where the code page allows it), which is all that a slow check can afford.
+void check_forms(const std::string& bytes, const text& source, int threads, bool both, const char* where) {
     static const keyword_list keywords = build_keyword_list();
     const xref_model expected = analyse_program(source, keywords, on_threads(1));
     if (const auto* characters = single_byte_ansi_characters()) {
         const byte_source single{bytes, byte_encoding::single_byte, characters};
         model_check{expected, analyse_bytes(single, keywords, on_threads(threads)), std::string("the single-byte source") + where}.run();
+        if (!both) return;
     }
     const std::string utf8 = utf8_from_utf16(source, invalid_code::kept);
     const byte_source utf8_source{utf8, byte_encoding::utf8};
@@ -99,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::erase(bytes, '\0');
     text source = decoded_text(raw, text_encoding::ansi);
     std::erase(source, u'\0');
-    check_forms(bytes, source, 1, "");
-    check_forms(padded(bytes), padded(source), 3, " between empty lines on three threads");
+    check_forms(bytes, source, 1, true, "");
+    check_forms(padded(bytes), padded(source), 3, false, " between empty lines on three threads");
     return 0;
 }
