@@ -11,22 +11,6 @@ namespace zp {
 
 namespace {
 
-constexpr text_view name_start_characters = u"zyxwvutsrqponmlkjihgfedcba_ZYXWVUTSRQPONMLKJIHGFEDCBA";
-constexpr text_view type_suffix_characters = u"$&%!";
-// Besides the name's first characters and the type suffixes: digits and ".#@".
-constexpr text_view other_word_characters = u"9876543210.#@";
-
-constexpr std::array<bool, 128> ascii_set(std::initializer_list<text_view> parts) {
-    std::array<bool, 128> table{};
-    for (text_view part : parts)
-        for (char16_t c : part) table[c] = true;
-    return table;
-}
-
-constexpr std::array<bool, 128> word_characters = ascii_set({name_start_characters, type_suffix_characters, other_word_characters});
-constexpr std::array<bool, 128> name_starts = ascii_set({name_start_characters});
-constexpr std::array<bool, 128> type_suffixes = ascii_set({type_suffix_characters});
-
 // A declaration word, and whether a line it begins is scanned for global
 // names by the registration pass.
 struct declaration_entry {
@@ -84,10 +68,6 @@ bool reads_as_nonzero(text_view t) {
 
 }  // namespace
 
-bool is_word_character(char16_t c) { return c < 128 && word_characters[c]; }
-bool is_name_start(char16_t c) { return c < 128 && name_starts[c]; }
-bool is_type_suffix(char16_t c) { return c < 128 && type_suffixes[c]; }
-bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 const procedure_kind_entry& kind_entry(procedure_kind kind) { return procedure_kinds[static_cast<std::size_t>(kind)]; }
 text_view procedure_kind_name(procedure_kind kind) { return kind_entry(kind).word; }
@@ -127,8 +107,19 @@ bool declares_globals(View line) {
     return false;
 }
 
+// The lower-cased first letters of the declaration words: most words are
+// told apart by their first letter alone.
+constexpr std::array<bool, 128> declaration_word_starts = [] {
+    std::array<bool, 128> table{};
+    for (const declaration_entry& entry : declaration_words) table[entry.word[0]] = true;
+    return table;
+}();
+
 template <class View>
 bool is_declaration_word_of(View word) {
+    if (word.empty()) return false;
+    const char16_t first = lower_character(static_cast<char16_t>(static_cast<std::make_unsigned_t<typename View::value_type>>(word[0])));
+    if (first >= 128 || !declaration_word_starts[first]) return false;
     for (const declaration_entry& entry : declaration_words)
         if (lowers_to(word, entry.word)) return true;
     return false;

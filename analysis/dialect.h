@@ -4,7 +4,9 @@
 // declaration word, a header word, the label rule or a statement's start.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "text/keyword_list.h"
 #include "text/text.h"
@@ -13,15 +15,36 @@ namespace zp {
 
 // ---- Character classes ----------------------------------------------------
 
-// The identifier characters and the type-suffix characters "$&%!#": the
+namespace character_classes {
+
+constexpr text_view name_start_characters = u"zyxwvutsrqponmlkjihgfedcba_ZYXWVUTSRQPONMLKJIHGFEDCBA";
+constexpr text_view type_suffix_characters = u"$&%!";
+// Besides the name's first characters and the type suffixes: digits and ".#@".
+constexpr text_view other_word_characters = u"9876543210.#@";
+
+constexpr std::array<bool, 128> ascii_set(std::initializer_list<text_view> parts) {
+    std::array<bool, 128> table{};
+    for (text_view part : parts)
+        for (char16_t c : part) table[c] = true;
+    return table;
+}
+
+inline constexpr std::array<bool, 128> word_characters =
+    ascii_set({name_start_characters, type_suffix_characters, other_word_characters});
+inline constexpr std::array<bool, 128> name_starts = ascii_set({name_start_characters});
+inline constexpr std::array<bool, 128> type_suffixes = ascii_set({type_suffix_characters});
+
+}  // namespace character_classes
+
+// The identifier characters and the type-suffix characters "$&%!": the
 // characters a word is made of; every other character ends a word.
-bool is_word_character(char16_t c);
+inline bool is_word_character(char16_t c) { return c < 128 && character_classes::word_characters[c]; }
 // A letter or an underscore: what a name may begin with.
-bool is_name_start(char16_t c);
+inline bool is_name_start(char16_t c) { return c < 128 && character_classes::name_starts[c]; }
 // "$", "%", "&" and "!": the type suffixes that may only end a name.
-bool is_type_suffix(char16_t c);
+inline bool is_type_suffix(char16_t c) { return c < 128 && character_classes::type_suffixes[c]; }
 // A space or a tab: what stands between the words of a statement.
-bool is_blank(char16_t c);
+inline bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // ---- Procedure kinds and header words --------------------------------------
 

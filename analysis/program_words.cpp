@@ -25,7 +25,7 @@ bool has_byte_above_ascii(std::string_view bytes) {
 // The words of one share of the lines.
 struct share_cutter {
     const byte_source& source;
-    const program_words& program;
+    program_words& program;
     bool positions;
     word_share& share;
     std::vector<gathered_word> words = {};
@@ -41,11 +41,12 @@ struct share_cutter {
     void cut_line(std::size_t i) {
         const std::string_view line = program.lines[i];
         const std::string_view trimmed = trimmed_view(line);
-        if (trimmed.empty() || trimmed[0] == comment_mark) return;
+        if (trimmed.empty() || trimmed[0] == comment_mark) return;  // no classes, no words
         const bool wide = has_byte_above_ascii(line);
         // A line beyond ASCII is read as UTF-16, so that letter case is what it is for any text.
         const text wide_line = wide ? widened(source, line) : text();
-        const std::uint8_t classes = program.classes[i];
+        const std::uint8_t classes = wide ? classify_line(text_view(wide_line)) : classify_line(line);
+        program.classes[i] = classes;
         note_header(i, trimmed, wide_line);
         if (classes & include_line) return;  // an #INCLUDE line names a file, not a variable
         gather_words(line, words);
@@ -76,10 +77,6 @@ struct share_cutter {
                                             wide_line.empty() ? procedure_name(trimmed) : procedure_name(wide_trimmed)});
     }
 };
-
-std::uint8_t line_classes_of(const byte_source& source, std::string_view line) {
-    return has_byte_above_ascii(line) ? classify_line(text_view(widened(source, line))) : classify_line(line);
-}
 
 }  // namespace
 
@@ -135,12 +132,11 @@ void cut_words(const byte_source& source, bool positions, int threads, program_w
     const work_ranges shares = split_work(line_count, threads, smallest_line_share);
     out.shares.resize(shares.count);
     for_each_range(shares, [&](std::size_t k, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) out.classes[i] = line_classes_of(source, out.lines[i]);
         word_share& share = out.shares[k];
         share.first_line = begin;
         share.end_line = end;
+        share_cutter{source, out, positions, share}.cut();
     });
-    for_each_range(shares, [&](std::size_t k, std::size_t, std::size_t) { share_cutter{source, out, positions, out.shares[k]}.cut(); });
 }
 
 void merge_share_names(program_words& out) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/byte_source.h"
+#include "analysis/chunked_array.h"
 #include "analysis/dialect.h"
 #include "analysis/name_table.h"
 #include "text/keyword_list.h"
@@ -35,11 +36,12 @@ inline statement_role role_of_flags(std::uint8_t flags) { return static_cast<sta
 struct word_share {
     std::size_t first_line = 0, end_line = 0;
     std::vector<std::uint32_t> words_end;  // line first_line + k: its words end at words_end[k]
-    std::vector<std::uint32_t> ids;        // name ids
-    std::vector<std::uint8_t> flags;
-    std::vector<std::uint32_t> starts;     // where each word begins in its line, in bytes from 0
+    // Per word, in blocks, so that they grow without a copy or room to spare:
+    chunked_array<std::uint32_t> ids;  // name ids
+    chunked_array<std::uint8_t> flags;
+    chunked_array<std::uint32_t> starts;  // where each word begins in its line, in bytes from 0
     // With positions: the 1-based column of each word in UTF-16 units of its line.
-    std::vector<std::uint32_t> columns;
+    chunked_array<std::uint32_t> columns;
     std::vector<header_line> headers;  // in line order
     name_table local_names;            // the share's own ids, before they are made the program's
 };

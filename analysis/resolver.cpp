@@ -6,9 +6,9 @@
 #include "analysis/resolver.h"
 
 #include <algorithm>
-#include <unordered_map>
-
+#include <new>
 #include "analysis/line_scanner.h"
+#include "analysis/text_ids.h"
 
 namespace zp {
 
@@ -59,39 +59,36 @@ private:
 };
 
 struct resolver {
-    const program_words& program;
+    program_words& program;
     bool positions;
     xref_model& model;
     resolved_table table;
     std::vector<label_keys> keys_of_label;  // label id - 1 -> its entries
-    // What the rules ask of a name id, in one place so that a word's
-    // lookups meet one place in memory.
-    struct name_facts {
-        // The key it was last found or made under: the names of a procedure
-        // come again and again on its lines.
-        std::uint32_t latest_label = 0, latest_entry = 0;
-        std::uint32_t keys = 0;  // the keys with this name
-    };
-    std::vector<name_facts> names;  // name id - 1 -> its facts
-    // Word name id - 1 -> its name_kind bits and procedure_name_bit.
-    static constexpr std::uint8_t procedure_name_bit = 8;
-    std::vector<std::uint8_t> word_bits;
+    // Name id - 1 -> what a word asks of its name, in one place so that a
+    // word meets one place in memory: the global scope's entry with that
+    // name (every word not found in its own scope asks for it), its
+    // name_kind bits and whether it is a procedure's name.
+    static constexpr std::uint32_t global_entry_bits = (1u << 28) - 1, kind_shift = 28, procedure_name_bit = 1u << 30;
+    std::vector<std::uint32_t> name_slots;
     // Name id - 1 -> the first entry (from 1) whose scope name is that name; 0 for none.
     std::vector<std::uint32_t> first_entry_with_scope_name;
     std::vector<label_facts> labels;  // label id - 1 -> its facts
-    std::unordered_map<text, std::uint32_t> label_ids, written_label_ids;
+    text_ids label_ids;    // a scope lower-cased -> its label id
+    text_ids written_scopes;  // a scope as written -> its written label + 1
     // Texts that are no word: procedure names and scope names beyond ASCII, ids after the words'.
-    std::unordered_map<text, std::uint32_t> other_ids;
+    text_ids other_ids;  // id - the words' count
     std::vector<std::uint32_t> scope_name_of_label;  // label id - 1 -> scope name id + 1; 1 for an empty name
     std::uint32_t first_unnamed_scope_entry_from_6 = 0;
-    std::uint32_t global_label = 0;
+    std::uint32_t global_label = 0, global_label_id = 0;
+    // The written label of every procedure header, in line order, as the registration made it.
+    std::vector<std::uint32_t> procedure_labels;
 
     text& procedure_names;
 
-    resolver(const program_words& p, bool with_positions, xref_model& m, text& names_of_procedures)
+    resolver(program_words& p, bool with_positions, xref_model& m, text& names_of_procedures)
         : program(p), positions(with_positions), model(m), procedure_names(names_of_procedures) {
-        names.assign(program.names.size(), name_facts{});
-        word_bits = program.kinds;
+        name_slots.resize(program.names.size());
+        for (std::size_t k = 0; k < name_slots.size(); ++k) name_slots[k] = std::uint32_t{program.kinds[k]} << kind_shift;
         first_entry_with_scope_name.assign(program.names.size(), 0);
     }
 
@@ -107,45 +104,39 @@ struct resolver {
             const std::string bytes(lowered.begin(), lowered.end());
             if (const std::uint32_t id = find_name(program.names, bytes, hash)) return id;
         }
-        const auto [at, added] = other_ids.emplace(lowered, static_cast<std::uint32_t>(program.names.size() + other_ids.size() + 1));
+        bool added = false;
+        const std::uint32_t other = other_ids.add(lowered, added);
         if (added) {
-            names.emplace_back();
+            name_slots.push_back(0);
             first_entry_with_scope_name.push_back(0);
         }
-        return at->second;
+        return static_cast<std::uint32_t>(program.names.size()) + other;
     }
 
-    // The index of a written label, its id made when it is new.
+    // The index of a written label, its id made when it is new. A label is
+    // its scope padded to the name width, so the scope stands for it, and
+    // its lower-cased scope for its id.
     std::uint32_t written_label_of(text_view scope) {
+        bool new_scope = false;
+        const std::uint32_t written = written_scopes.add(scope, new_scope);
+        if (!new_scope) return written - 1;
         text label = pad_right(scope, model.name_width);
         label.append(u"\\ ");
-        const auto found = written_label_ids.find(label);
-        if (found != written_label_ids.end()) return found->second;
-        const text lowered = lower(label);
-        const auto [id_at, added] = label_ids.emplace(lowered, static_cast<std::uint32_t>(label_ids.size() + 1));
+        bool added = false;
+        const std::uint32_t label_id = label_ids.add(lower(scope), added);
         if (added) {
             keys_of_label.emplace_back();
             labels.push_back(label_facts{label.substr(0, 7) == u" Global", label.substr(0, 1) == u"!"});
             const text scope_name = row_scope_name(label);
             scope_name_of_label.push_back(scope_name.empty() ? 1 : id_of_lowered(scope_name) + 1);
         }
-        const auto index = static_cast<std::uint32_t>(table.labels.size());
-        table.labels.push_back(written_label{std::move(label), id_at->second});
-        written_label_ids.emplace(table.labels.back().label, index);
-        return index;
+        table.labels.push_back(written_label{std::move(label), label_id});
+        return written - 1;
     }
 
-    std::uint32_t find_entry(std::uint32_t label_id, std::uint32_t name_id) {
-        name_facts& facts = names[name_id - 1];
-        if (facts.latest_label == label_id) return facts.latest_entry;
-        // A name of one key has it as its latest.
-        if (facts.keys <= 1) return 0;
-        const std::uint32_t entry = keys_of_label[label_id - 1].find(name_id);
-        if (entry != 0) {
-            facts.latest_label = label_id;
-            facts.latest_entry = entry;
-        }
-        return entry;
+    std::uint32_t find_entry(std::uint32_t label_id, std::uint32_t name_id) const {
+        if (label_id == global_label_id) return name_slots[name_id - 1] & global_entry_bits;
+        return keys_of_label[label_id - 1].find(name_id);
     }
 
     // True when walking the entries from the first finds one whose scope
@@ -153,83 +144,47 @@ struct resolver {
     // empty; the first five are always passed. Entries only come after one
     // another, so a name is one once its first entry came before such an
     // entry, and stays one.
-    bool is_procedure_name(std::uint32_t name_id) const { return (word_bits[name_id - 1] & procedure_name_bit) != 0; }
+    bool is_procedure_name(std::uint32_t name_id) const { return (name_slots[name_id - 1] & procedure_name_bit) != 0; }
 
     // A new entry; gives its key's length.
-    int add_entry(std::uint32_t label_index, text_view name, std::uint32_t name_id, type_marker marker, int line_number,
+    template <class View>
+    int add_entry(std::uint32_t label_index, View name, std::uint32_t name_id, type_marker marker, int line_number,
                   bool procedure_entry = false) {
         const std::uint32_t label_id = table.labels[label_index].label_id;
-        name_facts& facts = names[name_id - 1];
-        const bool new_key = facts.latest_label != label_id && (facts.keys <= 1 || keys_of_label[label_id - 1].find(name_id) == 0);
+        const bool new_key = find_entry(label_id, name_id) == 0;
         const auto number = static_cast<std::uint32_t>(table.entries.size() + 1);
         const std::uint32_t scope_name = scope_name_of_label[label_id - 1];
         if (scope_name == 1) {
             if (number >= 6 && first_unnamed_scope_entry_from_6 == 0) first_unnamed_scope_entry_from_6 = number;
         } else if (first_entry_with_scope_name[scope_name - 2] == 0) {
             first_entry_with_scope_name[scope_name - 2] = number;
-            if (scope_name - 1 <= word_bits.size() && first_unnamed_scope_entry_from_6 == 0)
-                word_bits[scope_name - 2] |= procedure_name_bit;
+            if (first_unnamed_scope_entry_from_6 == 0) name_slots[scope_name - 2] |= procedure_name_bit;
         }
         table.entries.push_back(table_entry{label_index, static_cast<std::uint32_t>(table.names.size()),
                                             static_cast<std::uint32_t>(name.size()), name_id, line_number, procedure_entry});
-        table.states.push_back(entry_state{line_number, 1, 0, marker});
-        table.names.append(name);
+        table.markers.push_back(marker);
+        table.names.append(name.begin(), name.end());
         table.cells.push_back(reference_cell{number - 1, line_number});
-        if (new_key) {
-            keys_of_label[label_id - 1].insert(name_id, number);
-            ++facts.keys;
-            facts.latest_label = label_id;
-            facts.latest_entry = number;
-        }
+        if (number > global_entry_bits) throw std::bad_alloc();  // more entries than any memory holds
+        if (new_key && label_id == global_label_id) name_slots[name_id - 1] |= number;
+        else if (new_key) keys_of_label[label_id - 1].insert(name_id, number);
         return static_cast<int>(table.labels[label_index].label.size() + name.size());
     }
 
+    // Every reference is recorded as it comes; a line listed twice for an
+    // entry is left out when the rows are made. An empty marker is filled
+    // by the first reference that brings one.
     void add_reference(std::uint32_t number, int line_number, type_marker marker) {
-        entry_state& entry = table.states[number - 1];
-        // Lines mostly arrive in ascending order: a line behind the last one is new.
-        bool listed = line_number == entry.last_line;
-        if (!listed && (line_number < entry.last_line || entry.sorted_list != 0)) {
-            std::vector<int>& sorted = sorted_lines_of(number);
-            auto at = std::lower_bound(sorted.begin(), sorted.end(), line_number);
-            listed = at != sorted.end() && *at == line_number;
-            if (!listed) sorted.insert(at, line_number);
-        }
-        if (!listed) {
-            table.cells.push_back(reference_cell{number - 1, line_number});
-            entry.last_line = line_number;
-            ++entry.reference_count;
-        }
-        if (entry.marker == type_marker::none) entry.marker = marker;
-    }
-
-    // The entry's lines in ascending order, made when a line first arrives
-    // below an earlier one; until then the recorded order is ascending.
-    std::vector<int>& sorted_lines_of(std::uint32_t number) {
-        entry_state& entry = table.states[number - 1];
-        if (entry.sorted_list == 0) {
-            std::vector<int> lines;
-            lines.reserve(entry.reference_count);
-            std::uint32_t left = entry.reference_count;
-            // The cells of one entry lie from its first on; the early
-            // references of an entry out of order are few.
-            for (std::size_t k = 0; left > 0 && k < table.cells.size(); ++k) {
-                const reference_cell& cell = table.cells[k];
-                if (cell.entry != number - 1) continue;
-                lines.push_back(cell.line);
-                --left;
-            }
-            std::sort(lines.begin(), lines.end());
-            table.sorted_lines.push_back(std::move(lines));
-            entry.sorted_list = static_cast<std::uint32_t>(table.sorted_lines.size());
-        }
-        return table.sorted_lines[entry.sorted_list - 1];
+        table.cells.push_back(reference_cell{number - 1, line_number});
+        if (marker != type_marker::none && table.markers[number - 1] == type_marker::none) table.markers[number - 1] = marker;
     }
 
     int register_procedure(text_view name, int line_number) {
         const text scope = pad_right(name, model.name_width);
         const text name_part = trim(scope);
-        return add_entry(written_label_of(name), name_part, id_of_lowered(lower(name_part)), type_marker::procedure, line_number,
-                         true);
+        const std::uint32_t label = written_label_of(name);
+        procedure_labels.push_back(label);
+        return add_entry(label, text_view(name_part), id_of_lowered(lower(name_part)), type_marker::procedure, line_number, true);
     }
 
     // The words of line i in the scope of a written label; gives the length
@@ -243,20 +198,12 @@ struct resolver {
         const label_facts fact = labels[label_id - 1];
         const std::uint32_t global_id = table.labels[global_label].label_id;
         const int line_number = static_cast<int>(i + 1);
-        // What the next lines' words will ask for is fetched while this line's
-        // are handled: the facts of their names two lines ahead, the entries
-        // those facts point to one line ahead.
-        if (local + 2 < share.words_end.size())
-            for (std::uint32_t k = share.words_end[local + 1]; k < share.words_end[local + 2]; ++k)
-                __builtin_prefetch(&names[share.ids[k] - 1]);
-        if (local + 1 < share.words_end.size())
-            for (std::uint32_t k = end; k < share.words_end[local + 1]; ++k)
-                if (const std::uint32_t latest = names[share.ids[k] - 1].latest_entry) __builtin_prefetch(&table.states[latest - 1]);
         type_marker header_marker = type_marker::none;
         int longest = 0;
         for (std::uint32_t k = begin; k < end; ++k) {
             const std::uint32_t name_id = share.ids[k];
-            const std::uint8_t kind = word_bits[name_id - 1] & (keyword_name | number_name);
+            const std::uint32_t slot = name_slots[name_id - 1];
+            const auto kind = static_cast<std::uint8_t>(slot >> kind_shift & (keyword_name | number_name));
             const statement_role role = role_of_flags(share.flags[k]);
             type_marker marker = type_marker::none;
             if (header) {
@@ -282,7 +229,7 @@ struct resolver {
                 if (declaration && fact.main_level) continue;
                 const std::string_view line = program.lines[i];
                 const std::string_view word = word_at(line, share.starts[k]);
-                longest = std::max(longest, add_entry(label_index, text(word.begin(), word.end()), name_id, marker, line_number));
+                longest = std::max(longest, add_entry(label_index, word, name_id, marker, line_number));
                 number = static_cast<std::uint32_t>(table.entries.size());
             } else {
                 add_reference(number, line_number, marker);
@@ -291,7 +238,7 @@ struct resolver {
                 const std::string_view word = word_at(program.lines[i], share.starts[k]);
                 table.words.push_back(counted_word{number - 1, line_number, static_cast<int>(share.columns[k]), static_cast<int>(word.size())});
             }
-            if (share.flags[k] & label_word) table.states[number - 1].marker = type_marker::label;
+            if (share.flags[k] & label_word) table.markers[number - 1] = type_marker::label;
         }
         return longest;
     }
@@ -303,6 +250,7 @@ struct resolver {
                 if (program.classes[header.line] & procedure_start_line)
                     model.name_width = std::max(model.name_width, length(header.name));
         global_label = written_label_of(u" Global");
+        global_label_id = table.labels[global_label].label_id;
         registration_pass();
         main_pass(progress);
     }
@@ -329,11 +277,12 @@ struct resolver {
     void main_pass(const std::function<void(int)>& progress) {
         bool code_block = false, font_block = false, skip = false;
         const std::uint32_t main_label = written_label_of(u"!");
+        std::size_t next_procedure = 0;
         std::uint32_t scope = main_label;
         std::size_t first_open = 0;  // procedures from here on wait for their block end
         const std::size_t line_count = program.lines.size();
         const std::size_t progress_step = std::max<std::size_t>(line_count / 50, 1);
-        for (const word_share& share : program.shares) {
+        for (word_share& share : program.shares) {
             auto header = share.headers.begin();
             for (std::size_t i = share.first_line; i < share.end_line; ++i) {
                 if (progress && i % progress_step == 0) progress(static_cast<int>(10 + 85 * i / line_count));
@@ -346,7 +295,7 @@ struct resolver {
                 const bool opened = here != nullptr && here->counted;
                 if (opened && (here->kind == procedure_kind::cfunction || here->kind == procedure_kind::csub)) code_block = true;
                 if (opened && here->kind == procedure_kind::definefont) font_block = true;
-                if (classes & procedure_start_line) scope = written_label_of(here->name);
+                if (classes & procedure_start_line) scope = procedure_labels[next_procedure++];
                 if (classes & block_end_line) {
                     scope = main_label;
                     code_block = font_block = skip = false;
@@ -355,6 +304,8 @@ struct resolver {
                     model.entry_width = std::max(model.entry_width, scan(share, i, scope, (classes & procedure_start_line) != 0));
                 }
             }
+            // The main pass is the last to read a share's words.
+            share = word_share();
         }
         finish_census();
     }
@@ -391,7 +342,7 @@ struct resolver {
 
 }  // namespace
 
-resolved_table resolve(const program_words& program, bool positions, xref_model& model, text& procedure_names,
+resolved_table resolve(program_words& program, bool positions, xref_model& model, text& procedure_names,
                        const std::function<void(int)>& progress) {
     resolver r(program, positions, model, procedure_names);
     r.run(progress);

@@ -40,15 +40,6 @@ struct table_entry {
     bool procedure_entry;  // a procedure's own entry, made from its header; every other one is a word's
 };
 
-// What the references change of an entry, kept apart so that the entries
-// met on a line lie close together in memory.
-struct entry_state {
-    int last_line;
-    std::uint32_t reference_count;
-    std::uint32_t sorted_list;  // from 1, its lines ascending in resolved_table::sorted_lines once one came out of order
-    type_marker marker;
-};
-
 struct reference_cell {
     std::uint32_t entry;  // from 0
     int line;
@@ -62,10 +53,10 @@ struct counted_word {
 struct resolved_table {
     std::vector<written_label> labels;
     std::vector<table_entry> entries;
-    std::vector<entry_state> states;  // entry - 1 -> its state
+    std::vector<type_marker> markers;  // entry - 1 -> its marker
     text names;
-    chunked_array<reference_cell> cells;       // every line reference, in the order recorded
-    std::vector<std::vector<int>> sorted_lines;
+    // Every line reference, in the order recorded, a line again for an entry too.
+    chunked_array<reference_cell> cells;
     chunked_array<counted_word> words;         // with positions: every counted word
     name_table word_names;  // the texts of the words' name ids, handed on by the front
 };
@@ -77,7 +68,8 @@ text row_scope_name(text_view label);
 
 // Runs the passes: fills the model's line count, census, procedures (their
 // names in `procedure_names`), name and entry widths, and gives the table.
-resolved_table resolve(const program_words& program, bool positions, xref_model& model, text& procedure_names,
+// Each share's words are freed as soon as the last pass is done with them.
+resolved_table resolve(program_words& program, bool positions, xref_model& model, text& procedure_names,
                        const std::function<void(int)>& progress);
 
 }  // namespace zp
