@@ -61,15 +61,6 @@ zp::byte_source program_source(bool dense) {
                            loaded.encoding == zp::byte_encoding::single_byte ? zp::single_byte_ansi_characters() : nullptr};
 }
 
-// The front's result, the input of the resolver.
-const zp::program_words& program_front(bool dense) {
-    static std::map<bool, zp::program_words> fronts;
-    auto found = fronts.find(dense);
-    if (found == fronts.end())
-        found = fronts.emplace(dense, zp::cut_program(program_source(dense), keywords(), false, zp::thread_count(0))).first;
-    return found->second;
-}
-
 const zp::xref_model& finished_model(bool dense) {
     static std::map<bool, zp::xref_model> models;
     auto found = models.find(dense);
@@ -97,12 +88,6 @@ void time_step(benchmark::State& state, Make make, Step step) {
     }
 }
 
-// The resolver's table and model, as the rows are made from them.
-struct resolved {
-    zp::xref_model model;
-    zp::resolved_table table;
-};
-
 // The front's first steps: the lines, and with `words` the words too.
 zp::program_words front_cut(const zp::byte_source& source, int threads, bool words) {
     zp::program_words front;
@@ -111,11 +96,20 @@ zp::program_words front_cut(const zp::byte_source& source, int threads, bool wor
     return front;
 }
 
-resolved resolved_front(const zp::program_words& front) {
-    resolved out;
-    zp::text procedure_names;
-    out.table = zp::resolve(front, false, out.model, procedure_names, {});
-    return out;
+// The resolver's input, which it uses up, and what it makes.
+struct resolving {
+    zp::program_words front;
+    zp::xref_model model = {};
+    zp::resolved_table table = {};
+
+    void resolve() {
+        zp::text procedure_names;
+        table = zp::resolve(front, false, model, procedure_names, {});
+    }
+};
+
+resolving whole_front(bool dense) {
+    return resolving{zp::cut_program(program_source(dense), keywords(), false, zp::thread_count(0))};
 }
 
 void read(benchmark::State& state) {
@@ -152,24 +146,23 @@ void intern(benchmark::State& state) {
 }
 
 void resolve(benchmark::State& state) {
-    const zp::program_words& front = program_front(dense_of(state));
-    time_step(state, [] { return resolved(); }, [&](resolved& out) {
-        out = resolved_front(front);
-        benchmark::DoNotOptimize(out.table.entries.size());
+    time_step(state, [&] { return whole_front(dense_of(state)); }, [](resolving& input) {
+        input.resolve();
+        benchmark::DoNotOptimize(input.table.entries.size());
     });
 }
 
 void rows(benchmark::State& state) {
-    const zp::program_words& front = program_front(dense_of(state));
     const int threads = threads_of(state);
-    const auto front_resolved = [&] {
-        resolved out = resolved_front(front);
-        out.table.word_names = front.names;  // as the analysis hands them on
-        return out;
+    const auto resolved = [&] {
+        resolving input = whole_front(dense_of(state));
+        input.resolve();
+        input.table.word_names = std::move(input.front.names);  // as the analysis hands them on
+        return input;
     };
-    time_step(state, front_resolved, [&](resolved& out) {
-        zp::add_report_rows(out.model, out.table, threads);
-        benchmark::DoNotOptimize(out.model.rows.size());
+    time_step(state, resolved, [&](resolving& input) {
+        zp::add_report_rows(input.model, input.table, threads);
+        benchmark::DoNotOptimize(input.model.rows.size());
     });
 }
 

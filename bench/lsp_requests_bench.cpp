@@ -174,7 +174,7 @@ void step_front_and_resolve(benchmark::State& state) {
     for (auto _ : state) {
         zp::xref_model model;
         zp::text names;
-        const zp::program_words front = zp::cut_program(source, input.keywords, true, threads);
+        zp::program_words front = zp::cut_program(source, input.keywords, true, threads);
         benchmark::DoNotOptimize(zp::resolve(front, true, model, names, {}));
     }
 }
