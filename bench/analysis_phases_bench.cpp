@@ -1,7 +1,10 @@
 // Where the time of one analysis goes, phase by phase, on the generated and
-// the dense 1,000,000-line programs: read and decode, lines, passes (scan
-// into words and resolve them into the table), sort, rows, format and write. Each phase is timed on its own
-// input, made outside the timed loop.
+// the dense 1,000,000-line programs: read (the file's bytes, as the command
+// reads them), lines, words (line classes, words and each share's own name
+// ids), intern (the shares' names merged into the program's ids, and the
+// names' kinds), resolve, rows (sorted and laid out), format (the report
+// formatted and encoded) and write. Each phase is timed on its own input,
+// made outside the timed loop, and what it made is freed outside it too.
 
 #include <benchmark/benchmark.h>
 
@@ -11,10 +14,11 @@
 #include <map>
 #include <string>
 
-#include "analysis/analysis_steps.h"
-#include "analysis/report_table.h"
 #include "analysis/dialect.h"
-#include "analysis/source_lines.h"
+#include "analysis/parallel_work.h"
+#include "analysis/program_words.h"
+#include "analysis/report_rows.h"
+#include "analysis/resolver.h"
 #include "bench/program_generator.h"
 #include "files/source_file.h"
 #include "formats/output_formats.h"
@@ -23,108 +27,148 @@ namespace {
 
 const long long program_lines = 1'000'000;
 
-const std::string& program_bytes(bool dense) {
-    static std::map<bool, std::string> programs;
-    auto found = programs.find(dense);
-    if (found == programs.end())
-        found = programs.emplace(dense, dense ? zp::generate_dense_program(program_lines, 1) : zp::generate_program(program_lines, 1)).first;
-    return found->second;
-}
-
-const zp::text& program_text(bool dense) {
-    static std::map<bool, zp::text> texts;
-    auto found = texts.find(dense);
-    if (found == texts.end()) found = texts.emplace(dense, zp::text_from_bytes(program_bytes(dense), -1, zp::text_encoding::ansi)).first;
-    return found->second;
-}
-
 const zp::keyword_list& keywords() {
     static const zp::keyword_list list = zp::build_keyword_list();
     return list;
 }
 
-struct filled {
-    zp::xref_model model;
-    zp::variable_table table;
-    zp::text procedure_names;
+// The program written to a temporary file, for as long as it lives.
+struct program_file {
+    std::filesystem::path path;
+    zp::text name;
+
+    explicit program_file(bool dense) : path(std::filesystem::temp_directory_path() / "zarnetplus-phases.bas") {
+        std::ofstream(path, std::ios::binary) << (dense ? zp::generate_dense_program(program_lines, 1)
+                                                        : zp::generate_program(program_lines, 1));
+        name = zp::text_from_bytes(path.string(), -1, zp::text_encoding::utf8);
+    }
+    ~program_file() { std::filesystem::remove(path); }
+    program_file(const program_file&) = delete;
+    program_file& operator=(const program_file&) = delete;
 };
 
-void fill(filled& f, bool dense, int threads) {
-    f.table.record_words = false;
-    zp::run_passes(program_text(dense), keywords(), zp::analysis_options{.positions = false, .threads = threads}, f.model,
-                   f.table, f.procedure_names);
+// The program's bytes as the command reads them from its file.
+const zp::loaded_bytes& program_bytes(bool dense) {
+    static std::map<bool, zp::loaded_bytes> programs;
+    auto found = programs.find(dense);
+    if (found == programs.end()) found = programs.emplace(dense, zp::read_source_file_bytes(program_file(dense).name)).first;
+    return found->second;
+}
+
+zp::byte_source program_source(bool dense) {
+    const zp::loaded_bytes& loaded = program_bytes(dense);
+    return zp::byte_source{loaded.bytes, loaded.encoding,
+                           loaded.encoding == zp::byte_encoding::single_byte ? zp::single_byte_ansi_characters() : nullptr};
 }
 
 const zp::xref_model& finished_model(bool dense) {
     static std::map<bool, zp::xref_model> models;
     auto found = models.find(dense);
-    if (found == models.end()) {
-        filled f;
-        fill(f, dense, 1);
-        zp::finish_model(f.model, f.table, f.procedure_names, {});
-        found = models.emplace(dense, std::move(f.model)).first;
-    }
+    if (found == models.end())
+        found = models.emplace(dense, zp::analyse_bytes(program_source(dense), keywords(), {.positions = false})).first;
     return found->second;
 }
 
-void read_and_decode(benchmark::State& state) {
-    const bool dense = state.range(0) != 0;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zarnetplus-phases.bas";
-    std::ofstream(path, std::ios::binary) << program_bytes(dense);
-    const zp::text name = zp::text_from_bytes(path.string(), -1, zp::text_encoding::utf8);
-    for (auto _ : state) benchmark::DoNotOptimize(zp::read_source_file(name).source.size());
-    std::filesystem::remove(path);
+bool dense_of(const benchmark::State& state) { return state.range(0) != 0; }
+// Argument 1: the threads, 0 for the default count.
+int threads_of(const benchmark::State& state) { return zp::thread_count(static_cast<int>(state.range(1))); }
+
+// Times `step` over an input that `make` makes before each run; the input
+// and what the step made of it are freed after the run, untimed too.
+template <typename Make, typename Step>
+void time_step(benchmark::State& state, Make make, Step step) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto input = make();
+        state.ResumeTiming();
+        step(input);
+        state.PauseTiming();
+        { const auto freed = std::move(input); }
+        state.ResumeTiming();
+    }
+}
+
+// The front's first steps: the lines, and with `words` the words too.
+zp::program_words front_cut(const zp::byte_source& source, int threads, bool words) {
+    zp::program_words front;
+    zp::cut_lines(source.bytes, threads, front);
+    if (words) zp::cut_words(source, false, threads, front);
+    return front;
+}
+
+// The resolver's input, which it uses up, and what it makes.
+struct resolving {
+    zp::program_words front;
+    zp::xref_model model = {};
+    zp::resolved_table table = {};
+
+    void resolve() {
+        zp::text procedure_names;
+        table = zp::resolve(front, false, model, procedure_names, {});
+    }
+};
+
+resolving whole_front(bool dense) {
+    return resolving{zp::cut_program(program_source(dense), keywords(), false, zp::thread_count(0))};
+}
+
+void read(benchmark::State& state) {
+    const program_file file(dense_of(state));
+    for (auto _ : state) benchmark::DoNotOptimize(zp::read_source_file_bytes(file.name).bytes.size());
 }
 
 void lines(benchmark::State& state) {
-    for (auto _ : state) {
-        zp::text storage;
-        benchmark::DoNotOptimize(zp::source_lines(program_text(state.range(0) != 0), storage, static_cast<int>(state.range(1))).size());
-    }
+    const zp::byte_source source = program_source(dense_of(state));
+    const int threads = threads_of(state);
+    time_step(state, [] { return zp::program_words(); }, [&](zp::program_words& front) {
+        zp::cut_lines(source.bytes, threads, front);
+        benchmark::DoNotOptimize(front.lines.size());
+    });
 }
 
-void passes(benchmark::State& state) {
-    for (auto _ : state) {
-        filled f;
-        fill(f, state.range(0) != 0, static_cast<int>(state.range(1)));
-        benchmark::DoNotOptimize(f.table.rows.size());
-        state.PauseTiming();
-        f = filled();
-        state.ResumeTiming();
-    }
+void words(benchmark::State& state) {
+    const zp::byte_source source = program_source(dense_of(state));
+    const int threads = threads_of(state);
+    time_step(state, [&] { return front_cut(source, threads, false); }, [&](zp::program_words& front) {
+        zp::cut_words(source, false, threads, front);
+        benchmark::DoNotOptimize(front.shares.size());
+    });
 }
 
-void sort(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        filled f;
-        fill(f, state.range(0) != 0, 0);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(zp::report_order(f.table, f.model.name_width).size());
-        state.PauseTiming();
-        f = filled();
-        state.ResumeTiming();
-    }
+void intern(benchmark::State& state) {
+    const zp::byte_source source = program_source(dense_of(state));
+    const int threads = threads_of(state);
+    time_step(state, [&] { return front_cut(source, threads, true); }, [&](zp::program_words& front) {
+        zp::merge_share_names(front);
+        zp::find_name_kinds(keywords(), threads, front);
+        benchmark::DoNotOptimize(front.kinds.size());
+    });
+}
+
+void resolve(benchmark::State& state) {
+    time_step(state, [&] { return whole_front(dense_of(state)); }, [](resolving& input) {
+        input.resolve();
+        benchmark::DoNotOptimize(input.table.entries.size());
+    });
 }
 
 void rows(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        filled f;
-        fill(f, state.range(0) != 0, 0);
-        state.ResumeTiming();
-        zp::finish_model(f.model, f.table, f.procedure_names, {});
-        benchmark::DoNotOptimize(f.model.rows.size());
-        state.PauseTiming();
-        f = filled();
-        state.ResumeTiming();
-    }
+    const int threads = threads_of(state);
+    const auto resolved = [&] {
+        resolving input = whole_front(dense_of(state));
+        input.resolve();
+        input.table.word_names = std::move(input.front.names);  // as the analysis hands them on
+        return input;
+    };
+    time_step(state, resolved, [&](resolving& input) {
+        zp::add_report_rows(input.model, input.table, threads);
+        benchmark::DoNotOptimize(input.model.rows.size());
+    });
 }
 
 // The report formatted and encoded as for standard output, the bytes counted.
 void format(benchmark::State& state) {
-    const zp::analysed_program program{finished_model(state.range(0) != 0), {u"program.bas"}, nullptr, {},
-                                       static_cast<int>(state.range(1))};
+    const zp::analysed_program program{finished_model(dense_of(state)), {u"program.bas"}, nullptr, {}, threads_of(state)};
     for (auto _ : state) {
         std::size_t size = 0;
         zp::write_report_format(program, {}, [&](std::string_view bytes) { size += bytes.size(); });
@@ -134,7 +178,7 @@ void format(benchmark::State& state) {
 
 // The report's bytes written to a file (/dev/null would not copy them).
 void write(benchmark::State& state) {
-    const zp::analysed_program program{finished_model(state.range(0) != 0), {u"program.bas"}};
+    const zp::analysed_program program{finished_model(dense_of(state)), {u"program.bas"}};
     std::string bytes;
     zp::write_report_format(program, {}, [&](std::string_view piece) { bytes += piece; });
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "zarnetplus-phases-report.txt";
@@ -148,12 +192,13 @@ void write(benchmark::State& state) {
 
 // Argument 0: 0 for the generated program, 1 for the dense one; argument 1:
 // threads, 0 for the default (one per CPU the process may use: run under
-// `taskset -c 0,1` for the figures on two cores).
-BENCHMARK(read_and_decode)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// `taskset -c 0,1` for the figures on two cores). Resolve runs on one thread.
+BENCHMARK(read)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(lines)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(passes)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(sort)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(rows)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(words)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(intern)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(resolve)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(rows)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(format)->ArgNames({"dense", "threads"})->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(write)->ArgNames({"dense"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

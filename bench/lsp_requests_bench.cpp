@@ -9,10 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "analysis/analysis_steps.h"
+#include "analysis/parallel_work.h"
+#include "analysis/resolver.h"
 #include "bench/program_generator.h"
 #include "lsp/diagnostics.h"
 #include "lsp/server.h"
+#include "text/utf8_code.h"
 
 namespace {
 
@@ -122,8 +124,9 @@ BENCHMARK_CAPTURE(request_kind, pulled_diagnostics, "textDocument/diagnostic")->
 
 // Where the time from a change to its diagnostics goes, step by step, on a
 // document of 100,000 lines: the whole analysis of the document, the one
-// made from the analysis before after a change within a line, the passes
-// and rows, the symbols, and the diagnostics written as text.
+// made from the analysis before after a change within a line, the front
+// and resolver alone, the analysis of the text with its rows, the symbols,
+// and the diagnostics written as text.
 struct analysis_steps_input {
     zp::lsp::document_source root;
     zp::keyword_list keywords = zp::build_keyword_list();
@@ -161,18 +164,21 @@ void step_line_change(benchmark::State& state) {
 }
 BENCHMARK(step_line_change)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void step_passes(benchmark::State& state) {
+// The front (lines, words, name ids) and the resolver over the document's
+// bytes, with positions as the server asks; the rows are left out.
+void step_front_and_resolve(benchmark::State& state) {
     const analysis_steps_input input(state.range(0));
+    const std::string bytes = zp::utf8_from_utf16(*input.analysed->source, zp::invalid_code::kept);
+    const zp::byte_source source{bytes, zp::byte_encoding::utf8};
+    const int threads = zp::thread_count(0);
     for (auto _ : state) {
         zp::xref_model model;
-        zp::variable_table table;
-        table.record_words = true;
         zp::text names;
-        zp::run_passes(*input.analysed->source, input.keywords, {}, model, table, names);
-        benchmark::DoNotOptimize(model);
+        zp::program_words front = zp::cut_program(source, input.keywords, true, threads);
+        benchmark::DoNotOptimize(zp::resolve(front, true, model, names, {}));
     }
 }
-BENCHMARK(step_passes)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(step_front_and_resolve)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void step_analyse_program(benchmark::State& state) {
     const analysis_steps_input input(state.range(0));
