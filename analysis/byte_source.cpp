@@ -2,6 +2,10 @@
 
 #include "analysis/byte_source.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "analysis/parallel_work.h"
 #include "text/utf8_code.h"
 
 namespace zp {
@@ -33,6 +37,30 @@ text widened(const byte_source& source, std::string_view bytes) {
     if (source.encoding == byte_encoding::utf8) return utf16_from_utf8(bytes, invalid_code::kept);
     text out(bytes.size(), u'\0');
     for (std::size_t k = 0; k < bytes.size(); ++k) out[k] = (*source.characters)[static_cast<unsigned char>(bytes[k])];
+    return out;
+}
+
+text widened_text(const byte_source& source, int threads) {
+    const std::string_view bytes = source.bytes;
+    const work_ranges shares = split_work(bytes.size(), thread_count(threads), 1 << 20);
+    // Each share starts on a character's first byte.
+    std::vector<std::size_t> starts(shares.count + 1, bytes.size());
+    for (std::size_t k = 0; k < shares.count; ++k) {
+        std::size_t at = shares.begin(k);
+        if (source.encoding == byte_encoding::utf8)
+            while (at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80) ++at;
+        starts[k] = k == 0 ? 0 : std::max(at, starts[k - 1]);
+    }
+    std::vector<std::size_t> units(shares.count + 1, 0);
+    for_each_range(shares, [&](std::size_t k, std::size_t, std::size_t) {
+        units[k + 1] = utf16_length(source, bytes.substr(starts[k], starts[k + 1] - starts[k]));
+    });
+    for (std::size_t k = 1; k < units.size(); ++k) units[k] += units[k - 1];
+    text out(units.back(), u'\0');
+    for_each_range(shares, [&](std::size_t k, std::size_t, std::size_t) {
+        const text part = widened(source, bytes.substr(starts[k], starts[k + 1] - starts[k]));
+        std::copy(part.begin(), part.end(), out.begin() + static_cast<std::ptrdiff_t>(units[k]));
+    });
     return out;
 }
 

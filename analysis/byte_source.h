@@ -28,6 +28,9 @@ const std::array<char16_t, 256>* single_byte_ansi_characters();
 
 // The UTF-16 text of some bytes of the source.
 text widened(const byte_source& source, std::string_view bytes);
+// The UTF-16 text of the whole source, made on `threads` threads (0: one
+// per usable processor).
+text widened_text(const byte_source& source, int threads);
 // The number of UTF-16 units the bytes take.
 std::size_t utf16_length(const byte_source& source, std::string_view bytes);
 

@@ -22,6 +22,70 @@ bool has_byte_above_ascii(std::string_view bytes) {
     return false;
 }
 
+// The words of one share of the lines.
+struct share_cutter {
+    const byte_source& source;
+    program_words& program;
+    bool positions;
+    word_share& share;
+    std::vector<gathered_word> words = {};
+
+    void cut() {
+        share.words_end.reserve(share.end_line - share.first_line);
+        for (std::size_t i = share.first_line; i < share.end_line; ++i) {
+            cut_line(i);
+            share.words_end.push_back(static_cast<std::uint32_t>(share.ids.size()));
+        }
+    }
+
+    void cut_line(std::size_t i) {
+        const std::string_view line = program.lines[i];
+        const std::string_view trimmed = trimmed_view(line);
+        if (trimmed.empty() || trimmed[0] == comment_mark) return;  // no classes, no words
+        const bool wide = has_byte_above_ascii(line);
+        // A line beyond ASCII is read as UTF-16, so that letter case is what it is for any text.
+        const text wide_line = wide ? widened(source, line) : text();
+        const std::uint8_t classes = wide ? classify_line(text_view(wide_line)) : classify_line(line);
+        program.classes[i] = classes;
+        note_header(i, trimmed, wide_line);
+        if (classes & include_line) return;  // an #INCLUDE line names a file, not a variable
+        gather_words(line, words);
+        std::string label;
+        if (wide) {
+            const text_view wide_label = label_of_line(text_view(wide_line));
+            label.assign(wide_label.begin(), wide_label.end());
+        } else {
+            label = label_of_line(line);
+        }
+        for (const gathered_word& w : words) {
+            const std::string_view word = line.substr(w.start, w.length);
+            share.ids.push_back(add_name(share.local_names, word, w.hash));
+            const bool is_label = w.end == u':' && word == label;
+            share.flags.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(w.role) | (is_label ? label_word : 0)));
+            share.starts.push_back(w.start);
+            if (positions)
+                share.columns.push_back(static_cast<std::uint32_t>((wide ? utf16_length(source, line.substr(0, w.start)) : w.start) + 1));
+        }
+    }
+
+    void note_header(std::size_t i, std::string_view trimmed, const text& wide_line) {
+        const text_view wide_trimmed = trimmed_view(text_view(wide_line));
+        const procedure_kind_entry* kind = wide_line.empty() ? header_kind(trimmed) : header_kind(wide_trimmed);
+        if (kind == nullptr) return;
+        const std::size_t trimmed_length = wide_line.empty() ? trimmed.size() : wide_trimmed.size();
+        share.headers.push_back(header_line{static_cast<std::uint32_t>(i), kind->kind, trimmed_length != kind->word.size(),
+                                            wide_line.empty() ? procedure_name(trimmed) : procedure_name(wide_trimmed)});
+    }
+};
+
+}  // namespace
+
+std::string_view word_at(std::string_view line, std::uint32_t start) {
+    std::size_t end = start;
+    while (end < line.size() && is_word_character(static_cast<unsigned char>(line[end]))) ++end;
+    return line.substr(start, end - start);
+}
+
 // The lines that begin in each share of the bytes, joined in order.
 void cut_lines(std::string_view source, int threads, program_words& out) {
     const work_ranges shares = split_work(source.size(), threads, smallest_byte_share);
@@ -62,103 +126,52 @@ void cut_lines(std::string_view source, int threads, program_words& out) {
     }
 }
 
-// The words of one share of the lines.
-struct share_cutter {
-    const byte_source& source;
-    const program_words& program;
-    bool positions;
-    word_share& share;
-    std::vector<gathered_word> words = {};
-
-    void cut() {
-        share.words_end.reserve(share.end_line - share.first_line);
-        for (std::size_t i = share.first_line; i < share.end_line; ++i) {
-            cut_line(i);
-            share.words_end.push_back(static_cast<std::uint32_t>(share.ids.size()));
-        }
-    }
-
-    void cut_line(std::size_t i) {
-        const std::string_view line = program.lines[i];
-        const std::string_view trimmed = trimmed_view(line);
-        if (trimmed.empty() || trimmed[0] == comment_mark) return;
-        const bool wide = has_byte_above_ascii(line);
-        // A line beyond ASCII is read as UTF-16, so that letter case is what it is for any text.
-        const text wide_line = wide ? widened(source, line) : text();
-        const std::uint8_t classes = program.classes[i];
-        note_header(i, trimmed, wide_line);
-        if (classes & include_line) return;  // an #INCLUDE line names a file, not a variable
-        gather_words(line, words);
-        std::string label;
-        if (wide) {
-            const text_view wide_label = label_of_line(text_view(wide_line));
-            label.assign(wide_label.begin(), wide_label.end());
-        } else {
-            label = label_of_line(line);
-        }
-        for (const gathered_word& w : words) {
-            const std::string_view word = line.substr(w.start, w.length);
-            share.ids.push_back(add_name(share.local_names, word, w.hash));
-            const bool is_label = w.end == u':' && word == label;
-            share.flags.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(w.role) | (is_label ? label_word : 0)));
-            share.starts.push_back(w.start);
-            if (positions)
-                share.columns.push_back(static_cast<std::uint32_t>((wide ? utf16_length(source, line.substr(0, w.start)) : w.start) + 1));
-        }
-    }
-
-    void note_header(std::size_t i, std::string_view trimmed, const text& wide_line) {
-        const text_view wide_trimmed = trimmed_view(text_view(wide_line));
-        const procedure_kind_entry* kind = wide_line.empty() ? header_kind(trimmed) : header_kind(wide_trimmed);
-        if (kind == nullptr) return;
-        const std::size_t trimmed_length = wide_line.empty() ? trimmed.size() : wide_trimmed.size();
-        share.headers.push_back(header_line{static_cast<std::uint32_t>(i), kind->kind, trimmed_length != kind->word.size(),
-                                            wide_line.empty() ? procedure_name(trimmed) : procedure_name(wide_trimmed)});
-    }
-};
-
-std::uint8_t line_classes_of(const byte_source& source, std::string_view line) {
-    return has_byte_above_ascii(line) ? classify_line(text_view(widened(source, line))) : classify_line(line);
-}
-
-}  // namespace
-
-std::string_view word_at(std::string_view line, std::uint32_t start) {
-    std::size_t end = start;
-    while (end < line.size() && is_word_character(static_cast<unsigned char>(line[end]))) ++end;
-    return line.substr(start, end - start);
-}
-
-program_words cut_program(const byte_source& source, const keyword_list& keywords, bool positions, int threads) {
-    program_words out;
-    cut_lines(source.bytes, threads, out);
+void cut_words(const byte_source& source, bool positions, int threads, program_words& out) {
     const std::size_t line_count = out.lines.size();
     out.classes.resize(line_count);
     const work_ranges shares = split_work(line_count, threads, smallest_line_share);
     out.shares.resize(shares.count);
     for_each_range(shares, [&](std::size_t k, std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) out.classes[i] = line_classes_of(source, out.lines[i]);
         word_share& share = out.shares[k];
         share.first_line = begin;
         share.end_line = end;
+        share_cutter{source, out, positions, share}.cut();
     });
-    for_each_range(shares, [&](std::size_t k, std::size_t, std::size_t) { share_cutter{source, out, positions, out.shares[k]}.cut(); });
+}
 
-    // The shares' ids become the program's: each share's names are looked up
-    // in the program's table in share order, then every word takes its new id.
-    std::vector<std::vector<std::uint32_t>> program_ids(shares.count);
-    for (std::size_t k = 0; k < shares.count; ++k) {
-        const name_table& local = out.shares[k].local_names;
-        std::vector<std::uint32_t>& ids = program_ids[k];
-        ids.resize(local.size() + 1, 0);
-        for (std::uint32_t id = 1; id <= local.size(); ++id) ids[id] = add_name(out.names, local.name(id), local.hashes[id - 1]);
+void merge_share_names(program_words& out, int threads) {
+    // The names are parted by their hash, and each part is merged on a
+    // thread of its own; the parts then follow one another in the program's table.
+    const std::size_t share_count = out.shares.size();
+    const std::size_t part_count = static_cast<std::size_t>(std::clamp(thread_count(threads), 1, 64));
+    const auto part_of = [&](std::uint32_t hash) { return static_cast<std::size_t>((std::uint64_t{hash} * part_count) >> 32); };
+    std::vector<name_table> parts(part_count);
+    std::vector<std::vector<std::uint32_t>> program_ids(share_count);  // a share's id -> its id in its part, then in the program
+    for (std::size_t k = 0; k < share_count; ++k) program_ids[k].resize(out.shares[k].local_names.size() + 1, 0);
+    for_each_range(work_ranges{part_count, part_count, 1}, [&](std::size_t p, std::size_t, std::size_t) {
+        for (std::size_t k = 0; k < share_count; ++k) {
+            const name_table& local = out.shares[k].local_names;
+            for (std::uint32_t id = 1; id <= local.size(); ++id)
+                if (part_of(local.hashes[id - 1]) == p) program_ids[k][id] = add_name(parts[p], local.name(id), local.hashes[id - 1]);
+        }
+    });
+    std::vector<std::uint32_t> part_base(part_count + 1, 0);
+    for (std::size_t p = 0; p < part_count; ++p) {
+        for (std::uint32_t id = 1; id <= parts[p].size(); ++id) add_name(out.names, parts[p].name(id), parts[p].hashes[id - 1]);
+        part_base[p + 1] = static_cast<std::uint32_t>(out.names.size());
+        parts[p] = name_table();
     }
-    for_each_range(shares, [&](std::size_t k, std::size_t, std::size_t) {
+    // Every share on a thread of its own, as the words were cut.
+    for_each_range(work_ranges{share_count, share_count, 1}, [&](std::size_t k, std::size_t, std::size_t) {
         word_share& share = out.shares[k];
-        for (std::uint32_t& id : share.ids) id = program_ids[k][id];
+        std::vector<std::uint32_t>& ids = program_ids[k];
+        for (std::uint32_t id = 1; id < ids.size(); ++id) ids[id] += part_base[part_of(share.local_names.hashes[id - 1])];
+        for (std::uint32_t& id : share.ids) id = ids[id];
         share.local_names = name_table();
     });
-    // What each distinct name is, worked out once.
+}
+
+void find_name_kinds(const keyword_list& keywords, int threads, program_words& out) {
     out.kinds.resize(out.names.size());
     for_each_range(split_work(out.names.size(), threads, 1 << 12), [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t id = begin + 1; id <= end; ++id) {
@@ -168,6 +181,15 @@ program_words cut_program(const byte_source& source, const keyword_list& keyword
                                                           (is_number_literal(lowered) ? number_name : 0));
         }
     });
+}
+
+program_words cut_program(const byte_source& source, const keyword_list& keywords, bool positions, int threads) {
+    program_words out;
+    cut_lines(source.bytes, threads, out);
+    cut_words(source, positions, threads, out);
+    // The shares' ids become the program's, then what each distinct name is is worked out once.
+    merge_share_names(out, threads);
+    find_name_kinds(keywords, threads, out);
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/byte_source.h"
+#include "analysis/chunked_array.h"
 #include "analysis/dialect.h"
 #include "analysis/name_table.h"
 #include "text/keyword_list.h"
@@ -35,11 +36,12 @@ inline statement_role role_of_flags(std::uint8_t flags) { return static_cast<sta
 struct word_share {
     std::size_t first_line = 0, end_line = 0;
     std::vector<std::uint32_t> words_end;  // line first_line + k: its words end at words_end[k]
-    std::vector<std::uint32_t> ids;        // name ids
-    std::vector<std::uint8_t> flags;
-    std::vector<std::uint32_t> starts;     // where each word begins in its line, in bytes from 0
+    // Per word, in blocks, so that they grow without a copy or room to spare:
+    chunked_array<std::uint32_t> ids;  // name ids
+    chunked_array<std::uint8_t> flags;
+    chunked_array<std::uint32_t> starts;  // where each word begins in its line, in bytes from 0
     // With positions: the 1-based column of each word in UTF-16 units of its line.
-    std::vector<std::uint32_t> columns;
+    chunked_array<std::uint32_t> columns;
     std::vector<header_line> headers;  // in line order
     name_table local_names;            // the share's own ids, before they are made the program's
 };
@@ -58,8 +60,22 @@ struct program_words {
 
 // Source line i is element i - 1: the text before each LF with every CR
 // removed. Text after the last LF that is not empty once its CRs are
-// removed is one more line.
+// removed is one more line. Runs the four steps below in order.
 program_words cut_program(const byte_source& source, const keyword_list& keywords, bool positions, int threads);
+
+// The steps of cut_program, each on `threads` threads, for whoever wants to
+// see what each costs:
+// 1. The lines of the source and their storage, every CR removed.
+void cut_lines(std::string_view source, int threads, program_words& out);
+// 2. The classes of every line, and the shares' words with each share's own
+// name ids (in its local_names).
+void cut_words(const byte_source& source, bool positions, int threads, program_words& out);
+// 3. The shares' names merged into the program's table (parted by their
+// hash, a part on each thread), and every word given the program's id; the
+// shares' own tables are emptied.
+void merge_share_names(program_words& out, int threads);
+// 4. What each of the program's names is (kinds).
+void find_name_kinds(const keyword_list& keywords, int threads, program_words& out);
 
 // The word that begins at `start` of a line.
 std::string_view word_at(std::string_view line, std::uint32_t start);

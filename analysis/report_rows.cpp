@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
-#include <unordered_map>
 
 #include "analysis/parallel_work.h"
+#include "analysis/text_ids.h"
 
 namespace zp {
 
@@ -35,9 +35,18 @@ struct text_ranks {
 
 // Ranks `texts` (which it takes); gives each input's rank.
 std::vector<std::uint32_t> rank_texts(std::vector<text>& inputs, text_ranks& ranks) {
+    // The first four units of each text, packed in order, settle most comparisons.
+    std::vector<std::uint64_t> leading(inputs.size());
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+        std::uint64_t packed = 0;
+        for (std::size_t u = 0; u < 4; ++u) packed = packed << 16 | (u < inputs[k].size() ? inputs[k][u] : 0u);
+        leading[k] = packed;
+    }
     std::vector<std::uint32_t> order(inputs.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return inputs[a] < inputs[b]; });
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return leading[a] != leading[b] ? leading[a] < leading[b] : inputs[a] < inputs[b];
+    });
     std::vector<std::uint32_t> rank_of(inputs.size());
     for (std::uint32_t k : order) {
         if (ranks.texts.empty() || ranks.texts.back() != inputs[k]) ranks.texts.push_back(std::move(inputs[k]));
@@ -118,17 +127,16 @@ struct report_layout {
         for (std::uint32_t label = 0; label < table.labels.size(); ++label)
             if (label_has_backslash_in_scope(label)) return order_by_texts();
         // Heads: a label, or for a folded entry its scope part and two spaces; rests: a name, or three spaces.
+        // Both heads of a label begin with its scope part, as long as every
+        // other; after it a folded entry's head has a space where the other
+        // has the backslash: heads rank by their scope part, the folded first.
         std::vector<text> heads;
-        for (std::uint32_t label = 0; label < table.labels.size(); ++label) {
-            heads.push_back(fold_letters(table.labels[label].label));
-            heads.push_back(fold_letters(text(scope_part(label)) + u"  "));
-        }
-        text_ranks head_ranks;
-        const std::vector<std::uint32_t> head_rank = rank_texts(heads, head_ranks);
+        for (std::uint32_t label = 0; label < table.labels.size(); ++label) heads.push_back(fold_letters(scope_part(label)));
         // A word's entry rests on its name id; a procedure's on its name as written.
         std::vector<text> rests{u"   "};
         std::vector<std::uint32_t> rest_of_name(table.word_names.size() + 1, 0);
-        std::unordered_map<text, std::uint32_t> rest_of_text;
+        text_ids procedure_rests;  // a procedure's name as written -> its rest + 1
+        std::vector<std::uint32_t> rest_of_procedure{0};
         std::vector<std::uint32_t> entry_rest(table.entries.size());
         for (std::uint32_t e = 0; e < table.entries.size(); ++e) {
             const table_entry& entry = table.entries[e];
@@ -142,19 +150,31 @@ struct report_layout {
                 }
                 entry_rest[e] = rest;
             } else {
-                const auto [at, added] = rest_of_text.emplace(fold_letters(name_of(entry)), static_cast<std::uint32_t>(rests.size()));
-                if (added) rests.push_back(at->first);
-                entry_rest[e] = at->second;
+                bool added = false;
+                const text folded_name = fold_letters(name_of(entry));
+                const std::uint32_t id = procedure_rests.add(folded_name, added);
+                if (added) {
+                    rest_of_procedure.push_back(static_cast<std::uint32_t>(rests.size()));
+                    rests.push_back(folded_name);
+                }
+                entry_rest[e] = rest_of_procedure[id];
             }
         }
-        text_ranks rest_ranks;
-        const std::vector<std::uint32_t> rest_rank = rank_texts(rests, rest_ranks);
+        // The two rankings, each on a thread of its own.
+        text_ranks head_ranks, rest_ranks;
+        std::vector<std::uint32_t> head_rank, rest_rank;
+        for_each_range(split_work(2, threads, 1), [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                if (k == 0) head_rank = rank_texts(heads, head_ranks);
+                else rest_rank = rank_texts(rests, rest_ranks);
+            }
+        });
         // Rows go to their head's group by counting, and each group sorts on its own.
-        const auto head_count = static_cast<std::uint32_t>(head_ranks.texts.size());
+        const auto head_count = static_cast<std::uint32_t>(2 * head_ranks.texts.size());
         std::vector<std::uint32_t> group_start(head_count + 1, 0);
         std::vector<std::uint32_t> entry_head(table.entries.size());
         for (std::uint32_t e = 0; e < table.entries.size(); ++e) {
-            entry_head[e] = head_rank[2 * table.entries[e].written_label + (folded[e] ? 1 : 0)];
+            entry_head[e] = 2 * head_rank[table.entries[e].written_label] + (folded[e] ? 0 : 1);
             ++group_start[entry_head[e] + 1];
         }
         for (std::uint32_t h = 1; h <= head_count; ++h) group_start[h] += group_start[h - 1];
@@ -266,52 +286,80 @@ void add_report_rows(xref_model& model, resolved_table& table, int threads) {
             if (!layout.folded[e]) kept[e] = keep_each_line_once(model.lines.data() + block_start[e], raw_count[e]);
         }
     });
-    std::size_t row_line = first_row_line;
-    model.rows.reserve(model.rows.size() + order.size());
-    for (std::uint32_t e : order) {
-        const table_entry& entry = table.entries[e];
-        const text_view label = table.labels[entry.written_label].label;
-        const text_view scope_part = layout.scope_part(entry.written_label);
-        const text_view name = layout.name_of(entry);
-        const bool folded = layout.folded[e];
-        xref_row row{};
-        row.marker = marker_shown(label, table.markers[e]);
-        if (scope_part == global_scope) {
-            row.scope = scope_kind::global;
-        } else if (scope_part == main_scope) {
-            row.scope = scope_kind::main_level;
-        } else {
-            row.scope = scope_kind::procedure;
-            // A folded row shows its scope up to a backslash in it.
-            const bool ends_in_space = folded || name.empty() || name.back() == u' ';
-            const text_view shown = ends_in_space ? scope_part.substr(0, scope_part.find(u'\\')) : scope_part;
-            row.scope_name_start = layout.scope_start[entry.written_label];
-            row.scope_name_length = static_cast<std::uint32_t>(shown.find_last_not_of(u' ') + 1);
-        }
-        if (!folded && !name.empty() && name.back() != u' ') {
-            row.name_start = names_base + entry.name_start;
-            row.name_length = entry.name_length;
-        }
-        row.first_line = static_cast<std::uint32_t>(row_line);
-        row.line_count = kept[e];
-        if (folded) model.lines[row_line] = entry.first_line;
-        else std::memmove(model.lines.data() + row_line, model.lines.data() + block_start[e], kept[e] * sizeof(int));
-        row_line += row.line_count;
-
-        row.first_position = static_cast<std::uint32_t>(model.positions.size());
-        auto begin = words.begin() + first_word[e], end = words.begin() + first_word[e + 1];
-        auto before = [](const counted_word& a, const counted_word& b) {
+    // What each label shows, worked out once: the global scope, the main
+    // level, or a procedure's name (a folded row's up to a backslash in it).
+    struct label_scope {
+        scope_kind kind;
+        std::uint32_t shown_length, folded_length;
+    };
+    std::vector<label_scope> scopes(table.labels.size());
+    for (std::uint32_t label = 0; label < table.labels.size(); ++label) {
+        const text_view scope_part = layout.scope_part(label);
+        const scope_kind kind = scope_part == global_scope ? scope_kind::global
+                                : scope_part == main_scope ? scope_kind::main_level
+                                                           : scope_kind::procedure;
+        const text_view folded_part = scope_part.substr(0, scope_part.find(u'\\'));
+        scopes[label] = label_scope{kind, static_cast<std::uint32_t>(scope_part.find_last_not_of(u' ') + 1),
+                                    static_cast<std::uint32_t>(folded_part.find_last_not_of(u' ') + 1)};
+    }
+    // Each entry's counted words in source order, once each.
+    std::vector<std::uint32_t> kept_words(table.entries.size(), 0);
+    for_each_range(split_work(table.entries.size(), threads, 1 << 12), [&](std::size_t, std::size_t begin, std::size_t end) {
+        const auto before = [](const counted_word& a, const counted_word& b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
         };
-        if (!std::is_sorted(begin, end, before)) std::sort(begin, end, before);
-        for (auto word = begin; word != end; ++word) {
+        for (std::size_t e = begin; e < end; ++e) {
+            const auto first = words.begin() + first_word[e], last = words.begin() + first_word[e + 1];
+            if (!std::is_sorted(first, last, before)) std::sort(first, last, before);
             // A declaration outside the procedures is scanned by two passes.
-            if (word != begin && word->line == (word - 1)->line && word->column == (word - 1)->column) continue;
-            model.positions.push_back(word_position{word->line, word->column, word->length});
+            const auto kept_end = std::unique(first, last, [](const counted_word& a, const counted_word& b) {
+                return a.line == b.line && a.column == b.column;
+            });
+            kept_words[e] = static_cast<std::uint32_t>(kept_end - first);
         }
-        row.position_count = static_cast<std::uint32_t>(model.positions.size()) - row.first_position;
-        model.rows.push_back(row);
+    });
+    // The rows' places in order; each row's lines move to theirs, down the array.
+    const std::size_t first_row = model.rows.size();
+    model.rows.resize(first_row + order.size());
+    std::size_t row_line = first_row_line, row_position = model.positions.size();
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::uint32_t e = order[k];
+        xref_row& row = model.rows[first_row + k];
+        row.first_line = static_cast<std::uint32_t>(row_line);
+        row.line_count = kept[e];
+        if (layout.folded[e]) model.lines[row_line] = table.entries[e].first_line;
+        else std::memmove(model.lines.data() + row_line, model.lines.data() + block_start[e], kept[e] * sizeof(int));
+        row_line += row.line_count;
+        row.first_position = static_cast<std::uint32_t>(row_position);
+        row.position_count = kept_words[e];
+        row_position += row.position_count;
     }
+    model.positions.resize(row_position);
+    for_each_range(split_work(order.size(), threads, 1 << 12), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::uint32_t e = order[k];
+            const table_entry& entry = table.entries[e];
+            const text_view name = layout.name_of(entry);
+            const bool folded = layout.folded[e];
+            const label_scope& scope = scopes[entry.written_label];
+            xref_row& row = model.rows[first_row + k];
+            row.marker = marker_shown(table.labels[entry.written_label].label, table.markers[e]);
+            row.scope = scope.kind;
+            if (scope.kind == scope_kind::procedure) {
+                const bool ends_in_space = folded || name.empty() || name.back() == u' ';
+                row.scope_name_start = layout.scope_start[entry.written_label];
+                row.scope_name_length = ends_in_space ? scope.folded_length : scope.shown_length;
+            }
+            if (!folded && !name.empty() && name.back() != u' ') {
+                row.name_start = names_base + entry.name_start;
+                row.name_length = entry.name_length;
+            }
+            for (std::uint32_t w = 0; w < row.position_count; ++w) {
+                const counted_word& word = words[first_word[e] + w];
+                model.positions[row.first_position + w] = word_position{word.line, word.column, word.length};
+            }
+        }
+    });
     model.lines.resize(row_line);
     table.names = text();
 }

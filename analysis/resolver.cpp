@@ -7,9 +7,8 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_map>
-
 #include "analysis/line_scanner.h"
+#include "analysis/text_ids.h"
 
 namespace zp {
 
@@ -74,9 +73,10 @@ struct resolver {
     // Name id - 1 -> the first entry (from 1) whose scope name is that name; 0 for none.
     std::vector<std::uint32_t> first_entry_with_scope_name;
     std::vector<label_facts> labels;  // label id - 1 -> its facts
-    std::unordered_map<text, std::uint32_t> label_ids, written_label_ids;
+    text_ids label_ids;    // a scope lower-cased -> its label id
+    text_ids written_scopes;  // a scope as written -> its written label + 1
     // Texts that are no word: procedure names and scope names beyond ASCII, ids after the words'.
-    std::unordered_map<text, std::uint32_t> other_ids;
+    text_ids other_ids;  // id - the words' count
     std::vector<std::uint32_t> scope_name_of_label;  // label id - 1 -> scope name id + 1; 1 for an empty name
     std::uint32_t first_unnamed_scope_entry_from_6 = 0;
     std::uint32_t global_label = 0, global_label_id = 0;
@@ -104,32 +104,34 @@ struct resolver {
             const std::string bytes(lowered.begin(), lowered.end());
             if (const std::uint32_t id = find_name(program.names, bytes, hash)) return id;
         }
-        const auto [at, added] = other_ids.emplace(lowered, static_cast<std::uint32_t>(program.names.size() + other_ids.size() + 1));
+        bool added = false;
+        const std::uint32_t other = other_ids.add(lowered, added);
         if (added) {
             name_slots.push_back(0);
             first_entry_with_scope_name.push_back(0);
         }
-        return at->second;
+        return static_cast<std::uint32_t>(program.names.size()) + other;
     }
 
-    // The index of a written label, its id made when it is new.
+    // The index of a written label, its id made when it is new. A label is
+    // its scope padded to the name width, so the scope stands for it, and
+    // its lower-cased scope for its id.
     std::uint32_t written_label_of(text_view scope) {
+        bool new_scope = false;
+        const std::uint32_t written = written_scopes.add(scope, new_scope);
+        if (!new_scope) return written - 1;
         text label = pad_right(scope, model.name_width);
         label.append(u"\\ ");
-        const auto found = written_label_ids.find(label);
-        if (found != written_label_ids.end()) return found->second;
-        const text lowered = lower(label);
-        const auto [id_at, added] = label_ids.emplace(lowered, static_cast<std::uint32_t>(label_ids.size() + 1));
+        bool added = false;
+        const std::uint32_t label_id = label_ids.add(lower(scope), added);
         if (added) {
             keys_of_label.emplace_back();
             labels.push_back(label_facts{label.substr(0, 7) == u" Global", label.substr(0, 1) == u"!"});
             const text scope_name = row_scope_name(label);
             scope_name_of_label.push_back(scope_name.empty() ? 1 : id_of_lowered(scope_name) + 1);
         }
-        const auto index = static_cast<std::uint32_t>(table.labels.size());
-        table.labels.push_back(written_label{std::move(label), id_at->second});
-        written_label_ids.emplace(table.labels.back().label, index);
-        return index;
+        table.labels.push_back(written_label{std::move(label), label_id});
+        return written - 1;
     }
 
     std::uint32_t find_entry(std::uint32_t label_id, std::uint32_t name_id) const {

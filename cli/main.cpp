@@ -424,9 +424,9 @@ int run(int argc, char** argv) {
 
     const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
-    // A format that reads neither the source nor its includes takes the
-    // source in its bytes: no UTF-16 text of it is ever made.
-    const bool bytes_will_do = !options.format->reads_source && !options.format->is_site && !options.follow_includes;
+    // Without includes the source is read in its bytes and analysed so; a
+    // format that reads the source gets its text made from the bytes after.
+    const bool bytes_will_do = !options.format->is_site && !options.follow_includes;
     zp::loaded_source loaded;
     zp::loaded_bytes loaded_bytes;
     if (bytes_will_do) {
@@ -461,10 +461,19 @@ int run(int argc, char** argv) {
     analysis.threads = options.threads;
     // A format that does not read the source lets the analysis free it early.
     const bool keep_source = options.format->reads_source;
-    const zp::xref_model model =
-        bytes_will_do ? zp::analyse_owned_bytes(std::move(loaded_bytes.bytes), loaded_bytes.encoding, keywords.keywords, analysis)
-        : keep_source ? zp::analyse_program(source, keywords.keywords, analysis)
-                      : zp::analyse_owned_source(std::move(source), keywords.keywords, analysis);
+    const zp::xref_model model = [&] {
+        if (!bytes_will_do)
+            return keep_source ? zp::analyse_program(source, keywords.keywords, analysis)
+                               : zp::analyse_owned_source(std::move(source), keywords.keywords, analysis);
+        if (!keep_source)
+            return zp::analyse_owned_bytes(std::move(loaded_bytes.bytes), loaded_bytes.encoding, keywords.keywords, analysis);
+        const zp::byte_source bytes{loaded_bytes.bytes, loaded_bytes.encoding,
+                                    loaded_bytes.encoding == zp::byte_encoding::single_byte ? zp::single_byte_ansi_characters() : nullptr};
+        zp::xref_model analysed = zp::analyse_bytes(bytes, keywords.keywords, analysis);
+        source = zp::widened_text(bytes, options.threads);
+        loaded_bytes.bytes = std::string();
+        return analysed;
+    }();
 
     const zp::analysed_program program{model,
                                        includes ? includes->files : std::vector<zp::text>{input_name},

@@ -144,7 +144,7 @@ std::string source_reader::result_bytes(byte_encoding& chosen) {
 
 namespace {
 
-loaded_bytes read_bytes_by_the_rule(text failure, source_reader& reader) {
+loaded_bytes bytes_of(text failure, source_reader& reader) {
     if (!failure.empty()) return loaded_bytes{std::string(), byte_encoding::utf8, failure};
     loaded_bytes out;
     out.looks_binary = reader.looks_binary();
@@ -152,38 +152,36 @@ loaded_bytes read_bytes_by_the_rule(text failure, source_reader& reader) {
     return out;
 }
 
-loaded_source read_by_the_rule(text failure, const source_reader& reader) {
+loaded_source text_of(text failure, source_reader& reader) {
     if (!failure.empty()) return loaded_source{text(), failure};
     return loaded_source{reader.result(), text(), reader.looks_binary()};
+}
+
+// The source file named, or standard input for an empty name, fed to a
+// reader; `finish` makes the result of the reader and the failure.
+template <class Finish>
+auto read_by_the_rule(text_view name, bool standard_input, Finish finish) {
+    source_reader reader;
+    const byte_consumer feed = [&reader](std::string_view chunk) { reader.feed(chunk); };
+    text failure = standard_input ? read_standard_input_in_chunks(feed) : read_source_file_in_chunks(name, feed);
+    return finish(std::move(failure), reader);
 }
 
 }  // namespace
 
 loaded_source read_source_file(text_view name) {
     if (name.empty()) return loaded_source{};
-    source_reader reader;
-    text failure = read_source_file_in_chunks(name, [&reader](std::string_view chunk) { reader.feed(chunk); });
-    return read_by_the_rule(std::move(failure), reader);
+    return read_by_the_rule(name, false, text_of);
 }
 
-loaded_source read_standard_input() {
-    source_reader reader;
-    text failure = read_standard_input_in_chunks([&reader](std::string_view chunk) { reader.feed(chunk); });
-    return read_by_the_rule(std::move(failure), reader);
-}
+loaded_source read_standard_input() { return read_by_the_rule(text_view(), true, text_of); }
 
 loaded_bytes read_source_file_bytes(text_view name) {
     if (name.empty()) return loaded_bytes{};
-    source_reader reader;
-    text failure = read_source_file_in_chunks(name, [&reader](std::string_view chunk) { reader.feed(chunk); });
-    return read_bytes_by_the_rule(std::move(failure), reader);
+    return read_by_the_rule(name, false, bytes_of);
 }
 
-loaded_bytes read_standard_input_bytes() {
-    source_reader reader;
-    text failure = read_standard_input_in_chunks([&reader](std::string_view chunk) { reader.feed(chunk); });
-    return read_bytes_by_the_rule(std::move(failure), reader);
-}
+loaded_bytes read_standard_input_bytes() { return read_by_the_rule(text_view(), true, bytes_of); }
 
 text load_source_file(text_view name) { return read_source_file(name).source; }
 
