@@ -3,9 +3,12 @@
 #include "analysis/diagnostics.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <unordered_map>
 
 #include "analysis/dialect.h"
+#include "analysis/position_order.h"
 
 namespace zp {
 
@@ -37,10 +40,6 @@ int directive_line(const expanded_program* includes, const include_problem& prob
     for (std::size_t k = 0; k < includes->origins.size(); ++k)
         if (includes->origins[k].file == problem.file && includes->origins[k].line == problem.line) return static_cast<int>(k + 1);
     return 0;
-}
-
-bool position_before(const word_position& a, const word_position& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
 }
 
 // Seen everywhere: a name of this kind clashes with any other of the same name.
@@ -77,56 +76,84 @@ std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbo
                                             std::span<const text_view> lines, const expanded_program* includes,
                                             const diagnostic_severities& severities) {
     std::vector<diagnostic> out;
-    auto add = [&](diagnostic_code code, const word_position& at, text message, std::optional<std::uint32_t> symbol) {
-        const diagnostic_severity severity = severities[static_cast<std::size_t>(code)];
-        if (severity == diagnostic_severity::off) return static_cast<diagnostic*>(nullptr);
-        out.push_back({code, severity, at, std::move(message), symbol, {0, 0, 0}, {}});
-        return &out.back();
+    auto wanted = [&](diagnostic_code code) { return severities[static_cast<std::size_t>(code)] != diagnostic_severity::off; };
+    auto add = [&](diagnostic_code code, const word_position& at, text message, std::optional<std::uint32_t> symbol) -> diagnostic& {
+        out.push_back({code, severities[static_cast<std::size_t>(code)], at, std::move(message), symbol, {0, 0, 0}, {}});
+        return out.back();
     };
-    auto procedure_of = [&](symbol_scope scope) { return text(procedure_name(model, model.procedures[scope.procedure])); };
+    // The message of a symbol's diagnostic: its name, then the words about it.
+    auto about = [&](text_view name, std::initializer_list<text_view> rest) {
+        text message;
+        std::size_t size = name.size();
+        for (text_view part : rest) size += part.size();
+        message.reserve(size);
+        message.append(name);
+        for (text_view part : rest) message.append(part);
+        return message;
+    };
+    auto procedure_of = [&](symbol_scope scope) { return procedure_name(model, model.procedures[scope.procedure]); };
+    const bool undeclared = wanted(diagnostic_code::undeclared), unused_local = wanted(diagnostic_code::unused_local),
+               duplicate_procedure = wanted(diagnostic_code::duplicate_procedure),
+               not_a_procedure = wanted(diagnostic_code::not_a_procedure);
 
     std::unordered_map<text, std::uint32_t> first_definition;
     for (std::uint32_t k = 0; k < symbols.symbols.size(); ++k) {
         const symbol& s = symbols.symbols[k];
-        const text name(symbol_name(model, s));
+        const text_view name = symbol_name(model, s);
         switch (s.kind) {
             case symbol_kind::undeclared:
-                if (s.scope.kind == scope_kind::procedure)
+                if (undeclared && s.scope.kind == scope_kind::procedure)
                     for (const word_position& p : s.occurrences)
-                        add(diagnostic_code::undeclared, p, name + u" is used in " + procedure_of(s.scope) + u" without a declaration", k);
+                        add(diagnostic_code::undeclared, p, about(name, {u" is used in ", procedure_of(s.scope), u" without a declaration"}), k);
                 break;
             case symbol_kind::local:
-                if (s.scope.kind == scope_kind::procedure && s.occurrences.size() == 1 && s.declaration.line != 0)
+                if (unused_local && s.scope.kind == scope_kind::procedure && s.occurrences.size() == 1 && s.declaration.line != 0)
                     add(diagnostic_code::unused_local, s.declaration,
-                        name + u" is declared in " + procedure_of(s.scope) + u" but never used", k);
+                        about(name, {u" is declared in ", procedure_of(s.scope), u" but never used"}), k);
                 break;
             case symbol_kind::procedure: {
                 if (s.name_length == 0 || s.declaration.line == 0) break;
                 const auto [first, inserted] = first_definition.try_emplace(lower(name), k);
-                if (inserted) break;
-                diagnostic* d = add(diagnostic_code::duplicate_procedure, s.declaration,
-                                    name + u" is defined a second time; calls go to the first definition", k);
-                if (d != nullptr) {
-                    d->related = symbols.symbols[first->second].declaration;
-                    d->related_message = u"first definition";
-                }
+                if (inserted || !duplicate_procedure) break;
+                diagnostic& d = add(diagnostic_code::duplicate_procedure, s.declaration,
+                                    about(name, {u" is defined a second time; calls go to the first definition"}), k);
+                d.related = symbols.symbols[first->second].declaration;
+                d.related_message = u"first definition";
                 break;
             }
             default: break;
         }
-        if (s.kind != symbol_kind::procedure && s.kind != symbol_kind::label)
-            for (const word_position& p : s.occurrences)
-                if (p.line >= 1 && p.line <= static_cast<int>(lines.size()) && is_statement_call(lines[p.line - 1], p))
-                    add(diagnostic_code::not_a_procedure, p,
-                        name + u" is called like a procedure, but no procedure of that name is defined", k);
     }
-    if (includes != nullptr)
+    // A name called like a procedure, found walking the words in source
+    // order, so that the lines are read once, one after the other.
+    if (not_a_procedure) {
+        std::vector<bool> may_be_called(symbols.symbols.size());
+        for (std::size_t k = 0; k < symbols.symbols.size(); ++k)
+            may_be_called[k] = symbols.symbols[k].kind != symbol_kind::procedure && symbols.symbols[k].kind != symbol_kind::label;
+        for (const symbol_occurrence& o : symbols.by_position) {
+            const word_position& p = o.at;
+            if (may_be_called[o.symbol] && p.line >= 1 && p.line <= static_cast<int>(lines.size()) &&
+                is_statement_call(lines[p.line - 1], p))
+                add(diagnostic_code::not_a_procedure, p,
+                    about(symbol_name(model, symbols.symbols[o.symbol]),
+                          {u" is called like a procedure, but no procedure of that name is defined"}),
+                    o.symbol);
+        }
+    }
+    if (includes != nullptr && wanted(diagnostic_code::missing_include))
         for (const include_problem& problem : includes->problems) {
             const int line = directive_line(includes, problem);
             const int length = line >= 1 && line <= static_cast<int>(lines.size()) ? static_cast<int>(lines[line - 1].size()) : 0;
             add(diagnostic_code::missing_include, {line, 1, length}, include_problem_reason(*includes, problem), std::nullopt);
         }
-    std::stable_sort(out.begin(), out.end(), [](const diagnostic& a, const diagnostic& b) { return position_before(a.at, b.at); });
+    // In source order; at one place, a symbol's diagnostics in the order of
+    // the symbols, and for each the one about its kind before a call's.
+    auto rank = [](const diagnostic& d) {
+        return std::pair(d.symbol.value_or(std::numeric_limits<std::uint32_t>::max()), d.code == diagnostic_code::not_a_procedure);
+    };
+    sort_by_position(out, [&](const diagnostic& a, const diagnostic& b) {
+        return a.at.column != b.at.column ? a.at.column < b.at.column : rank(a) < rank(b);
+    });
     return out;
 }
 

@@ -3,10 +3,13 @@
 #include "analysis/symbols.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <limits>
 
 #include "analysis/dialect.h"
+#include "analysis/flat_index.h"
 #include "analysis/line_scanner.h"
+#include "analysis/parallel_work.h"
+#include "analysis/position_order.h"
 #include "analysis/source_lines.h"
 
 namespace zp {
@@ -19,24 +22,82 @@ text_view symbol_name(const xref_model& model, const symbol& s) {
 
 namespace {
 
-bool position_before(const word_position& a, const word_position& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
+// The procedure each line lies in (-1: the main program level), as
+// scope_of_line tells, worked out once for all lines: a procedure holds the
+// lines from its header to its end, up to the next header that is not a
+// definefont's.
+struct line_scopes {
+    std::vector<int> procedure;  // indexed by line; line 0 unused
+
+    explicit line_scopes(const xref_model& model) : procedure(static_cast<std::size_t>(std::max(model.line_count, 0)) + 1, -1) {
+        const std::vector<procedure_entry>& procedures = model.procedures;
+        int next_header = std::numeric_limits<int>::max();
+        for (std::size_t k = procedures.size(); k-- > 0;) {
+            if (procedures[k].kind == procedure_kind::definefont) continue;
+            const int first = std::max(procedures[k].header_line, 1);
+            const int last = std::min({procedures[k].end_line, next_header - 1, static_cast<int>(procedure.size()) - 1});
+            for (int line = first; line <= last; ++line) procedure[static_cast<std::size_t>(line)] = static_cast<int>(k);
+            next_header = procedures[k].header_line;
+        }
+    }
+    int caller(const xref_model& model, int line) const {
+        if (line >= 1 && static_cast<std::size_t>(line) < procedure.size()) return procedure[static_cast<std::size_t>(line)];
+        const symbol_scope scope = scope_of_line(model, line);
+        return scope.kind == scope_kind::procedure ? scope.procedure : -1;
+    }
+};
+
+std::uint32_t lowered_hash(text_view t) {
+    std::uint32_t hash = lowered_hash_start;
+    for (char16_t c : t) hash = lowered_hash_step(hash, c);
+    return hash;
+}
+
+bool same_place(const word_position& a, const word_position& b) { return a.line == b.line && a.column == b.column; }
+
+bool same_lowered(text_view a, text_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (lower_character(a[k]) != lower_character(b[k])) return false;
+    return true;
 }
 
 struct builder {
     const xref_model& model;
-    std::vector<text_view> lines;
-    // Lower-cased procedure name to the first procedure of that name.
-    std::unordered_map<text, int> first_procedure;
-    symbol_table table;
+    std::span<const text_view> lines;
+    int threads;
+    // Procedure names without regard to case, each to the first procedure
+    // of that name (stored plus one).
+    flat_index first_procedure = {};
+    // The last scope text looked up, as the rows of one scope come together.
+    std::uint32_t cached_scope_start = 0, cached_scope_length = 0;
+    int cached_scope_procedure = -1;
+    bool scope_cached = false;
+    line_scopes scopes{model};
+    symbol_table table = {};
+    // What a procedure's symbol is made of, in the order found: the model's
+    // positions, the index of each in xref_model::positions.
+    std::vector<std::vector<std::uint32_t>> procedure_words = {};
 
     text_view line(int number) const {
         return number >= 1 && number <= static_cast<int>(lines.size()) ? lines[number - 1] : text_view();
     }
 
     int procedure_named(text_view name) const {
-        const auto found = first_procedure.find(lower(name));
-        return found == first_procedure.end() ? -1 : found->second;
+        return static_cast<int>(flat_find(first_procedure, lowered_hash(name), [&](std::uint32_t value) {
+                                    return same_lowered(procedure_name(model, model.procedures[value - 1]), name);
+                                })) -
+               1;
+    }
+
+    int scope_procedure(const xref_row& row) {
+        if (!scope_cached || row.scope_name_start != cached_scope_start || row.scope_name_length != cached_scope_length) {
+            cached_scope_start = row.scope_name_start;
+            cached_scope_length = row.scope_name_length;
+            cached_scope_procedure = procedure_named(scope_text(model, row));
+            scope_cached = true;
+        }
+        return cached_scope_procedure;
     }
 
     // The procedure name of a header line as a position in that line.
@@ -51,11 +112,15 @@ struct builder {
     // True for a word that declares its name: any word of its procedure's
     // header line, or a name that a declaration statement lists; in the
     // global scope only on the lines that the registration scans.
-    bool is_declaring_word(const word_position& p, symbol_scope scope) const {
+    bool is_declaring_word(const word_position& p, symbol_scope scope, std::vector<gathered_word>& gathered) const {
         if (scope.kind == scope_kind::procedure && model.procedures[scope.procedure].header_line == p.line) return true;
         const text_view l = line(p.line);
         if (scope.kind == scope_kind::global && !is_declaration(l)) return false;
-        return word_role(l, static_cast<std::size_t>(p.column - 1)) == statement_role::declared_name;
+        gather_words(l, gathered);
+        const auto start = static_cast<std::size_t>(p.column - 1);
+        for (const gathered_word& word : gathered)
+            if (word.start == start) return word.role == statement_role::declared_name;
+        return false;
     }
 
     bool is_label_position(const word_position& p) const {
@@ -80,63 +145,63 @@ struct builder {
         return static_cast<int>(found - model.procedures.begin());
     }
 
-    std::uint32_t add_symbol(symbol s) {
+    std::uint32_t add_symbol(symbol&& s) {
         table.symbols.push_back(std::move(s));
         return static_cast<std::uint32_t>(table.symbols.size() - 1);
     }
 
-    void add_call(int callee, const word_position& at) {
-        const symbol_scope caller = scope_of_line(model, at.line);
-        table.calls.push_back({caller.kind == scope_kind::procedure ? caller.procedure : -1, callee, at});
-    }
+    void add_call(int callee, const word_position& at) { table.calls.push_back({scopes.caller(model, at.line), callee, at}); }
 
     void add_procedures() {
         table.procedure_symbols.assign(model.procedures.size(), -1);
         for (std::size_t k = 0; k < model.procedures.size(); ++k) {
             const procedure_entry& p = model.procedures[k];
             if (p.kind == procedure_kind::definefont) continue;
-            first_procedure.try_emplace(lower(procedure_name(model, p)), static_cast<int>(k));
+            const text_view name = procedure_name(model, p);
+            if (procedure_named(name) < 0) flat_insert(first_procedure, lowered_hash(name), static_cast<std::uint32_t>(k + 1));
             symbol s{symbol_kind::procedure, global_symbol_scope, static_cast<int>(k), p.name_start, p.name_length,
                      header_name(p), {}, {}};
             if (p.name_length == 0) s.declaration = {0, 0, 0};
             table.procedure_symbols[k] = static_cast<int>(add_symbol(std::move(s)));
         }
+        procedure_words.resize(table.symbols.size());
     }
 
     // A procedure's own row holds its header word, recursive calls, and the
     // header words and calls of later procedures of the same name.
     void add_own_row(std::uint32_t r, const xref_row& row) {
-        const int first = procedure_named(scope_text(model, row));
+        const int first = scope_procedure(row);
         if (first < 0) return;
-        const text name = lower(scope_text(model, row));
+        const text_view name = scope_text(model, row);
         symbol& main = table.symbols[table.procedure_symbols[first]];
         if (main.rows.empty() || main.rows.back() != r) main.rows.push_back(r);
-        for (const word_position& p : row_positions(model, row)) {
+        for (std::uint32_t w = row.first_position; w < row.first_position + row.position_count; ++w) {
+            const word_position& p = model.positions[w];
             int declared = -1;
             for (int k = first_header_at(p.line); k >= 0 && k < static_cast<int>(model.procedures.size()) &&
                                                   model.procedures[k].header_line == p.line;
                  ++k) {
                 const procedure_entry& q = model.procedures[k];
-                if (q.kind != procedure_kind::definefont && lower(procedure_name(model, q)) == name) declared = k;
+                if (q.kind != procedure_kind::definefont && same_lowered(procedure_name(model, q), name)) declared = k;
             }
             if (declared >= 0) {
-                symbol& s = table.symbols[table.procedure_symbols[declared]];
-                s.declaration = p;
-                s.occurrences.push_back(p);
+                const int s = table.procedure_symbols[declared];
+                table.symbols[s].declaration = p;
+                procedure_words[s].push_back(w);
             } else {
-                table.symbols[table.procedure_symbols[first]].occurrences.push_back(p);
+                procedure_words[table.procedure_symbols[first]].push_back(w);
                 if (!is_result_assignment(p)) add_call(first, p);
             }
         }
     }
 
-    symbol_scope row_scope(const xref_row& row) const {
+    symbol_scope row_scope(const xref_row& row) {
         if (row.scope == scope_kind::global) return global_symbol_scope;
         if (row.scope == scope_kind::main_level) return main_symbol_scope;
         // A scope the scanner opened for a header the census did not count
         // ("CSub" without a name) is no procedure of the model: its names
         // are taken as the main level's, where scope_of_line puts its lines.
-        const int procedure = procedure_named(scope_text(model, row));
+        const int procedure = scope_procedure(row);
         return procedure >= 0 ? symbol_scope{scope_kind::procedure, procedure} : main_symbol_scope;
     }
 
@@ -145,17 +210,23 @@ struct builder {
         if (row.marker == shown_marker::procedure) {
             const int callee = procedure_named(row_name(model, row));
             if (callee >= 0) {
-                symbol& s = table.symbols[table.procedure_symbols[callee]];
-                s.rows.push_back(r);
-                for (const word_position& p : positions) {
-                    s.occurrences.push_back(p);
-                    add_call(callee, p);
+                const int s = table.procedure_symbols[callee];
+                table.symbols[s].rows.push_back(r);
+                for (std::uint32_t k = 0; k < row.position_count; ++k) {
+                    procedure_words[s].push_back(row.first_position + k);
+                    add_call(callee, positions[k]);
                 }
                 return;
             }
         }
-        symbol s{symbol_kind::undeclared, row_scope(row), -1, row.name_start, row.name_length, {0, 0, 0},
-                 std::vector<word_position>(positions.begin(), positions.end()), {r}};
+        add_symbol({symbol_kind::undeclared, row_scope(row), -1, row.name_start, row.name_length, {0, 0, 0}, {}, {r}});
+    }
+
+    // The kind and declaration of a symbol made from one row of names, from
+    // the words of that row; `gathered` is room for a line's words.
+    void settle(symbol& s, std::vector<gathered_word>& gathered) const {
+        const xref_row& row = model.rows[s.rows.front()];
+        const std::span<const word_position> positions = row_positions(model, row);
         auto declared_at = [&](auto&& is_declaration) {
             for (const word_position& p : positions)
                 if (is_declaration(p)) return p;
@@ -167,34 +238,91 @@ struct builder {
         } else if (row.scope == scope_kind::global) {
             s.kind = symbol_kind::global;
             s.declaration = declared_at([&](const word_position& p) {
-                return scope_of_line(model, p.line).kind != scope_kind::procedure && is_declaring_word(p, s.scope);
+                return scopes.caller(model, p.line) < 0 && is_declaring_word(p, s.scope, gathered);
             });
         } else if (row.marker == shown_marker::none) {
             s.kind = symbol_kind::local;
-            s.declaration = declared_at([&](const word_position& p) { return is_declaring_word(p, s.scope); });
+            s.declaration = declared_at([&](const word_position& p) { return is_declaring_word(p, s.scope, gathered); });
             if (s.scope.kind == scope_kind::procedure && s.declaration.line != 0 &&
                 s.declaration.line == model.procedures[s.scope.procedure].header_line)
                 s.kind = symbol_kind::parameter;
         }
-        add_symbol(std::move(s));
+    }
+
+    // The symbols made from rows of names, settled on several threads.
+    void settle_named_symbols() {
+        const std::size_t first = procedure_words.size();
+        for_each_range(split_work(table.symbols.size() - first, threads, 1 << 12), [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::vector<gathered_word> gathered;
+            for (std::size_t k = first + begin; k < first + end; ++k) settle(table.symbols[k], gathered);
+        });
+    }
+
+    // Every symbol's words, the procedures' as found and then each other
+    // symbol's row in turn, handed to visit with the symbol.
+    template <class Visit>
+    void each_word(Visit visit) const {
+        for (std::uint32_t s = 0; s < procedure_words.size(); ++s)
+            for (std::uint32_t w : procedure_words[s]) visit(symbol_occurrence{model.positions[w], s});
+        for (std::uint32_t s = static_cast<std::uint32_t>(procedure_words.size()); s < table.symbols.size(); ++s) {
+            const xref_row& row = model.rows[table.symbols[s].rows.front()];
+            for (const word_position& p : row_positions(model, row)) visit(symbol_occurrence{p, s});
+        }
     }
 
     // A word counted in two rows (a Dim outside the procedures after the name
-    // was used there) belongs to the first symbol that has it.
+    // was used there) belongs to the first symbol that has it; a symbol
+    // keeps each of its places once.
     void index_positions() {
-        for (std::uint32_t k = 0; k < table.symbols.size(); ++k)
-            for (const word_position& p : table.symbols[k].occurrences) table.by_position.push_back({p, k});
-        std::stable_sort(table.by_position.begin(), table.by_position.end(),
-                         [](const symbol_occurrence& a, const symbol_occurrence& b) { return position_before(a.at, b.at); });
-        table.by_position.erase(std::unique(table.by_position.begin(), table.by_position.end(),
-                                            [](const symbol_occurrence& a, const symbol_occurrence& b) {
-                                                return a.at.line == b.at.line && a.at.column == b.at.column;
-                                            }),
-                                table.by_position.end());
-        for (symbol& s : table.symbols) s.occurrences.clear();
-        for (const symbol_occurrence& o : table.by_position) table.symbols[o.symbol].occurrences.push_back(o.at);
-        std::stable_sort(table.calls.begin(), table.calls.end(),
-                         [](const procedure_call& a, const procedure_call& b) { return position_before(a.at, b.at); });
+        table.by_position = in_source_order<symbol_occurrence>([&](auto visit) { each_word(visit); });
+        // The words a later symbol loses to an earlier one, by symbol (nearly always none).
+        std::vector<symbol_occurrence> lost;
+        std::size_t kept_count = 0;
+        for (std::size_t k = 0; k < table.by_position.size(); ++k) {
+            const symbol_occurrence& o = table.by_position[k];
+            if (kept_count > 0 && same_place(table.by_position[kept_count - 1].at, o.at)) {
+                if (table.by_position[kept_count - 1].symbol != o.symbol) lost.push_back(o);
+                continue;
+            }
+            table.by_position[kept_count++] = o;
+        }
+        table.by_position.resize(kept_count);
+        std::sort(lost.begin(), lost.end(), [](const symbol_occurrence& a, const symbol_occurrence& b) {
+            return a.symbol != b.symbol ? a.symbol < b.symbol : position_before(a.at, b.at);
+        });
+        // Each symbol's words, in source order, taken from its rows, for a
+        // share of the symbols on each thread.
+        for_each_range(split_work(table.symbols.size(), threads, 1 << 12), [&](std::size_t, std::size_t first, std::size_t last) {
+            std::vector<word_position> words;
+            for (auto s = static_cast<std::uint32_t>(first); s < last; ++s) {
+                words.clear();
+                if (s < procedure_words.size()) {
+                    for (std::uint32_t w : procedure_words[s]) words.push_back(model.positions[w]);
+                    procedure_words[s] = {};
+                } else {
+                    const std::span<const word_position> row = row_positions(model, model.rows[table.symbols[s].rows.front()]);
+                    words.assign(row.begin(), row.end());
+                }
+                if (!std::is_sorted(words.begin(), words.end(), position_before))
+                    std::stable_sort(words.begin(), words.end(), position_before);
+                const auto lost_first = std::lower_bound(lost.begin(), lost.end(), s,
+                                                         [](const symbol_occurrence& o, std::uint32_t n) { return o.symbol < n; });
+                // A word is kept unless the word before is at its place or an earlier symbol has it.
+                auto kept = [&](std::size_t k) {
+                    if (k > 0 && same_place(words[k - 1], words[k])) return false;
+                    for (auto o = lost_first; o != lost.end() && o->symbol == s; ++o)
+                        if (same_place(o->at, words[k])) return false;
+                    return true;
+                };
+                std::vector<word_position>& occurrences = table.symbols[s].occurrences;
+                std::size_t count = 0;
+                for (std::size_t k = 0; k < words.size(); ++k) count += kept(k) ? 1 : 0;
+                occurrences.reserve(count);
+                for (std::size_t k = 0; k < words.size(); ++k)
+                    if (kept(k)) occurrences.push_back(words[k]);
+            }
+        });
+        sort_by_position(table.calls);
     }
 };
 
@@ -212,7 +340,13 @@ symbol_scope scope_of_line(const xref_model& model, int line) {
 
 symbol_table build_symbols(const xref_model& model, text_view source) {
     text storage;
-    builder b{model, source_lines(source, storage), {}, {}};
+    const std::vector<text_view> lines = source_lines(source, storage);
+    return build_symbols(model, std::span<const text_view>(lines));
+}
+
+symbol_table build_symbols(const xref_model& model, std::span<const text_view> lines, int threads) {
+    builder b{model, lines, thread_count(threads)};
+    b.table.symbols.reserve(model.procedures.size() + model.rows.size());
     b.add_procedures();
     for (std::uint32_t r = 0; r < model.rows.size(); ++r) {
         const xref_row& row = model.rows[r];
@@ -221,6 +355,7 @@ symbol_table build_symbols(const xref_model& model, text_view source) {
         else
             b.add_name_row(r, row);
     }
+    b.settle_named_symbols();
     b.index_positions();
     return std::move(b.table);
 }

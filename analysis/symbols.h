@@ -78,6 +78,9 @@ struct symbol_table {
 
 // `source` is the text the model was made from.
 symbol_table build_symbols(const xref_model& model, text_view source);
+// The same from that text's lines (source_lines), on `threads` threads (0:
+// one per usable CPU).
+symbol_table build_symbols(const xref_model& model, std::span<const text_view> lines, int threads = 0);
 
 text_view symbol_name(const xref_model& model, const symbol& s);
 

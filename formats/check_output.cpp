@@ -1,6 +1,8 @@
 // The check format: the program's diagnostics, one line each, as compilers
 // print them, so that a CI job or an editor's error list reads them.
 
+#include <charconv>
+
 #include "analysis/source_lines.h"
 #include "files/native_name.h"
 #include "formats/output_formats.h"
@@ -22,27 +24,46 @@ std::size_t character_count(text_view units) {
 std::vector<diagnostic> diagnostics_of(const analysed_program& program) {
     text storage;
     const std::vector<text_view> lines = source_lines(program.source, storage);
-    return program_diagnostics(program.model, build_symbols(program.model, program.source), lines, program.includes,
+    return program_diagnostics(program.model, build_symbols(program.model, lines, program.threads), lines, program.includes,
                                program.severities);
 }
 
 format_outcome write_check_format(const analysed_program& program, text_view, const byte_sink& out) {
     text storage;
     const std::vector<text_view> lines = source_lines(program.source, storage);
+    const std::vector<diagnostic> diagnostics =
+        program_diagnostics(program.model, build_symbols(program.model, lines, program.threads), lines, program.includes,
+                            program.severities);
+    std::vector<std::string> file_names;
+    for (const text& file : program.files) file_names.push_back(name_bytes(file));
+    auto append_number = [](std::string& bytes, long long value) {
+        char digits[24];
+        bytes.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
     bool failing = false;
     std::string bytes;
-    for (const diagnostic& d : diagnostics_of(program)) {
+    for (const diagnostic& d : diagnostics) {
         const line_origin place = place_of_line(program, d.at.line);
         const text_view line = d.at.line >= 1 && d.at.line <= static_cast<int>(lines.size()) ? lines[d.at.line - 1] : text_view();
         const std::size_t column = character_count(line.substr(0, std::min(line.size(), std::size_t(d.at.column - 1)))) + 1;
         const diagnostic_severity shown = d.severity == diagnostic_severity::hint ? diagnostic_severity::note : d.severity;
-        bytes += name_bytes(program.files[std::size_t(place.file)]);
-        bytes += ':' + std::to_string(place.line) + ':' + std::to_string(column) + ": ";
+        bytes += file_names[std::size_t(place.file)];
+        bytes += ':';
+        append_number(bytes, place.line);
+        bytes += ':';
+        append_number(bytes, static_cast<long long>(column));
+        bytes += ": ";
         bytes += severity_name(shown);
-        bytes += ": " + utf8_bytes(d.message) + " [";
+        bytes += ": ";
+        bytes += utf8_bytes(d.message);
+        bytes += " [";
         bytes += diagnostic_code_name(d.code);
         bytes += "]\n";
         failing = failing || d.severity == diagnostic_severity::error || d.severity == diagnostic_severity::warning;
+        if (bytes.size() >= (1 << 16)) {
+            out(bytes);
+            bytes.clear();
+        }
     }
     out(bytes);
     return {{}, failing};

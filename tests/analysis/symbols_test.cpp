@@ -159,6 +159,11 @@ TEST(Symbols, EveryPositionOnceOnGeneratedPrograms) {
             EXPECT_TRUE(declared_word) << describe(a, s);
         }
         EXPECT_EQ(occurrences, a.table.by_position.size());
+        // Each call is made from the scope its line lies in.
+        for (const procedure_call& c : a.table.calls) {
+            const symbol_scope caller = scope_of_line(a.model, c.at.line);
+            ASSERT_EQ(c.caller, caller.kind == scope_kind::procedure ? caller.procedure : -1) << where(c.at);
+        }
         for (const symbol_occurrence& o : a.table.by_position) {
             const auto found = symbol_at(a.table, o.at.line, o.at.column);
             ASSERT_TRUE(found);
