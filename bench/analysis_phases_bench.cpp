@@ -139,7 +139,7 @@ void intern(benchmark::State& state) {
     const zp::byte_source source = program_source(dense_of(state));
     const int threads = threads_of(state);
     time_step(state, [&] { return front_cut(source, threads, true); }, [&](zp::program_words& front) {
-        zp::merge_share_names(front);
+        zp::merge_share_names(front, threads);
         zp::find_name_kinds(keywords(), threads, front);
         benchmark::DoNotOptimize(front.kinds.size());
     });
