@@ -72,9 +72,14 @@ diagnostic_severities default_severities() {
     return out;
 }
 
-std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbol_table& symbols,
-                                            std::span<const text_view> lines, const expanded_program* includes,
-                                            const diagnostic_severities& severities) {
+namespace {
+
+// The diagnostics from the symbols of either table: `symbols` their list,
+// occurrences_of(symbol) the words of one.
+template <class Symbol, class OccurrencesOf>
+std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::span<const Symbol> symbols, OccurrencesOf occurrences_of,
+                                               std::span<const symbol_occurrence> by_position, std::span<const text_view> lines,
+                                               const expanded_program* includes, const diagnostic_severities& severities) {
     std::vector<diagnostic> out;
     auto wanted = [&](diagnostic_code code) { return severities[static_cast<std::size_t>(code)] != diagnostic_severity::off; };
     auto add = [&](diagnostic_code code, const word_position& at, text message, std::optional<std::uint32_t> symbol) -> diagnostic& {
@@ -97,17 +102,17 @@ std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbo
                not_a_procedure = wanted(diagnostic_code::not_a_procedure);
 
     std::unordered_map<text, std::uint32_t> first_definition;
-    for (std::uint32_t k = 0; k < symbols.symbols.size(); ++k) {
-        const symbol& s = symbols.symbols[k];
-        const text_view name = symbol_name(model, s);
+    for (std::uint32_t k = 0; k < symbols.size(); ++k) {
+        const Symbol& s = symbols[k];
+        const text_view name = text_view(model.characters).substr(s.name_start, s.name_length);
         switch (s.kind) {
             case symbol_kind::undeclared:
                 if (undeclared && s.scope.kind == scope_kind::procedure)
-                    for (const word_position& p : s.occurrences)
+                    for (const word_position& p : occurrences_of(s))
                         add(diagnostic_code::undeclared, p, about(name, {u" is used in ", procedure_of(s.scope), u" without a declaration"}), k);
                 break;
             case symbol_kind::local:
-                if (unused_local && s.scope.kind == scope_kind::procedure && s.occurrences.size() == 1 && s.declaration.line != 0)
+                if (unused_local && s.scope.kind == scope_kind::procedure && occurrences_of(s).size() == 1 && s.declaration.line != 0)
                     add(diagnostic_code::unused_local, s.declaration,
                         about(name, {u" is declared in ", procedure_of(s.scope), u" but never used"}), k);
                 break;
@@ -117,7 +122,7 @@ std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbo
                 if (inserted || !duplicate_procedure) break;
                 diagnostic& d = add(diagnostic_code::duplicate_procedure, s.declaration,
                                     about(name, {u" is defined a second time; calls go to the first definition"}), k);
-                d.related = symbols.symbols[first->second].declaration;
+                d.related = symbols[first->second].declaration;
                 d.related_message = u"first definition";
                 break;
             }
@@ -127,15 +132,15 @@ std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbo
     // A name called like a procedure, found walking the words in source
     // order, so that the lines are read once, one after the other.
     if (not_a_procedure) {
-        std::vector<bool> may_be_called(symbols.symbols.size());
-        for (std::size_t k = 0; k < symbols.symbols.size(); ++k)
-            may_be_called[k] = symbols.symbols[k].kind != symbol_kind::procedure && symbols.symbols[k].kind != symbol_kind::label;
-        for (const symbol_occurrence& o : symbols.by_position) {
+        std::vector<bool> may_be_called(symbols.size());
+        for (std::size_t k = 0; k < symbols.size(); ++k)
+            may_be_called[k] = symbols[k].kind != symbol_kind::procedure && symbols[k].kind != symbol_kind::label;
+        for (const symbol_occurrence& o : by_position) {
             const word_position& p = o.at;
             if (may_be_called[o.symbol] && p.line >= 1 && p.line <= static_cast<int>(lines.size()) &&
                 is_statement_call(lines[p.line - 1], p))
                 add(diagnostic_code::not_a_procedure, p,
-                    about(symbol_name(model, symbols.symbols[o.symbol]),
+                    about(text_view(model.characters).substr(symbols[o.symbol].name_start, symbols[o.symbol].name_length),
                           {u" is called like a procedure, but no procedure of that name is defined"}),
                     o.symbol);
         }
@@ -155,6 +160,24 @@ std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbo
         return a.at.column != b.at.column ? a.at.column < b.at.column : rank(a) < rank(b);
     });
     return out;
+}
+
+}  // namespace
+
+std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbol_table& symbols,
+                                            std::span<const text_view> lines, const expanded_program* includes,
+                                            const diagnostic_severities& severities) {
+    return diagnostics_of_symbols(
+        model, std::span<const symbol>(symbols.symbols), [](const symbol& s) { return std::span<const word_position>(s.occurrences); },
+        symbols.by_position, lines, includes, severities);
+}
+
+std::vector<diagnostic> program_diagnostics(const xref_model& model, const packed_symbols& symbols,
+                                            std::span<const text_view> lines, const expanded_program* includes,
+                                            const diagnostic_severities& severities) {
+    return diagnostics_of_symbols(
+        model, std::span<const packed_symbol>(symbols.symbols),
+        [&](const packed_symbol& s) { return symbol_occurrences(symbols, s); }, symbols.by_position, lines, includes, severities);
 }
 
 std::optional<rename_conflict> find_rename_conflict(const xref_model& model, const symbol_table& symbols,

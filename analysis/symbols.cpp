@@ -74,7 +74,7 @@ struct builder {
     int cached_scope_procedure = -1;
     bool scope_cached = false;
     line_scopes scopes{model};
-    symbol_table table = {};
+    packed_symbols table = {};
     // What a procedure's symbol is made of, in the order found: the model's
     // positions, the index of each in xref_model::positions.
     std::vector<std::vector<std::uint32_t>> procedure_words = {};
@@ -145,8 +145,8 @@ struct builder {
         return static_cast<int>(found - model.procedures.begin());
     }
 
-    std::uint32_t add_symbol(symbol&& s) {
-        table.symbols.push_back(std::move(s));
+    std::uint32_t add_symbol(const packed_symbol& s) {
+        table.symbols.push_back(s);
         return static_cast<std::uint32_t>(table.symbols.size() - 1);
     }
 
@@ -159,12 +159,13 @@ struct builder {
             if (p.kind == procedure_kind::definefont) continue;
             const text_view name = procedure_name(model, p);
             if (procedure_named(name) < 0) flat_insert(first_procedure, lowered_hash(name), static_cast<std::uint32_t>(k + 1));
-            symbol s{symbol_kind::procedure, global_symbol_scope, static_cast<int>(k), p.name_start, p.name_length,
-                     header_name(p), {}, {}};
+            packed_symbol s{symbol_kind::procedure, global_symbol_scope, static_cast<int>(k), p.name_start, p.name_length,
+                            header_name(p)};
             if (p.name_length == 0) s.declaration = {0, 0, 0};
-            table.procedure_symbols[k] = static_cast<int>(add_symbol(std::move(s)));
+            table.procedure_symbols[k] = static_cast<int>(add_symbol(s));
         }
         procedure_words.resize(table.symbols.size());
+        table.procedure_rows.resize(table.symbols.size());
     }
 
     // A procedure's own row holds its header word, recursive calls, and the
@@ -173,8 +174,8 @@ struct builder {
         const int first = scope_procedure(row);
         if (first < 0) return;
         const text_view name = scope_text(model, row);
-        symbol& main = table.symbols[table.procedure_symbols[first]];
-        if (main.rows.empty() || main.rows.back() != r) main.rows.push_back(r);
+        std::vector<std::uint32_t>& rows = table.procedure_rows[table.procedure_symbols[first]];
+        if (rows.empty() || rows.back() != r) rows.push_back(r);
         for (std::uint32_t w = row.first_position; w < row.first_position + row.position_count; ++w) {
             const word_position& p = model.positions[w];
             int declared = -1;
@@ -211,7 +212,7 @@ struct builder {
             const int callee = procedure_named(row_name(model, row));
             if (callee >= 0) {
                 const int s = table.procedure_symbols[callee];
-                table.symbols[s].rows.push_back(r);
+                table.procedure_rows[s].push_back(r);
                 for (std::uint32_t k = 0; k < row.position_count; ++k) {
                     procedure_words[s].push_back(row.first_position + k);
                     add_call(callee, positions[k]);
@@ -219,13 +220,13 @@ struct builder {
                 return;
             }
         }
-        add_symbol({symbol_kind::undeclared, row_scope(row), -1, row.name_start, row.name_length, {0, 0, 0}, {}, {r}});
+        add_symbol({symbol_kind::undeclared, row_scope(row), -1, row.name_start, row.name_length, {0, 0, 0}, 0, 0, r});
     }
 
     // The kind and declaration of a symbol made from one row of names, from
     // the words of that row; `gathered` is room for a line's words.
-    void settle(symbol& s, std::vector<gathered_word>& gathered) const {
-        const xref_row& row = model.rows[s.rows.front()];
+    void settle(packed_symbol& s, std::vector<gathered_word>& gathered) const {
+        const xref_row& row = model.rows[s.row];
         const std::span<const word_position> positions = row_positions(model, row);
         auto declared_at = [&](auto&& is_declaration) {
             for (const word_position& p : positions)
@@ -265,7 +266,7 @@ struct builder {
         for (std::uint32_t s = 0; s < procedure_words.size(); ++s)
             for (std::uint32_t w : procedure_words[s]) visit(symbol_occurrence{model.positions[w], s});
         for (std::uint32_t s = static_cast<std::uint32_t>(procedure_words.size()); s < table.symbols.size(); ++s) {
-            const xref_row& row = model.rows[table.symbols[s].rows.front()];
+            const xref_row& row = model.rows[table.symbols[s].row];
             for (const word_position& p : row_positions(model, row)) visit(symbol_occurrence{p, s});
         }
     }
@@ -291,16 +292,17 @@ struct builder {
             return a.symbol != b.symbol ? a.symbol < b.symbol : position_before(a.at, b.at);
         });
         // Each symbol's words, in source order, taken from its rows, for a
-        // share of the symbols on each thread.
-        for_each_range(split_work(table.symbols.size(), threads, 1 << 12), [&](std::size_t, std::size_t first, std::size_t last) {
+        // share of the symbols on each thread: counted, then copied in place.
+        const work_ranges shares = split_work(table.symbols.size(), threads, 1 << 12);
+        std::vector<std::size_t> share_start(shares.count + 1, 0);
+        auto each_symbol_words = [&](std::size_t first, std::size_t last, auto take) {
             std::vector<word_position> words;
             for (auto s = static_cast<std::uint32_t>(first); s < last; ++s) {
                 words.clear();
                 if (s < procedure_words.size()) {
                     for (std::uint32_t w : procedure_words[s]) words.push_back(model.positions[w]);
-                    procedure_words[s] = {};
                 } else {
-                    const std::span<const word_position> row = row_positions(model, model.rows[table.symbols[s].rows.front()]);
+                    const std::span<const word_position> row = row_positions(model, model.rows[table.symbols[s].row]);
                     words.assign(row.begin(), row.end());
                 }
                 if (!std::is_sorted(words.begin(), words.end(), position_before))
@@ -314,14 +316,28 @@ struct builder {
                         if (same_place(o->at, words[k])) return false;
                     return true;
                 };
-                std::vector<word_position>& occurrences = table.symbols[s].occurrences;
-                std::size_t count = 0;
-                for (std::size_t k = 0; k < words.size(); ++k) count += kept(k) ? 1 : 0;
-                occurrences.reserve(count);
                 for (std::size_t k = 0; k < words.size(); ++k)
-                    if (kept(k)) occurrences.push_back(words[k]);
+                    if (kept(k)) take(s, words[k]);
             }
+        };
+        for_each_range(shares, [&](std::size_t k, std::size_t first, std::size_t last) {
+            each_symbol_words(first, last, [&](std::uint32_t s, const word_position&) {
+                ++table.symbols[s].occurrence_count;
+                ++share_start[k + 1];
+            });
         });
+        for (std::size_t k = 1; k < share_start.size(); ++k) share_start[k] += share_start[k - 1];
+        table.occurrences.resize(share_start.back());
+        for_each_range(shares, [&](std::size_t k, std::size_t first, std::size_t last) {
+            std::size_t next = share_start[k];
+            for (std::size_t s = first; s < last; ++s) {
+                table.symbols[s].first_occurrence = static_cast<std::uint32_t>(next);
+                next += table.symbols[s].occurrence_count;
+            }
+            next = share_start[k];
+            each_symbol_words(first, last, [&](std::uint32_t, const word_position& p) { table.occurrences[next++] = p; });
+        });
+        procedure_words = {};
         sort_by_position(table.calls);
     }
 };
@@ -344,7 +360,7 @@ symbol_table build_symbols(const xref_model& model, text_view source) {
     return build_symbols(model, std::span<const text_view>(lines));
 }
 
-symbol_table build_symbols(const xref_model& model, std::span<const text_view> lines, int threads) {
+packed_symbols build_packed_symbols(const xref_model& model, std::span<const text_view> lines, int threads) {
     builder b{model, lines, thread_count(threads)};
     b.table.symbols.reserve(model.procedures.size() + model.rows.size());
     b.add_procedures();
@@ -358,6 +374,29 @@ symbol_table build_symbols(const xref_model& model, std::span<const text_view> l
     b.settle_named_symbols();
     b.index_positions();
     return std::move(b.table);
+}
+
+std::span<const word_position> symbol_occurrences(const packed_symbols& symbols, const packed_symbol& s) {
+    return std::span<const word_position>(symbols.occurrences).subspan(s.first_occurrence, s.occurrence_count);
+}
+
+symbol_table build_symbols(const xref_model& model, std::span<const text_view> lines, int threads) {
+    packed_symbols packed = build_packed_symbols(model, lines, threads);
+    symbol_table table;
+    table.symbols.resize(packed.symbols.size());
+    for_each_range(split_work(packed.symbols.size(), thread_count(threads), 1 << 12), [&](std::size_t, std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const packed_symbol& p = packed.symbols[k];
+            const std::span<const word_position> words = symbol_occurrences(packed, p);
+            table.symbols[k] = {p.kind, p.scope, p.procedure, p.name_start, p.name_length, p.declaration,
+                                std::vector<word_position>(words.begin(), words.end()),
+                                k < packed.procedure_rows.size() ? std::move(packed.procedure_rows[k]) : std::vector<std::uint32_t>{p.row}};
+        }
+    });
+    table.calls = std::move(packed.calls);
+    table.by_position = std::move(packed.by_position);
+    table.procedure_symbols = std::move(packed.procedure_symbols);
+    return table;
 }
 
 std::optional<symbol_occurrence> symbol_at(const symbol_table& table, int line, int column) {

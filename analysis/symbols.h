@@ -76,10 +76,37 @@ struct symbol_table {
     std::vector<int> procedure_symbols;         // for each procedure of the model: its symbol, or -1 (definefont)
 };
 
+// A symbol as the packed symbols keep it: the fields of `symbol`, its words
+// a range of packed_symbols::occurrences.
+struct packed_symbol {
+    symbol_kind kind;
+    symbol_scope scope;
+    int procedure = -1;
+    std::uint32_t name_start = 0, name_length = 0;
+    word_position declaration{0, 0, 0};
+    std::uint32_t first_occurrence = 0, occurrence_count = 0;
+    std::uint32_t row = 0;  // for a symbol other than a procedure: the one row it is made of
+};
+
+// The symbols in a few blocks of memory, for a reader that walks them (the
+// diagnostics of the command's formats); the symbol table is made from them.
+struct packed_symbols {
+    std::vector<packed_symbol> symbols;
+    std::vector<word_position> occurrences;
+    std::vector<std::vector<std::uint32_t>> procedure_rows;  // for each procedure's symbol: its rows, in report order
+    std::vector<procedure_call> calls;
+    std::vector<symbol_occurrence> by_position;
+    std::vector<int> procedure_symbols;
+};
+
+// `lines` are the source lines (source_lines) of the text the model was made
+// from; the work is shared among `threads` threads (0: one per usable CPU).
+packed_symbols build_packed_symbols(const xref_model& model, std::span<const text_view> lines, int threads = 0);
+std::span<const word_position> symbol_occurrences(const packed_symbols& symbols, const packed_symbol& s);
+
 // `source` is the text the model was made from.
 symbol_table build_symbols(const xref_model& model, text_view source);
-// The same from that text's lines (source_lines), on `threads` threads (0:
-// one per usable CPU).
+// The same from that text's lines.
 symbol_table build_symbols(const xref_model& model, std::span<const text_view> lines, int threads = 0);
 
 text_view symbol_name(const xref_model& model, const symbol& s);

@@ -24,7 +24,7 @@ std::size_t character_count(text_view units) {
 std::vector<diagnostic> diagnostics_of(const analysed_program& program) {
     text storage;
     const std::vector<text_view> lines = source_lines(program.source, storage);
-    return program_diagnostics(program.model, build_symbols(program.model, lines, program.threads), lines, program.includes,
+    return program_diagnostics(program.model, build_packed_symbols(program.model, lines, program.threads), lines, program.includes,
                                program.severities);
 }
 
@@ -32,7 +32,7 @@ format_outcome write_check_format(const analysed_program& program, text_view, co
     text storage;
     const std::vector<text_view> lines = source_lines(program.source, storage);
     const std::vector<diagnostic> diagnostics =
-        program_diagnostics(program.model, build_symbols(program.model, lines, program.threads), lines, program.includes,
+        program_diagnostics(program.model, build_packed_symbols(program.model, lines, program.threads), lines, program.includes,
                             program.severities);
     std::vector<std::string> file_names;
     for (const text& file : program.files) file_names.push_back(name_bytes(file));
