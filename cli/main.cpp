@@ -26,6 +26,7 @@
 #include "files/report_file.h"
 #include "files/source_file.h"
 #include "files/status_messages.h"
+#include "platform/memory_pages.h"
 #ifndef _WIN32
 #include "site/html_output.h"
 #endif
@@ -488,6 +489,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zp::start_with_large_pages(argv);
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {
