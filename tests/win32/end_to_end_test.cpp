@@ -383,10 +383,11 @@ TEST_F(program_folder_fixture, stored_geometry_is_fitted_into_the_screen) {
 // status line says why; the source stays.
 TEST_F(program_folder_fixture, save_never_replaces_the_source_shown) {
     const std::string before = file_bytes(demo);
+    // Read before the program starts: it opens the source without sharing.
+    const text shown = expected_view(demo, demo);
     const auto running = start(u"\"" + demo + u"\"");
     HWND main = running->main_window();
     ASSERT_NE(main, nullptr);
-    const text shown = expected_view(demo, demo);
     ASSERT_EQ(wait_for_view(main, shown), shown);
     press(button(main, L"Save"));
     ASSERT_TRUE(answer_dialog(running->id(), L"Report", demo));
