@@ -66,10 +66,10 @@ struct diagnostic {
 std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbol_table& symbols,
                                             std::span<const text_view> lines, const expanded_program* includes,
                                             const diagnostic_severities& severities);
-// The same from the packed symbols.
+// The same from the packed symbols, on `threads` threads.
 std::vector<diagnostic> program_diagnostics(const xref_model& model, const packed_symbols& symbols,
                                             std::span<const text_view> lines, const expanded_program* includes,
-                                            const diagnostic_severities& severities);
+                                            const diagnostic_severities& severities, int threads);
 
 // Why a symbol cannot be renamed to `new_name`: not a name the scanner counts
 // whole, or the name of another symbol the renamed one would be confused

@@ -25,7 +25,7 @@ std::vector<diagnostic> diagnostics_of(const analysed_program& program) {
     text storage;
     const std::vector<text_view> lines = source_lines(program.source, storage);
     return program_diagnostics(program.model, build_packed_symbols(program.model, lines, program.threads), lines, program.includes,
-                               program.severities);
+                               program.severities, program.threads);
 }
 
 format_outcome write_check_format(const analysed_program& program, text_view, const byte_sink& out) {
@@ -33,7 +33,7 @@ format_outcome write_check_format(const analysed_program& program, text_view, co
     const std::vector<text_view> lines = source_lines(program.source, storage);
     const std::vector<diagnostic> diagnostics =
         program_diagnostics(program.model, build_packed_symbols(program.model, lines, program.threads), lines, program.includes,
-                            program.severities);
+                            program.severities, program.threads);
     std::vector<std::string> file_names;
     for (const text& file : program.files) file_names.push_back(name_bytes(file));
     auto append_number = [](std::string& bytes, long long value) {
