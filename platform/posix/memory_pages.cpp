@@ -36,8 +36,14 @@ void start_with_large_pages(char** argv) {
         if (std::strcmp(tunables, large_pages_tunable) == 0) ::unsetenv(tunables_variable);
         return;
     }
-    if (!huge_pages_only_on_request() || ::setenv(tunables_variable, large_pages_tunable, 0) != 0) return;
-    ::execv("/proc/self/exe", argv);
+    if (!huge_pages_only_on_request()) return;
+    // The program by its own name, which the process is then known by (not "exe").
+    std::string program(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) return;
+    program.resize(static_cast<std::size_t>(length));
+    if (::setenv(tunables_variable, large_pages_tunable, 0) != 0) return;
+    ::execv(program.c_str(), argv);
     ::unsetenv(tunables_variable);
 }
 

@@ -31,6 +31,7 @@ environment_of_running_command() {
   for _ in $(seq 100); do
     if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$(readlink -f "$program")" ]; then
       tr '\0' '\n' <"/proc/$pid/environ" >"$work/environ" 2>/dev/null
+      cat "/proc/$pid/comm" >"$work/comm" 2>/dev/null
       grep -q '^GLIBC_TUNABLES=glibc.malloc.hugetlb=1$' "$work/environ" && { seen=yes; break; }
       [ "$1" != - ] && { seen=yes; break; }
     fi
@@ -47,6 +48,7 @@ environment_of_running_command() {
 
 environment_of_running_command -
 grep -q '^GLIBC_TUNABLES=glibc.malloc.hugetlb=1$' "$work/environ" || fail "the command did not start again with large pages"
+[ "$(cat "$work/comm")" = "$(basename "$(readlink -f "$program")" | cut -c1-15)" ] || fail "the process is known as $(cat "$work/comm")"
 { [ "$status" = 0 ] && grep -q '^Subroutines: 1$' "$work/out"; } || fail "no report after the new start (status $status): $(cat "$work/out")"
 cp "$work/out" "$work/report_large"
 
