@@ -9,7 +9,6 @@
 #include "analysis/report_rows.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 
 #include "analysis/parallel_work.h"
@@ -318,20 +317,15 @@ void add_report_rows(xref_model& model, resolved_table& table, int threads) {
             kept_words[e] = static_cast<std::uint32_t>(kept_end - first);
         }
     });
-    // The rows' places in order; each row's lines move to theirs, down the array.
+    // The rows in order. Each row's lines stay in its block, the kept ones
+    // at its start; its positions follow the rows before it.
     const std::size_t first_row = model.rows.size();
     model.rows.resize(first_row + order.size());
-    std::size_t row_line = first_row_line, row_position = model.positions.size();
+    std::size_t row_position = model.positions.size();
     for (std::size_t k = 0; k < order.size(); ++k) {
-        const std::uint32_t e = order[k];
         xref_row& row = model.rows[first_row + k];
-        row.first_line = static_cast<std::uint32_t>(row_line);
-        row.line_count = kept[e];
-        if (layout.folded[e]) model.lines[row_line] = table.entries[e].first_line;
-        else std::memmove(model.lines.data() + row_line, model.lines.data() + block_start[e], kept[e] * sizeof(int));
-        row_line += row.line_count;
         row.first_position = static_cast<std::uint32_t>(row_position);
-        row.position_count = kept_words[e];
+        row.position_count = kept_words[order[k]];
         row_position += row.position_count;
     }
     model.positions.resize(row_position);
@@ -343,6 +337,9 @@ void add_report_rows(xref_model& model, resolved_table& table, int threads) {
             const bool folded = layout.folded[e];
             const label_scope& scope = scopes[entry.written_label];
             xref_row& row = model.rows[first_row + k];
+            row.first_line = block_start[e];
+            row.line_count = kept[e];
+            if (folded) model.lines[block_start[e]] = entry.first_line;
             row.marker = marker_shown(table.labels[entry.written_label].label, table.markers[e]);
             row.scope = scope.kind;
             if (scope.kind == scope_kind::procedure) {
@@ -360,7 +357,6 @@ void add_report_rows(xref_model& model, resolved_table& table, int threads) {
             }
         }
     });
-    model.lines.resize(row_line);
     table.names = text();
 }
 

@@ -73,7 +73,7 @@ struct xref_model {
     // the longest entry key (at least 8).
     int name_width = 7, entry_width = 8;
     text characters;
-    std::vector<int> lines;
+    std::vector<int> lines;  // the rows' lines (row_lines); a row's block may have room to spare after them
     std::vector<word_position> positions;
 };
 
