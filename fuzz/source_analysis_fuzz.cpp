@@ -73,9 +73,12 @@ void check_table(const std::vector<text>& table_lines, long long line_count) {
         const text& line = table_lines[k];
         if (line.size() + 1 > wrap_limit)
             require(allows_no_cut(line, indent + 1), "no table line is longer than 82 where it could be cut");
-        if (text_view(line).starts_with(continuation)) {
-            require(!rows.empty() && line.size() > indent, "a continuation line follows a row and holds text");
-            require(rows.back().back() == u' ', "a row is cut only after a space");
+        // Rows are cut only after a space. A line after a row that ends
+        // otherwise begins a row of its own, though it may look like a
+        // continuation: the rows of "Sub \ f" show no scope, no name and
+        // perhaps no marker.
+        if (text_view(line).starts_with(continuation) && !rows.empty() && rows.back().back() == u' ') {
+            require(line.size() > indent, "a continuation line holds text");
             rows.back().append(line, indent);
         } else {
             rows.push_back(line);

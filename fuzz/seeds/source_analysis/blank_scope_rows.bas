@@ -1,0 +1,3 @@
+Sub \ f
+Dim total, count
+End Sub
