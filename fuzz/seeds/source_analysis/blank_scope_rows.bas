@@ -1,3 +1,0 @@
-Sub \ f
-Dim total, count
-End Sub
