@@ -57,14 +57,21 @@ struct share_cutter {
         } else {
             label = label_of_line(line);
         }
+        // Beyond ASCII, the UTF-16 units before each word, counted on from the word before.
+        std::size_t counted_to = 0, units_before = 0;
         for (const gathered_word& w : words) {
             const std::string_view word = line.substr(w.start, w.length);
             share.ids.push_back(add_name(share.local_names, word, w.hash));
             const bool is_label = w.end == u':' && word == label;
             share.flags.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(w.role) | (is_label ? label_word : 0)));
             share.starts.push_back(w.start);
-            if (positions)
-                share.columns.push_back(static_cast<std::uint32_t>((wide ? utf16_length(source, line.substr(0, w.start)) : w.start) + 1));
+            if (positions) {
+                if (wide) {
+                    units_before += utf16_length(source, line.substr(counted_to, w.start - counted_to));
+                    counted_to = w.start;
+                }
+                share.columns.push_back(static_cast<std::uint32_t>((wide ? units_before : w.start) + 1));
+            }
         }
     }
 
