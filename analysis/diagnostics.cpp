@@ -114,11 +114,11 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
 
     // A procedure defined again: the first definition is the one of the lowest symbol.
     std::unordered_map<text, std::uint32_t> first_definition;
-    for (std::uint32_t k = 0; k < symbols.size(); ++k) {
+    for (std::uint32_t k = 0; k < symbols.size() && duplicate_procedure; ++k) {
         const Symbol& s = symbols[k];
         if (s.kind != symbol_kind::procedure || s.name_length == 0 || s.declaration.line == 0) continue;
         const auto [first, inserted] = first_definition.try_emplace(lower(name_of(s)), k);
-        if (inserted || !duplicate_procedure) continue;
+        if (inserted) continue;
         diagnostic& d = add(out, diagnostic_code::duplicate_procedure, s.declaration,
                             about(name_of(s), {u" is defined a second time; calls go to the first definition"}), k);
         d.related = symbols[first->second].declaration;

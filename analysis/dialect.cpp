@@ -160,13 +160,10 @@ std::uint8_t line_classes(View line) {
 const procedure_kind_entry* header_kind(text_view line) { return header_kind_of(line); }
 const procedure_kind_entry* header_kind(std::string_view line) { return header_kind_of(line); }
 bool is_procedure_start(text_view line) { return starts_procedure(line); }
-bool is_procedure_start(std::string_view line) { return starts_procedure(line); }
 bool is_block_end(text_view line) { return ends_block(line); }
-bool is_block_end(std::string_view line) { return ends_block(line); }
 text procedure_name(text_view line) { return name_of_procedure(line); }
 text procedure_name(std::string_view line) { return name_of_procedure(line); }
 
-bool is_declaration_word(text_view word) { return is_declaration_word_of(word); }
 bool is_declaration(text_view line) { return declares_globals(line); }
 
 statement_role statement_tracker::role_of(text_view word) { return role_of_declaration(is_declaration_word_of(word)); }

@@ -1,7 +1,9 @@
 // The dialect table: every rule of the BASIC dialect that the scanner, the
 // passes, the symbols, the syntax colouring, the tags and the diagnostics ask
 // about, each stated once. Nothing else in the code base spells out a
-// declaration word, a header word, the label rule or a statement's start.
+// header word or the label rule; of the statement words, only the pieces of
+// statement_words.cpp name a few of their own ("let", "for", "then",
+// "else" before an assignment, "local" at a statement's start).
 #pragma once
 
 #include <array>
@@ -84,15 +86,10 @@ text procedure_name(text_view line);
 // in its bytes (a line with other bytes is widened to UTF-16 first, so that
 // letter case works as it does for any text).
 const procedure_kind_entry* header_kind(std::string_view line);
-bool is_procedure_start(std::string_view line);
-bool is_block_end(std::string_view line);
 text procedure_name(std::string_view line);
 
 // ---- Declarations -----------------------------------------------------------
 
-// "dim", "local", "const" and "static", in any letter case: a word that
-// starts a declaration statement.
-bool is_declaration_word(text_view word);
 // A line whose word 1 is "dim" or "const": the lines outside the procedures
 // that the registration pass scans for global names.
 bool is_declaration(text_view line);

@@ -11,7 +11,7 @@ namespace zp {
 std::vector<lexeme> line_lexemes(text_view line, const keyword_list& keywords) {
     // The words as the scanner gathers them; the strings and the comment in the gaps between.
     std::vector<gathered_word> words;
-    gather_words(text(line) + u' ', words);
+    gather_words(line, words);
     std::vector<lexeme> out;
     const auto size = static_cast<std::uint32_t>(line.size());
     std::size_t next_word = 0;

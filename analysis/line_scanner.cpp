@@ -48,12 +48,4 @@ void gather(View line, std::vector<gathered_word>& words) {
 void gather_words(text_view line, std::vector<gathered_word>& words) { gather(line, words); }
 void gather_words(std::string_view line, std::vector<gathered_word>& words) { gather(line, words); }
 
-statement_role word_role(text_view line, std::size_t start) {
-    std::vector<gathered_word> words;
-    gather_words(line, words);
-    for (const gathered_word& word : words)
-        if (word.start == start) return word.role;
-    return statement_role::ordinary;
-}
-
 }  // namespace zp

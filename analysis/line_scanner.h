@@ -32,7 +32,5 @@ inline std::uint32_t lowered_hash_step(std::uint32_t hash, char16_t c) { return 
 // beyond ASCII is).
 void gather_words(text_view line, std::vector<gathered_word>& words);
 void gather_words(std::string_view line, std::vector<gathered_word>& words);
-// The role of the word that begins at offset `start` (0-based) of a source line.
-statement_role word_role(text_view line, std::size_t start);
 
 }  // namespace zp

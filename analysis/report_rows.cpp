@@ -66,12 +66,7 @@ std::vector<std::uint32_t> rank_texts(std::vector<text>& inputs, text_ranks& ran
     return rank_of;
 }
 
-struct row_shape {
-    bool folded;
-};
-
 struct report_layout {
-    xref_model& model;
     resolved_table& table;
     std::size_t width;
     int threads;
@@ -247,7 +242,7 @@ std::vector<std::uint32_t> words_by_entry(resolved_table& table, std::vector<cou
 }  // namespace
 
 void add_report_rows(xref_model& model, resolved_table& table, int threads) {
-    report_layout layout{model, table, static_cast<std::size_t>(model.name_width), threads, {}, {}};
+    report_layout layout{table, static_cast<std::size_t>(model.name_width), threads, {}, {}};
     layout.fold();
     const std::vector<std::uint32_t> order = layout.order();
     std::vector<counted_word> words;

@@ -180,8 +180,7 @@ struct resolver {
     }
 
     int register_procedure(text_view name, int line_number) {
-        const text scope = pad_right(name, model.name_width);
-        const text name_part = trim(scope);
+        const text name_part = trim(name);
         const std::uint32_t label = written_label_of(name);
         procedure_labels.push_back(label);
         return add_entry(label, text_view(name_part), id_of_lowered(lower(name_part)), type_marker::procedure, line_number, true);
@@ -196,7 +195,6 @@ struct resolver {
         const written_label& label = table.labels[label_index];
         const std::uint32_t label_id = label.label_id;
         const label_facts fact = labels[label_id - 1];
-        const std::uint32_t global_id = table.labels[global_label].label_id;
         const int line_number = static_cast<int>(i + 1);
         type_marker header_marker = type_marker::none;
         int longest = 0;
@@ -224,7 +222,7 @@ struct resolver {
             }
             const bool declaration = header || marker == type_marker::declared;
             std::uint32_t number = find_entry(label_id, name_id);
-            if (number == 0 && !declaration) number = find_entry(global_id, name_id);
+            if (number == 0 && !declaration) number = find_entry(global_label_id, name_id);
             if (number == 0) {
                 if (declaration && fact.main_level) continue;
                 const std::string_view line = program.lines[i];

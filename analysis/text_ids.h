@@ -12,10 +12,6 @@ namespace zp {
 
 class text_ids {
 public:
-    // The id of `t`; 0 when it has none.
-    std::uint32_t find(text_view t) const {
-        return flat_find(index_, text_hash(t), [&](std::uint32_t id) { return texts_[id - 1] == t; });
-    }
     // The id of `t`, given the next one when it is new; `added` tells which.
     std::uint32_t add(text_view t, bool& added) {
         const std::uint32_t hash = text_hash(t);
@@ -28,12 +24,6 @@ public:
         }
         return id;
     }
-    std::uint32_t add(text_view t) {
-        bool added = false;
-        return add(t, added);
-    }
-    std::size_t size() const { return texts_.size(); }
-    const text& operator[](std::uint32_t id) const { return texts_[id - 1]; }
 
 private:
     flat_index index_;

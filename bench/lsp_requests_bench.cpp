@@ -194,7 +194,9 @@ BENCHMARK(step_symbols)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void step_diagnostics(benchmark::State& state) {
     const analysis_steps_input input(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(zp::lsp::program_diagnostics(*input.analysed, {}, zp::lsp::position_encoding::utf16));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            zp::lsp::program_diagnostics(*input.analysed, zp::default_severities(), zp::lsp::position_encoding::utf16));
 }
 BENCHMARK(step_diagnostics)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/parallel_work.h"
 #include "cli/format_table.h"
 #include "files/include_files.h"
 #include "files/keyword_files.h"
@@ -418,6 +419,8 @@ int run(int argc, char** argv) {
 #endif
     command_options options;
     if (const std::optional<int> status = parse_options(argc, argv, options)) return *status;
+    // The usable CPUs are found once; every step then takes that many threads.
+    options.threads = zp::thread_count(options.threads);
     // Stopped by a signal, the command leaves no temporary file behind.
     zp::remove_temporaries_on_stop_signals();
     if (options.have_output && options.output != "-" && !options.format->is_site)

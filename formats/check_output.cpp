@@ -1,11 +1,10 @@
 // The check format: the program's diagnostics, one line each, as compilers
 // print them, so that a CI job or an editor's error list reads them.
 
-#include <charconv>
-
 #include "analysis/source_lines.h"
 #include "files/native_name.h"
 #include "formats/output_formats.h"
+#include "formats/visible_text.h"
 #include "text/utf8_code.h"
 
 namespace zp {
@@ -19,27 +18,25 @@ std::size_t character_count(text_view units) {
     return count;
 }
 
+// The program's diagnostics, `lines` its source lines.
+std::vector<diagnostic> diagnostics_of_lines(const analysed_program& program, std::span<const text_view> lines) {
+    return program_diagnostics(program.model, build_packed_symbols(program.model, lines, program.threads), lines, program.includes,
+                               program.severities, program.threads);
+}
+
 }  // namespace
 
 std::vector<diagnostic> diagnostics_of(const analysed_program& program) {
     text storage;
-    const std::vector<text_view> lines = source_lines(program.source, storage);
-    return program_diagnostics(program.model, build_packed_symbols(program.model, lines, program.threads), lines, program.includes,
-                               program.severities, program.threads);
+    return diagnostics_of_lines(program, source_lines(program.source, storage));
 }
 
 format_outcome write_check_format(const analysed_program& program, text_view, const byte_sink& out) {
     text storage;
     const std::vector<text_view> lines = source_lines(program.source, storage);
-    const std::vector<diagnostic> diagnostics =
-        program_diagnostics(program.model, build_packed_symbols(program.model, lines, program.threads), lines, program.includes,
-                            program.severities, program.threads);
+    const std::vector<diagnostic> diagnostics = diagnostics_of_lines(program, lines);
     std::vector<std::string> file_names;
     for (const text& file : program.files) file_names.push_back(name_bytes(file));
-    auto append_number = [](std::string& bytes, long long value) {
-        char digits[24];
-        bytes.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    };
     bool failing = false;
     std::string bytes;
     for (const diagnostic& d : diagnostics) {

@@ -79,8 +79,9 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
 // declaration, label or #INCLUDE line, and keeps every word it had, each
 // only moved along the line (spaces, operators between the same words,
 // comments, string contents). The model is then the earlier one with those
-// words' columns moved, and the symbols are made afresh from it: the result
-// is what `analyse_document` gives. Nothing when the change may touch more.
+// words' columns moved, and the symbols the earlier ones with those words
+// moved too (made afresh when a procedure's name stands on the line): the
+// result is what `analyse_document` gives. Nothing when the change may touch more.
 std::shared_ptr<const program_snapshot> reanalyse_line_change(const program_snapshot& before, const document_source& root,
                                                               const keyword_list& keywords);
 

@@ -284,9 +284,8 @@ void write_source_pages(site_context& site) {
     const std::vector<std::vector<file_occurrence>> words = occurrences_by_file(site);
     text storage;
     const std::vector<text_view> program_lines = source_lines(site.program.source, storage);
-    const bool expanded = site.program.files.size() > 1 || !site.program.problems.empty();
-    const std::vector<diagnostic> found = program_diagnostics(site.model, site.symbols, program_lines,
-                                                              expanded ? &site.program : nullptr, default_severities());
+    const std::vector<diagnostic> found =
+        program_diagnostics(site.model, site.symbols, program_lines, &site.program, default_severities());
     const std::vector<std::vector<file_diagnostic>> diagnostics = diagnostics_by_file(site, found);
     std::vector<std::string> made(static_cast<std::size_t>(thread_count(site.options.threads)));
     for (std::size_t k = 0; k < site.program.files.size(); ++k) write_file_pages(site, k, words[k], diagnostics[k], made);

@@ -308,8 +308,6 @@ TEST_F(formats, NoOutputReplacesAnIncludedFile) {
     }
 }
 
-}  // namespace
-
 // Every format gives the same bytes whatever the thread count, on programs big
 // enough that lines, rows and output are shared among threads; the default
 // count under `taskset -c 0` (one usable CPU) too.
@@ -341,3 +339,5 @@ TEST_F(formats, EveryThreadCountGivesTheSameBytes) {
         }
     }
 }
+
+}  // namespace

@@ -54,7 +54,7 @@ std::string described(const program_snapshot& program) {
     out += "\n";
     for (const procedure_call& c : symbols.calls)
         out += std::to_string(c.caller) + ">" + std::to_string(c.callee) + "@" + positions(std::span(&c.at, 1));
-    out += "\n" + program_diagnostics(program, {}, position_encoding::utf16)[0];
+    out += "\n" + program_diagnostics(program, default_severities(), position_encoding::utf16)[0];
     return out;
 }
 
