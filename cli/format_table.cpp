@@ -18,6 +18,7 @@ constexpr output_format formats[] = {
     {"json", write_json_format, true, true},
     {"tags", write_tags_format, false, true},
     {"check", write_check_format, true, true},
+    {"sarif", write_sarif_format, true, true},
 #ifndef _WIN32
     {"html", nullptr, false, true, true},
 #endif

@@ -80,8 +80,11 @@ const char usage_options[] =
     "                     missingInclude      error    an #INCLUDE file that could\n"
     "                                                  not be read (with\n"
     "                                                  --follow-includes)\n"
+    "  --format sarif   the same diagnostics as a SARIF 2.1.0 log for code-scanning\n"
+    "                   services: file names relative to FILE's folder (the base\n"
+    "                   SRCROOT), columns counted in characters\n"
     "  --severity CODE=LEVEL\n"
-    "             with --format check or json: report CODE as LEVEL, one of\n"
+    "             with --format check, sarif or json: report CODE as LEVEL, one of\n"
     "             error, warning, note or off (left out); may be repeated\n"
 #ifndef _WIN32
     "  --force    with --format html: write the site into a folder that holds\n"
@@ -139,7 +142,7 @@ const char usage_options[] =
     "included twice or form a cycle (each one is reported on standard error\n"
     "with the including file and line), or some tags could not be written\n"
     "(file names holding a tab or a line break; each one is reported), 4 when\n"
-    "the check format printed an error or a warning; 1, 2 and 3 take\n"
+    "the check or SARIF format listed an error or a warning; 1, 2 and 3 take\n"
     "precedence over 4.\n";
 
 struct command_options {
@@ -485,7 +488,8 @@ int run(int argc, char** argv) {
                                        keep_source ? zp::text_view(source) : zp::text_view(),
                                        options.threads,
                                        keywords.files,
-                                       options.severities};
+                                       options.severities,
+                                       options.input == "-" ? zp::current_folder() : zp::folder_of_program(input_name)};
     return write_output(options, program);
 }
 

@@ -16,6 +16,7 @@ declare -A package_groups=(
   [packaging]="dpkg-dev lintian groff man-db bash-completion zip unzip file gzip"
   [tags]="universal-ctags vim"
   [editor]="neovim"
+  [sarif]="python3-jsonschema python3-rfc3987"
   [html]="graphviz tidy chromium chromium-driver python3-selenium fonts-dejavu-core"
 )
 

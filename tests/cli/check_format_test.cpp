@@ -9,9 +9,12 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using namespace command_runner;
+using nlohmann::json;
 
 const fs::path fixture = CHECK_FIXTURE;
 
@@ -79,6 +82,43 @@ TEST_F(check_format, ColumnsCountCharacters) {
         << "\xEF\xBB\xBFSub S\n  Print \"\xC3\xA9\xF0\x9F\x98\x80\" : q = 1\nEnd Sub\n";
     const run_result wide = check("wide.bas", folder);
     EXPECT_EQ(wide.out, "wide.bas:2:16: warning: q is used in S without a declaration [undeclared]\n");
+}
+
+// The check lines that a SARIF log holds: each result as "FILE:LINE:COLUMN: LEVEL: MESSAGE [CODE]",
+// FILE its artifact's URI (the fixture's names need no decoding).
+std::string check_lines_of_sarif(const std::string& log) {
+    const json run = json::parse(log)["runs"][0];
+    const json& rules = run["tool"]["driver"]["rules"];
+    std::string lines;
+    for (const json& result : run["results"]) {
+        const json& place = result["locations"][0]["physicalLocation"];
+        EXPECT_EQ(place["artifactLocation"]["uriBaseId"], "SRCROOT");
+        EXPECT_EQ(rules[result["ruleIndex"].get<int>()]["id"], result["ruleId"]);
+        lines += place["artifactLocation"]["uri"].get<std::string>() + ":" + std::to_string(place["region"]["startLine"].get<int>()) +
+                 ":" + std::to_string(place["region"]["startColumn"].get<int>()) + ": " + result["level"].get<std::string>() +
+                 ": " + result["message"]["text"].get<std::string>() + " [" + result["ruleId"].get<std::string>() + "]\n";
+    }
+    return lines;
+}
+
+TEST_F(check_format, SarifHoldsTheSameDiagnosticsAtTheSamePlaces) {
+    for (const std::string arguments : {"main.bas", "--follow-includes main.bas", "--severity unusedLocal=note main.bas", "clean.bas"}) {
+        const run_result lines = check(arguments);
+        const run_result sarif = shell(std::string("'") + CLI_PROGRAM + "' --format sarif " + arguments, "< /dev/null", fixture);
+        EXPECT_EQ(check_lines_of_sarif(sarif.out), lines.out) << arguments;
+        EXPECT_EQ(sarif.exit_code, lines.exit_code) << arguments;
+        const json run = json::parse(sarif.out)["runs"][0];
+        EXPECT_EQ(run["originalUriBaseIds"]["SRCROOT"]["uri"], "file://" + fixture.string() + "/");
+    }
+    // The second definition of a procedure names the first as its related place.
+    const json duplicate = json::parse(shell(std::string("'") + CLI_PROGRAM + "' --format sarif main.bas", "< /dev/null", fixture).out);
+    bool related = false;
+    for (const json& result : duplicate["runs"][0]["results"])
+        if (result["ruleId"] == "duplicateProcedure") {
+            EXPECT_EQ(result["relatedLocations"][0]["physicalLocation"]["region"]["startLine"], 6);
+            related = true;
+        }
+    EXPECT_TRUE(related);
 }
 
 }  // namespace

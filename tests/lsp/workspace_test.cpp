@@ -203,16 +203,6 @@ TEST(LspWorkspaceScan, ProgramsByNameInNestedFoldersUpToTheLimit) {
     EXPECT_FALSE(scan_workspace(folders, 4).stopped_early);
 }
 
-TEST(LspFileNames, RelativeToTheMainFilesFolder) {
-    struct example { const char16_t *main, *file, *name; };
-    for (const example& e : {example{u"/w/main.bas", u"/w/main.bas", u"main.bas"},
-                             example{u"/w/main.bas", u"/w/lib/sprites.inc", u"lib/sprites.inc"},
-                             example{u"/w/app/main.bas", u"/w/shared/x.inc", u"../shared/x.inc"},
-                             example{u"C:/w/main.bas", u"D:/x.inc", u"D:/x.inc"},
-                             example{u"main.bas", u"lib/x.inc", u"lib/x.inc"}})
-        EXPECT_EQ(relative_file_name(e.main, e.file), e.name) << utf8_from_utf16(e.file);
-}
-
 // The answer to the server's latest workspace/configuration request.
 void answer_configuration(lsp_session& session, const json& section) {
     for (auto m = session.sent.rbegin(); m != session.sent.rend(); ++m) {

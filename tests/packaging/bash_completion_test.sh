@@ -36,7 +36,7 @@ expect() {
 
 expect "--follow-includes --force --format" zarnetplus-cli --fo
 expect "--help" zarnetplus-cli --he
-expect "check dot html json report tags" zarnetplus-cli --format ""
+expect "check dot html json report sarif tags" zarnetplus-cli --format ""
 expect "duplicateProcedure= missingInclude= notAProcedure= undeclared= unusedLocal=" zarnetplus-cli --severity ""
 expect "unusedLocal=" zarnetplus-cli --severity unu
 # bash hands "=" over as a word of its own.

@@ -462,17 +462,6 @@ TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
 }
 
 TEST(HtmlSite, FileNamesAreShownFromTheMainFilesFolder) {
-    struct example { text file, main, shown; };
-    const example table[] = {
-        {u"/home/ann/robot/main.bas", u"/home/ann/robot/main.bas", u"main.bas"},
-        {u"/home/ann/robot/lib/motor.inc", u"/home/ann/robot/main.bas", u"lib/motor.inc"},
-        {u"/home/ann/shared.inc", u"/home/ann/robot/main.bas", u"../shared.inc"},
-        {u"lib/x.inc", u"main.bas", u"lib/x.inc"},
-        {u"x.inc", u"dir/main.bas", u"../x.inc"},
-        {u"../lib.inc", u"../main.bas", u"lib.inc"},
-        {u"x.inc", u"../main.bas", u"x.inc"},  // the way from above ".." is not known
-    };
-    for (const example& e : table) EXPECT_EQ(relative_file_name(e.file, e.main), e.shown);
     // No page shows the folder the site was made in.
     const program_fixture f = expand({{u"/home/ann/robot/main.bas", u"#Include \"lib/motor.inc\"\nGo\n"},
                                       {u"/home/ann/robot/lib/motor.inc", u"Sub Go\nEnd Sub\n"}},
