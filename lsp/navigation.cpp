@@ -9,6 +9,7 @@
 #include "lsp/file_names.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
+#include "lsp/uri.h"
 
 namespace zp::lsp {
 
@@ -141,24 +142,69 @@ json prepare_rename(server& state, const json& params) {
 
 namespace {
 
-// Fails when `new_name` would clash in the program with another name that `s` sees or is seen by.
-void check_new_name(const program_snapshot& program, const symbol& s, const text& new_name) {
+// The name of a program for messages: its file's name.
+std::string program_name(const program_snapshot& program) {
+    const text path = path_of_uri(program.root_uri);
+    if (path.empty()) return program.root_uri;
+    return utf8_from_utf16(path.substr(path.rfind(u'/') + 1));
+}
+
+// Fails when `new_name` would clash in the program with another name that
+// `s` sees or is seen by; `in_several` names the program and the line of
+// the other name, for a rename over several programs.
+void check_new_name(const program_snapshot& program, const symbol& s, const text& new_name, bool in_several) {
     const auto renamed = static_cast<std::uint32_t>(&s - program.symbols.symbols.data());
-    if (const std::optional<rename_conflict> conflict =
-            find_rename_conflict(program.model, program.symbols, renamed, new_name, program.keywords))
-        throw request_error(error_code::request_failed,
-                            utf8_from_utf16(new_name) + (conflict->invalid_name ? " is not a valid name"
-                                                                                : " is already the name of a " +
-                                                                                      kind_words(program, program.symbols.symbols[conflict->other])));
+    const std::optional<rename_conflict> conflict =
+        find_rename_conflict(program.model, program.symbols, renamed, new_name, program.keywords);
+    if (!conflict) return;
+    if (conflict->invalid_name) throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is not a valid name");
+    const symbol& other = program.symbols.symbols[conflict->other];
+    std::string where;
+    if (in_several) {
+        const word_position at = defining_word(other);
+        where = " in " + program_name(program);
+        if (at.line && origin_of_line(program.program, at.line).file == 0)
+            where += ", line " + std::to_string(origin_of_line(program.program, at.line).line);
+        else if (at.line)
+            where += ", at " + line_name(program, at.line);
+    }
+    throw request_error(error_code::request_failed,
+                        utf8_from_utf16(new_name) + " is already the name of a " + kind_words(program, other) + where);
+}
+
+// The renamed word in every program that reads one of the symbol's files:
+// starting from the programs of the asked file, each file that holds the
+// symbol's declaration or a use brings in the programs that include it, at
+// the same word, until no new program comes. A name of a shared include is
+// so renamed in every program that uses it, and each of them is checked.
+std::vector<request_place> rename_places(server& state, const json& params) {
+    std::vector<request_place> places = places_in_programs(state, params, false);
+    std::set<std::string> programs;
+    for (const request_place& place : places) programs.insert(place.program->root_uri);
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const std::optional<symbol_occurrence> found = symbol_under(places[k]);
+        if (!found) continue;
+        const program_snapshot& program = *places[k].program;
+        std::set<int> files;
+        for (const word_position& p : program.symbols.symbols[found->symbol].occurrences) {
+            const file_range r = range_of(program, p, state.encoding);
+            if (!files.insert(r.file).second) continue;
+            const std::string& uri = program.file_uris[r.file];
+            for (const std::string& root : programs_including(state, uri))
+                if (programs.insert(root).second)
+                    places.push_back(place_in(snapshot_of_root(state, root), uri, r.range.start, state.encoding));
+        }
+    }
+    return places;
 }
 
 }  // namespace
 
 json rename(server& state, const json& params) {
-    const std::vector<request_place> places = places_in_programs(state, params, false);
+    const std::vector<request_place> places = rename_places(state, params);
     symbol_or_fail(places.front(), symbol_under(places.front()));
     const text new_name = text_of(params.at("newName"));
-    // Every program that includes the file is renamed alike.
+    const bool in_several = places.size() > 1;
     std::map<std::string, json> edits;
     std::set<std::string> seen;
     for (const request_place& place : places) {
@@ -166,7 +212,7 @@ json rename(server& state, const json& params) {
         if (!found) continue;
         const program_snapshot& program = *place.program;
         const symbol& s = program.symbols.symbols[found->symbol];
-        check_new_name(program, s, new_name);
+        check_new_name(program, s, new_name, in_several);
         for (const word_position& p : s.occurrences) {
             const file_range r = range_of(program, p, state.encoding);
             json edit = {{"range", json_of(r.range)}, {"newText", utf8_from_utf16(new_name)}};

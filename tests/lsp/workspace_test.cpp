@@ -99,6 +99,53 @@ TEST_F(LspWorkspace, AnIncludeOpenedAloneIsAnsweredFromEveryProgramThatIncludesI
     EXPECT_EQ(progress, (std::vector<std::string>{"create", "begin", "end"}));
 }
 
+// Three programs share lib/shared.inc, whose Show adds to each one's own global total.
+const char shared_text[] =
+    "Sub Show(n)\n"              // 0
+    "  total = total + n\n"      // 1
+    "End Sub\n";                 // 2
+const char first_text[] = "Dim total\n#Include \"lib/shared.inc\"\nShow 1\nPrint total\n";
+const char second_text[] = "Dim total\n#Include \"lib/shared.inc\"\nShow 2\n";
+const char third_text[] = "Dim total, best\n#Include \"lib/shared.inc\"\nbest = total\n";
+
+// The edits of a rename as "file line:start-end" of each, sorted.
+std::vector<std::string> edited(const json& answer) {
+    std::vector<std::string> out;
+    for (const auto& [uri, edits] : answer["changes"].items())
+        for (const json& edit : edits) out.push_back(where({{"uri", uri}, {"range", edit["range"]}}));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(LspSharedRename, ANameOfASharedIncludeIsRenamedInEveryProgramOrRefused) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "lib");
+    const std::string shared = folder.write("lib/shared.inc", shared_text);
+    const std::string first = folder.write("first.bas", first_text), second = folder.write("second.bas", second_text),
+                      third = folder.write("third.bas", third_text);
+    lsp_session session;
+    session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
+    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && session.state.worker.idle(); },
+                     std::chrono::seconds(20));
+    for (const auto& [uri, text] : {std::pair{first, first_text}, {second, second_text}, {third, third_text}, {shared, shared_text}})
+        session.open(uri, text);
+
+    const std::vector<std::string> everywhere{"first.bas 0:4-9",  "first.bas 3:6-11",  "second.bas 0:4-9", "shared.inc 1:10-15",
+                                              "shared.inc 1:2-7", "third.bas 0:4-9",   "third.bas 2:7-12"};
+    struct asked { std::string uri; int line, character; };
+    for (const asked& from : {asked{first, 3, 7}, asked{second, 0, 5}, asked{third, 2, 8}, asked{shared, 1, 3}}) {
+        json rename = at(from.uri, from.line, from.character);
+        rename["newName"] = "sum";
+        EXPECT_EQ(edited(session.result("textDocument/rename", rename)), everywhere) << from.uri;
+    }
+    // best is a global of the third program only: the rename would merge it with total there.
+    json clash = at(first, 0, 5);
+    clash["newName"] = "best";
+    const json refused = session.request("textDocument/rename", clash);
+    EXPECT_EQ(refused["error"]["code"], error_code::request_failed);
+    EXPECT_EQ(refused["error"]["message"], "best is already the name of a global in third.bas, line 1");
+}
+
 TEST_F(LspWorkspace, AnIncludeNoProgramIncludesIsAnalysedAlone) {
     start();
     session.open(lone, "Sub Lonely\n  y = 1\nEnd Sub\n");
