@@ -146,6 +146,41 @@ TEST(LspSharedRename, ANameOfASharedIncludeIsRenamedInEveryProgramOrRefused) {
     EXPECT_EQ(refused["error"]["message"], "best is already the name of a global in third.bas, line 1");
 }
 
+TEST(LspFileRenames, IncludeLinesFollowARenamedOrMovedFileInTheirOwnSpelling) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "lib");
+    std::filesystem::create_directories(folder.path / "apps");
+    const std::string shared = folder.write("lib/shared.inc", "Sub Show\nEnd Sub\n");
+    folder.write("lib/more.inc", "Sub More\nEnd Sub\n");
+    const std::string first = folder.write("first.bas", "#Include \"lib/shared.inc\"\nShow\n");
+    const std::string second = folder.write("second.bas", "#include \"A:/lib/shared.inc\" ' by the drive\nShow\n");
+    const std::string third = folder.write("apps/third.bas", "#INCLUDE \"..\\lib\\shared.inc\"\n#Include \"../lib/more.inc\"\nShow\n");
+    lsp_session session;
+    session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
+    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && session.state.worker.idle(); },
+                     std::chrono::seconds(20));
+    const auto renamed = [&](const json& files) {
+        std::vector<std::string> out;
+        const json answer = session.result("workspace/willRenameFiles", {{"files", files}});
+        if (answer.is_null()) return out;
+        for (const auto& [uri, edits] : answer["changes"].items())
+            for (const json& edit : edits) out.push_back(where({{"uri", uri}, {"range", edit["range"]}}) + " " + edit["newText"].get<std::string>());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // The include moves to another folder: each program's line names its new place.
+    EXPECT_EQ(renamed(json::array({{{"oldUri", shared}, {"newUri", folder.uri_of("common/shared.inc")}}})),
+              (std::vector<std::string>{"first.bas 0:10-24 common/shared.inc", "second.bas 0:10-27 A:/common/shared.inc",
+                                        "third.bas 0:10-27 ..\\common\\shared.inc"}));
+    // A program moves: its own relative lines follow it, the drive path does not need to.
+    EXPECT_EQ(renamed(json::array({{{"oldUri", third}, {"newUri", folder.uri_of("third.bas")}}})),
+              (std::vector<std::string>{"third.bas 0:10-27 lib\\shared.inc", "third.bas 1:10-25 lib/more.inc"}));
+    // The folder of the includes is renamed.
+    EXPECT_EQ(renamed(json::array({{{"oldUri", folder.uri_of("lib")}, {"newUri", folder.uri_of("inc")}}})).size(), 4u);
+    // A file no program reads: nothing to edit.
+    EXPECT_TRUE(renamed(json::array({{{"oldUri", folder.uri_of("notes.txt")}, {"newUri", folder.uri_of("n.txt")}}})).empty());
+}
+
 TEST_F(LspWorkspace, AnIncludeNoProgramIncludesIsAnalysedAlone) {
     start();
     session.open(lone, "Sub Lonely\n  y = 1\nEnd Sub\n");
