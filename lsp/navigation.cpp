@@ -1,10 +1,12 @@
 // Requests about the symbol under a position: definition, references,
 // hover, rename and the call hierarchy.
 
+#include <functional>
 #include <map>
 #include <set>
 
 #include "analysis/diagnostics.h"
+#include "files/relative_names.h"
 #include "lsp/features.h"
 #include "lsp/file_names.h"
 #include "lsp/program_graph.h"
@@ -112,21 +114,64 @@ json references(server& state, const json& params) {
     return out;
 }
 
+namespace {
+
+// The report's rows of a symbol as a Markdown table, each line named by `name_line`.
+std::string rows_table(const program_snapshot& program, const symbol& s, const std::function<std::string(int)>& name_line) {
+    std::string markdown = "| Scope | Name | Type | Lines |\n|---|---|---|---|\n";
+    for (std::uint32_t r : s.rows) {
+        const xref_row& row = program.model.rows[r];
+        std::string lines;
+        for (int line : row_lines(program.model, row)) lines += (lines.empty() ? "" : " ") + name_line(line);
+        markdown += "| " + utf8_from_utf16(scope_text(program.model, row)) + " | " + utf8_from_utf16(row_name(program.model, row)) +
+                    " | " + utf8_from_utf16(shown_marker_text(row.marker)) + " | " + lines + " |\n";
+    }
+    return markdown;
+}
+
+// The workspace folder that holds `path`, ending in "/"; empty when none does.
+text workspace_folder_of(const server& state, text_view path) {
+    for (const text& root : state.workspace_roots) {
+        text folder = root;
+        if (folder.empty() || folder.back() != u'/') folder += u'/';
+        if (path.substr(0, folder.size()) == folder) return folder;
+    }
+    return text();
+}
+
+}  // namespace
+
 json hover(server& state, const json& params) {
-    const request_place place = place_of(state, params);
+    // An include that several programs read shows the rows of each of them.
+    const std::vector<request_place> places = places_in_programs(state, params);
+    const request_place& place = places.front();
     const std::optional<symbol_occurrence> found = symbol_under(place);
     if (!found) return nullptr;
     const program_snapshot& program = *place.program;
     const symbol& s = program.symbols.symbols[found->symbol];
     std::string markdown = "**" + name_of(program, s) + "** — " + kind_words(program, s) + "\n\n";
-    markdown += s.declaration.line ? "Declared on line " + line_name(program, s.declaration.line) + ".\n\n" : "Never declared.\n\n";
-    markdown += "| Scope | Name | Type | Lines |\n|---|---|---|---|\n";
-    for (std::uint32_t r : s.rows) {
-        const xref_row& row = program.model.rows[r];
-        std::string lines;
-        for (int line : row_lines(program.model, row)) lines += (lines.empty() ? "" : " ") + line_name(program, line);
-        markdown += "| " + utf8_from_utf16(scope_text(program.model, row)) + " | " + utf8_from_utf16(row_name(program.model, row)) +
-                    " | " + utf8_from_utf16(shown_marker_text(row.marker)) + " | " + lines + " |\n";
+    if (places.size() == 1) {
+        markdown += s.declaration.line ? "Declared on line " + line_name(program, s.declaration.line) + ".\n\n" : "Never declared.\n\n";
+        markdown += rows_table(program, s, [&](int line) { return line_name(program, line); });
+    } else {
+        // Lines are named from the workspace folder, where the programs are told apart.
+        for (const request_place& in : places) {
+            const std::optional<symbol_occurrence> there = symbol_under(in);
+            if (!there) continue;
+            const program_snapshot& p = *in.program;
+            const symbol& t = p.symbols.symbols[there->symbol];
+            const text folder = workspace_folder_of(state, p.program.files[0]);
+            const auto name_line = [&](int line) {
+                const line_origin origin = origin_of_line(p.program, line);
+                const text& file = p.program.files[static_cast<std::size_t>(origin.file)];
+                return utf8_from_utf16(folder.empty() ? relative_file_name(file, p.program.files[0]) : relative_file_name(file, folder)) +
+                       ":" + std::to_string(origin.line);
+            };
+            markdown += "In **" + utf8_from_utf16(folder.empty() ? relative_file_name(p.program.files[0], p.program.files[0])
+                                                                  : relative_file_name(p.program.files[0], folder)) + "**: ";
+            markdown += t.declaration.line ? "declared on line " + name_line(t.declaration.line) + ".\n\n" : "never declared.\n\n";
+            markdown += rows_table(p, t, name_line) + "\n";
+        }
     }
     return {{"contents", {{"kind", "markdown"}, {"value", markdown}}},
             {"range", json_of(range_of(program, found->at, state.encoding).range)}};

@@ -84,10 +84,21 @@ TEST_F(LspWorkspace, AnIncludeOpenedAloneIsAnsweredFromEveryProgramThatIncludesI
     ASSERT_EQ(redraw.size(), 1u);
     EXPECT_EQ(where(redraw[0]["location"]), "editor.bas 2:4-10");
 
-    // Hover names the file of each line, relative to the main file's folder.
+    // Hover in the include shows the rows of each program that reads it, its lines named from the workspace folder.
     const std::string n = session.result("textDocument/hover", at(sprites, 1, 20))["contents"]["value"];
-    EXPECT_NE(n.find("Declared on line lib/sprites.inc:1."), std::string::npos) << n;
+    EXPECT_NE(n.find("In **editor.bas**: declared on line lib/sprites.inc:1."), std::string::npos) << n;
     EXPECT_NE(n.find("| lib/sprites.inc:1 lib/sprites.inc:2 |"), std::string::npos) << n;
+    const std::string frames = session.result("textDocument/hover", at(sprites, 1, 3))["contents"]["value"];
+    EXPECT_NE(frames.find("In **editor.bas**: declared on line editor.bas:1.\n\n| Scope | Name | Type | Lines |\n|---|---|---|---|\n"
+                          "| Global | frames |  | editor.bas:1 lib/sprites.inc:2 |"),
+              std::string::npos)
+        << frames;
+    EXPECT_NE(frames.find("In **game.bas**: declared on line game.bas:1."), std::string::npos) << frames;
+    // In a program of its own, lines are named from the main file's folder.
+    session.open(game, game_text);
+    const std::string in_game = session.result("textDocument/hover", at(game, 0, 5))["contents"]["value"];
+    EXPECT_NE(in_game.find("Declared on line game.bas:1."), std::string::npos) << in_game;
+    EXPECT_EQ(in_game.find("editor.bas"), std::string::npos) << in_game;
 
     // The scan was shown as progress: created, begun, ended.
     std::vector<std::string> progress;
