@@ -178,6 +178,7 @@ json hover(server& state, const json& params) {
 }
 
 json prepare_rename(server& state, const json& params) {
+    await_workspace(state);
     const request_place place = place_of(state, params, false);
     const std::optional<symbol_occurrence> found = symbol_under(place);
     if (!found) return nullptr;
@@ -270,6 +271,7 @@ json rename(server& state, const json& params) {
 }
 
 json prepare_call_hierarchy(server& state, const json& params) {
+    await_workspace(state);
     const request_place place = place_of(state, params, false);
     const std::optional<symbol_occurrence> found = symbol_under(place);
     if (!found) return nullptr;
@@ -302,6 +304,7 @@ void add_incoming_calls(const program_snapshot& program, int procedure, position
 }  // namespace
 
 json incoming_calls(server& state, const json& params) {
+    await_workspace(state);
     const auto [program, procedure] = item_procedure(state, params);
     json out = json::array();
     std::set<std::string> seen;

@@ -86,6 +86,7 @@ json document_symbols(server& state, const json& params) {
 
 json workspace_symbols(server& state, const json& params) {
     const text query = lower(text_of(params.at("query")));
+    await_workspace(state);
     json out = json::array();
     std::set<std::tuple<std::string, long long, long long>> seen;
     // Open programs are answered from their current texts, the workspace's others as last analysed.

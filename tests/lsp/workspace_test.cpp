@@ -100,14 +100,16 @@ TEST_F(LspWorkspace, AnIncludeOpenedAloneIsAnsweredFromEveryProgramThatIncludesI
     EXPECT_NE(in_game.find("Declared on line game.bas:1."), std::string::npos) << in_game;
     EXPECT_EQ(in_game.find("editor.bas"), std::string::npos) << in_game;
 
-    // The scan was shown as progress: created, begun, ended.
+    // The scan and the analyses of the programs it found were shown as progress: created, begun, each share analysed, ended.
     std::vector<std::string> progress;
     for (const json& m : session.sent) {
         const std::string method = m.value("method", "");
         if (method == "window/workDoneProgress/create") progress.push_back("create");
-        if (method == "$/progress") progress.push_back(m["params"]["value"]["kind"]);
+        if (method != "$/progress") continue;
+        const json& value = m["params"]["value"];
+        progress.push_back(value["kind"].get<std::string>() + (value.contains("percentage") ? " " + value["percentage"].dump() : ""));
     }
-    EXPECT_EQ(progress, (std::vector<std::string>{"create", "begin", "end"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"create", "begin", "report 0", "report 50", "end"}));
 }
 
 // Three programs share lib/shared.inc, whose Show adds to each one's own global total.
@@ -155,6 +157,35 @@ TEST(LspSharedRename, ANameOfASharedIncludeIsRenamedInEveryProgramOrRefused) {
     const json refused = session.request("textDocument/rename", clash);
     EXPECT_EQ(refused["error"]["code"], error_code::request_failed);
     EXPECT_EQ(refused["error"]["message"], "best is already the name of a global in third.bas, line 1");
+}
+
+TEST(LspSharedRename, RequestsWaitForTheWorkspacesProgramsOrFailPastTheBound) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "lib");
+    const std::string shared = folder.write("lib/shared.inc", shared_text);
+    folder.write("first.bas", first_text), folder.write("second.bas", second_text), folder.write("third.bas", third_text);
+    const json workspace = {{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}};
+    json rename = at(shared, 1, 3);
+    rename["newName"] = "sum";
+    {
+        // Asked at once, before the scan or any program's analysis is done: the answer waits for them.
+        lsp_session session;
+        session.initialize(workspace);
+        session.open(shared, shared_text);
+        EXPECT_EQ(edited(session.result("textDocument/rename", rename)).size(), 7u);
+    }
+    // While the workspace cannot be read, the request fails once the bound passes, and the server goes on.
+    lsp_session session;
+    session.state.worker.hold(true);
+    session.initialize(workspace);
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"workspaceWaitMs", 50}}}}}});
+    session.open(shared, shared_text);
+    const json refused = session.request("textDocument/rename", rename);
+    EXPECT_EQ(refused["error"]["code"], error_code::request_failed);
+    EXPECT_NE(refused["error"]["message"].get<std::string>().find("the workspace is still being read"), std::string::npos);
+    session.state.worker.hold(false);
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"workspaceWaitMs", 10000}}}}}});
+    EXPECT_EQ(edited(session.result("textDocument/rename", rename)).size(), 7u);
 }
 
 TEST(LspFileRenames, IncludeLinesFollowARenamedOrMovedFileInTheirOwnSpelling) {
