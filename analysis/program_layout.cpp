@@ -252,7 +252,8 @@ std::vector<text> laid_out_lines(std::span<const text_view> lines, const xref_mo
                 if (l.kind == lexeme_kind::keyword && l.end() <= cased_end)
                     cased.replace(l.start, l.length, cased_keyword(line.substr(l.start, l.length), options.keywords));
         text body;
-        if (options.spacing == operator_spacing::normal && !statements.empty()) {
+        // A header's words are read at single spaces (its name is word 2): its spacing stays as written.
+        if (options.spacing == operator_spacing::normal && !statements.empty() && !header && !block_end) {
             std::uint32_t p = lead;
             for (const statement_span& s : statements) {
                 const std::uint32_t start = std::max(s.start, lead);

@@ -154,7 +154,8 @@ loaded_bytes bytes_of(text failure, source_reader& reader) {
 
 loaded_source text_of(text failure, source_reader& reader) {
     if (!failure.empty()) return loaded_source{text(), failure};
-    return loaded_source{reader.result(), text(), reader.looks_binary()};
+    return loaded_source{reader.result(), text(), reader.looks_binary(),
+                         reader.encoding == source_encoding::undecided ? source_encoding::ansi : reader.encoding};
 }
 
 // The source file named, or standard input for an empty name, fed to a
@@ -184,5 +185,26 @@ loaded_bytes read_source_file_bytes(text_view name) {
 loaded_bytes read_standard_input_bytes() { return read_by_the_rule(text_view(), true, bytes_of); }
 
 text load_source_file(text_view name) { return read_source_file(name).source; }
+
+std::string source_file_bytes(text_view source, source_encoding encoding) {
+    switch (encoding) {
+        case source_encoding::utf8: return "\xEF\xBB\xBF" + utf8_bytes(source);
+        case source_encoding::utf16le:
+        case source_encoding::utf16be: {
+            const bool little = encoding == source_encoding::utf16le;
+            std::string out(little ? "\xFF\xFE" : "\xFE\xFF");
+            out.reserve(2 + 2 * source.size());
+            for (char16_t unit : source) {
+                const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+                out += little ? low : high;
+                out += little ? high : low;
+            }
+            return out;
+        }
+        case source_encoding::undecided:
+        case source_encoding::ansi: break;
+    }
+    return ansi_bytes(source);
+}
 
 }  // namespace zp

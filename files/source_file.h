@@ -13,10 +13,13 @@
 
 namespace zp {
 
+enum class source_encoding { undecided, ansi, utf8, utf16le, utf16be };
+
 struct loaded_source {
     text source;      // the text; empty when the file could not be read
     text failure;     // the system's reason when it could not be read, else empty
     bool looks_binary = false;  // by `looks_binary`, over all bytes read
+    source_encoding encoding = source_encoding::ansi;  // as the reading rule decided
 };
 
 // True when a file's bytes look like something other than a program text:
@@ -31,8 +34,6 @@ constexpr bool is_control_byte(unsigned char byte) {
     if (byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == 0x1A) return false;
     return byte < 0x20 || byte == 0x7F;
 }
-
-enum class source_encoding { undecided, ansi, utf8, utf16le, utf16be };
 
 // The reading rule over a stream of bytes fed in chunks of any size. A file
 // that starts with EF BB BF is UTF-8, with FF FE UTF-16 little-endian, with
@@ -75,6 +76,11 @@ text load_source_file(text_view name);
 loaded_source read_source_file(text_view name);
 // Standard input read to its end by the same rule.
 loaded_source read_standard_input();
+
+// The bytes of a file of that encoding that holds `source`: the byte-order
+// mark of UTF-8 or UTF-16, then the text (ANSI: Windows-1252). Reading them
+// by the rule gives `source` again.
+std::string source_file_bytes(text_view source, source_encoding encoding);
 
 // A source read for an analysis that needs no UTF-16 text of it.
 struct loaded_bytes {
