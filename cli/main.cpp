@@ -98,7 +98,8 @@ const char usage_options[] =
     "             each once; a second #INCLUDE of a file is a warning\n"
     "  --include-root DIR\n"
     "             with --follow-includes: also read included files that lie\n"
-    "             inside DIR (links resolved); may be given several times\n"
+    "             inside DIR (links resolved; a folder, not a file); may be\n"
+    "             given several times\n"
     "  --keywords KEYFILE\n"
     "             add the words of KEYFILE to the keywords (repeatable): the\n"
     "             commands of newer versions of the dialect, which then are no\n"
@@ -115,8 +116,8 @@ const char usage_options[] =
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
     "             OUT '-' is standard output. OUT is replaced only once the whole\n"
-    "             output is written, and never when it is FILE or a file it\n"
-    "             includes\n"
+    "             output is written, and never when it is FILE, a file it\n"
+    "             includes or a keyword file read\n"
     "  -j N       use N threads (default: one per CPU this process may use, as\n"
     "             its affinity and CPU quota allow; -j 1 for one thread); the\n"
     "             output is the same for every N\n"
@@ -169,6 +170,15 @@ zp::text file_name_text(const std::string& argument) { return zp::text_from_name
 
 int output_is_source(const command_options& options) {
     return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+}
+
+// True when OUT is one of the keyword files read.
+bool output_is_keyword_file(const command_options& options, const zp::program_keywords& keywords) {
+    if (!options.have_output || options.output == "-" || options.format->is_site) return false;
+    const zp::text output = file_name_text(options.output);
+    for (const zp::text& file : keywords.files)
+        if (zp::same_existing_file(output, file)) return true;
+    return false;
 }
 
 // The include roots of the program: FILE's folder and every --include-root.
@@ -299,6 +309,8 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case include_root_option:
                 if (zp::real_path(file_name_text(optarg)).empty())
                     return usage_error("--include-root '" + std::string(optarg) + "': no such folder");
+                if (zp::file_exists(file_name_text(optarg)))
+                    return usage_error("--include-root '" + std::string(optarg) + "': a file, not a folder");
                 options.include_roots.emplace_back(optarg);
                 break;
             case force_option:
@@ -446,6 +458,8 @@ int run(int argc, char** argv) {
                                                                    options.keywords, zp::build_keyword_list());
     for (const zp::text& warning : keywords.warnings) warn(warning);
     if (!keywords.failure.empty()) return fail(keywords.failure);
+    if (output_is_keyword_file(options, keywords))
+        return usage_error("OUT '" + options.output + "' is a keyword file of the analysis; it would be overwritten");
 #ifndef _WIN32
     if (options.format->is_site) return write_site(options, input_name, std::move(loaded.source), keywords.keywords);
 #endif

@@ -162,6 +162,24 @@ TEST_F(cli, TheSourceIsNeverReplacedByItsReport) {
     }
 }
 
+TEST_F(cli, AKeywordFileReadIsNeverReplacedByTheOutput) {
+    const fs::path program = source("main.bas", "INC x\n");
+    const fs::path named = source("kw.txt", "inc\n"), found = source(".zarnetplus-keywords", "inc\n");
+    fs::create_symlink(named, folder / "link.txt");
+    for (const std::string& arguments :
+         {"--keywords " + quoted(named) + " -o " + quoted(named) + " --no-keyword-files " + quoted(program),
+          "--keywords " + quoted(named) + " -o " + quoted(folder / "link.txt") + " --no-keyword-files " + quoted(program),
+          "--format json -o " + quoted(found) + " " + quoted(program)}) {
+        run_result result = run(arguments);
+        EXPECT_EQ(result.exit_code, 2) << arguments;
+        EXPECT_NE(result.err.find("is a keyword file of the analysis"), std::string::npos) << result.err;
+        EXPECT_EQ(read_file(named), "inc\n") << arguments;
+        EXPECT_EQ(read_file(found), "inc\n") << arguments;
+    }
+    // A keyword file that was not read may be written.
+    EXPECT_EQ(run("--no-keyword-files -o " + quoted(found) + " " + quoted(program)).exit_code, 0);
+}
+
 TEST_F(cli, DashAsOutputIsStandardOutputInTheReportFileEncoding) {
     run_result result = run("-o - '" + source("demo.bas", worked_example).string() + "'");
     EXPECT_EQ(result.exit_code, 0);

@@ -279,6 +279,10 @@ TEST_F(formats, IncludesComeOnlyFromTheIncludeRoots) {
     EXPECT_EQ(cli("--include-root " + quoted(folder / "shared") + " " + quoted(main)).exit_code, 2)
         << "--include-root goes with --follow-includes";
     EXPECT_EQ(cli("--follow-includes --include-root " + quoted(folder / "none") + " " + quoted(main)).exit_code, 2);
+    result = cli("--follow-includes --include-root " + quoted(folder / "shared/lib.inc") + " " + quoted(main));
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find("shared/lib.inc': a file, not a folder"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(formats, AFifoWithAWriterIsNoIncludeAndNothingWaitsForIt) {
