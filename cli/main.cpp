@@ -108,7 +108,9 @@ const char usage_options[] =
     "             for every word it begins (mm.*). Besides, the nearest file\n"
     "             .zarnetplus-keywords in FILE's folder or above it (up to a\n"
     "             folder holding .git, the home folder or the root; for standard\n"
-    "             input, from the current folder) is used\n"
+    "             input, from the current folder) is used, unless it lies in or\n"
+    "             above a folder that others than its owner may write to, or\n"
+    "             belongs to neither the user nor root\n"
     "  --no-keyword-files\n"
     "             use no .zarnetplus-keywords file found beside FILE\n"
     "  -o OUT, --output OUT\n"
@@ -456,6 +458,7 @@ int run(int argc, char** argv) {
     if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
     const zp::program_keywords keywords = zp::keywords_for_program(options.input == "-" ? zp::text() : input_name,
                                                                    options.keywords, zp::build_keyword_list());
+    for (const zp::text& skipped : keywords.skipped) warn(skipped);
     for (const zp::text& warning : keywords.warnings) warn(warning);
     if (!keywords.failure.empty()) return fail(keywords.failure);
     if (output_is_keyword_file(options, keywords))

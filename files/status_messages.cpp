@@ -18,6 +18,10 @@ text keyword_file_skipped_message(text_view name, text_view reason) {
     return u"Could not read the keyword file " + text(name) + u": " + text(reason) + u"; its words are not used";
 }
 
+text untrusted_keyword_file_message(text_view name, text_view reason) {
+    return u"the keyword file " + text(name) + u" is not used: " + text(reason);
+}
+
 text lone_star_message(text_view name, int line) {
     return text(name) + u":" + decimal_text(line) + u": a lone '*' would match every word; it is ignored";
 }

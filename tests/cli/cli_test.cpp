@@ -451,6 +451,15 @@ TEST_F(cli, KeywordFileErrorsAndWarnings) {
     EXPECT_EQ(star.exit_code, 0);
     EXPECT_EQ(star.out.find("INC"), std::string::npos);
     EXPECT_NE(star.err.find(".zarnetplus-keywords:1: a lone '*' would match every word; it is ignored"), std::string::npos);
+
+    // A file in a folder others may write to is left out, and said so.
+    fs::permissions(folder, fs::perms::others_write, fs::perm_options::add);
+    run_result shared = run(program);
+    fs::permissions(folder, fs::perms::others_write, fs::perm_options::remove);
+    EXPECT_EQ(shared.exit_code, 0);
+    EXPECT_NE(shared.out.find("INC"), std::string::npos);
+    EXPECT_EQ(shared.err, "zarnetplus-cli: the keyword file " + (folder / ".zarnetplus-keywords").string() +
+                              " is not used: its folder may be written by users other than its owner\n");
 }
 
 TEST_F(cli, HelpAndVersion) {
