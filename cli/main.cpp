@@ -28,6 +28,7 @@
 #include "files/source_file.h"
 #include "files/status_messages.h"
 #include "platform/memory_pages.h"
+#include "text/visible_controls.h"
 #ifndef _WIN32
 #include "site/html_output.h"
 #endif
@@ -155,13 +156,18 @@ struct command_options {
     zp::diagnostic_severities severities = zp::default_severities();
 };
 
+// Messages name files by the bytes the user gave, their control characters
+// made visible: a line feed or an escape sequence in a name must not forge a
+// line or drive the terminal.
+std::string shown_bytes(zp::text_view message) { return zp::name_bytes(zp::with_visible_controls(message)); }
+
 int usage_error(const std::string& message) {
-    std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n",
+                 shown_bytes(zp::text_from_name_bytes(message)).c_str());
     return 2;
 }
 
-// Messages name files by the bytes the user gave.
-void warn(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", zp::name_bytes(message).c_str()); }
+void warn(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", shown_bytes(message).c_str()); }
 
 int fail(zp::text_view message) {
     warn(message);
@@ -418,7 +424,7 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
                                                  [&](std::string_view name, std::string_view bytes) {
                                                      return zp::write_site_page(folder, name, bytes);
                                                  });
-    for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
+    for (const std::string& note : site.notes) warn(zp::text_from_name_bytes(note));
     failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
     if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
     return status;

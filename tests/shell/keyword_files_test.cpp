@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -151,6 +153,23 @@ TEST_F(keyword_tree, AFileOfAnotherUserIsLeftOutWhoeverOwnsItsFolder) {
     ASSERT_EQ(::chown(testing::utf8(proj).c_str(), nobody, nobody), 0);
     EXPECT_EQ(discover_keyword_file(deep, top).path, keyword_file(proj));
     EXPECT_EQ(discover_keyword_file(deep, top).skipped, u"");
+}
+#endif
+
+#ifdef _WIN32
+TEST_F(keyword_tree, ADrivesRootIsNotSearched) {
+    // Every user may create files in a drive's root.
+    const std::filesystem::path drive = root.path("").root_path();
+    const std::filesystem::path below = drive / ("zp-keywords-" + std::to_string(::GetCurrentProcessId()));
+    std::filesystem::create_directories(below);
+    const std::filesystem::path planted = drive / ".zarnetplus-keywords";
+    const bool was_there = std::filesystem::exists(planted);
+    if (!was_there) std::ofstream(planted) << "inc\n";
+    const found_keyword_file found = discover_keyword_file(text(below.u16string()) + folder_separator, u"");
+    if (!was_there) std::filesystem::remove(planted);
+    std::filesystem::remove(below);
+    EXPECT_EQ(found.path, u"");
+    EXPECT_EQ(found.skipped, u"");
 }
 #endif
 
