@@ -383,6 +383,7 @@ TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const json& item) { return item["label"] == "Inc"; }));
 }
 
+#ifndef _WIN32
 TEST(LspKeywords, AKeywordFileOthersMayHavePutThereIsLeftOutWithAMessage) {
     temporary_folder folder;
     std::filesystem::create_directories(folder.path / "shared");
@@ -405,6 +406,7 @@ TEST(LspKeywords, AKeywordFileOthersMayHavePutThereIsLeftOutWithAMessage) {
     EXPECT_EQ(shown[0]["message"], "the keyword file " + (folder.path / "shared" / ".zarnetplus-keywords").string() +
                                        " is not used: its folder may be written by users other than its owner");
 }
+#endif
 
 TEST_F(LspProgram, OpenIncludedFileOverridesTheDisk) {
     session.open(util, "Function Twice(y)\n  Twice = y + total + total\nEnd Function\n");
