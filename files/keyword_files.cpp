@@ -109,7 +109,7 @@ found_keyword_file discover_keyword_file(text_view folder, text_view home) {
     const std::vector<text> home_chain = home.empty() ? std::vector<text>() : folders_upward(home);
     for (const text& candidate : folders_upward(folder)) {
 #ifdef _WIN32
-        if (candidate.size() == root_length(candidate)) break;
+        if (candidate.size() == root_length(candidate)) break;  // every user may create files there
 #endif
         const text file = candidate + keyword_file_name;
         const bool present = path_exists(file);
@@ -157,7 +157,8 @@ program_keywords keywords_for_program(text_view program_path, const keyword_choi
     program_keywords out{built_in, {}, {}, {}, {}};
     if (choice.discover) {
         const text folder = program_path.empty() ? current_folder() : folder_of_program(program_path);
-        const found_keyword_file found = folder.empty() ? found_keyword_file() : discover_keyword_file(folder, home_folder());
+        const found_keyword_file found =
+            folder.empty() ? found_keyword_file() : discover_keyword_file(folder, home_folder());
         text content;
         const text failure = found.path.empty() ? text() : read_keyword_file(found.path, content);
         if (!found.skipped.empty()) out.skipped.push_back(found.skipped);

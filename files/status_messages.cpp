@@ -15,10 +15,13 @@ text report_write_failure_message(text_view name, text_view reason) {
     return u"Could not save " + with_visible_controls(name) + u": " + text(reason);
 }
 
-text not_program_text_message(text_view name) { return with_visible_controls(name) + u" does not look like a program text"; }
+text not_program_text_message(text_view name) {
+    return with_visible_controls(name) + u" does not look like a program text";
+}
 
 text keyword_file_skipped_message(text_view name, text_view reason) {
-    return u"Could not read the keyword file " + with_visible_controls(name) + u": " + text(reason) + u"; its words are not used";
+    return u"Could not read the keyword file " + with_visible_controls(name) + u": " + text(reason) +
+           u"; its words are not used";
 }
 
 text untrusted_keyword_file_message(text_view name, text_view reason) {
@@ -26,7 +29,8 @@ text untrusted_keyword_file_message(text_view name, text_view reason) {
 }
 
 text lone_star_message(text_view name, int line) {
-    return with_visible_controls(name) + u":" + decimal_text(line) + u": a lone '*' would match every word; it is ignored";
+    return with_visible_controls(name) + u":" + decimal_text(line) +
+           u": a lone '*' would match every word; it is ignored";
 }
 
 }  // namespace zp

@@ -22,7 +22,8 @@ text report_onto_source_message(text_view name) {
 }
 
 text report_saved_message(text_view name, long long line_count) {
-    return u"Saved " + with_visible_controls(name) + u" (" + decimal_text(line_count) + (line_count == 1 ? u" line)" : u" lines)");
+    return u"Saved " + with_visible_controls(name) + u" (" + decimal_text(line_count) +
+           (line_count == 1 ? u" line)" : u" lines)");
 }
 
 text keyword_files_used_message(const std::vector<text>& names) {
