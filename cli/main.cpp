@@ -28,6 +28,7 @@
 #include "files/source_file.h"
 #include "files/status_messages.h"
 #include "platform/memory_pages.h"
+#include "text/visible_controls.h"
 #ifndef _WIN32
 #include "site/html_output.h"
 #endif
@@ -101,7 +102,8 @@ const char usage_options[] =
     "             each once; a second #INCLUDE of a file is a warning\n"
     "  --include-root DIR\n"
     "             with --follow-includes: also read included files that lie\n"
-    "             inside DIR (links resolved); may be given several times\n"
+    "             inside DIR (links resolved; a folder, not a file); may be\n"
+    "             given several times\n"
     "  --keywords KEYFILE\n"
     "             add the words of KEYFILE to the keywords (repeatable): the\n"
     "             commands of newer versions of the dialect, which then are no\n"
@@ -110,7 +112,9 @@ const char usage_options[] =
     "             for every word it begins (mm.*). Besides, the nearest file\n"
     "             .zarnetplus-keywords in FILE's folder or above it (up to a\n"
     "             folder holding .git, the home folder or the root; for standard\n"
-    "             input, from the current folder) is used\n"
+    "             input, from the current folder) is used, unless it lies in or\n"
+    "             above a folder that others than its owner may write to, or\n"
+    "             belongs to neither the user nor root\n"
     "  --no-keyword-files\n"
     "             use no .zarnetplus-keywords file found beside FILE\n"
     "  -o OUT, --output OUT\n"
@@ -118,8 +122,8 @@ const char usage_options[] =
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
     "             OUT '-' is standard output. OUT is replaced only once the whole\n"
-    "             output is written, and never when it is FILE or a file it\n"
-    "             includes\n"
+    "             output is written, and never when it is FILE, a file it\n"
+    "             includes or a keyword file read\n"
     "  -j N       use N threads (default: one per CPU this process may use, as\n"
     "             its affinity and CPU quota allow; -j 1 for one thread); the\n"
     "             output is the same for every N\n"
@@ -155,13 +159,18 @@ struct command_options {
     zp::diagnostic_severities severities = zp::default_severities();
 };
 
+// Messages name files by the bytes the user gave, their control characters
+// made visible: a line feed or an escape sequence in a name must not forge a
+// line or drive the terminal.
+std::string shown_bytes(zp::text_view message) { return zp::name_bytes(zp::with_visible_controls(message)); }
+
 int usage_error(const std::string& message) {
-    std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n",
+                 shown_bytes(zp::text_from_name_bytes(message)).c_str());
     return 2;
 }
 
-// Messages name files by the bytes the user gave.
-void warn(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", zp::name_bytes(message).c_str()); }
+void warn(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", shown_bytes(message).c_str()); }
 
 int fail(zp::text_view message) {
     warn(message);
@@ -172,6 +181,15 @@ zp::text file_name_text(const std::string& argument) { return zp::text_from_name
 
 int output_is_source(const command_options& options) {
     return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+}
+
+// True when OUT is one of the keyword files read.
+bool output_is_keyword_file(const command_options& options, const zp::program_keywords& keywords) {
+    if (!options.have_output || options.output == "-" || options.format->is_site) return false;
+    const zp::text output = file_name_text(options.output);
+    for (const zp::text& file : keywords.files)
+        if (zp::same_existing_file(output, file)) return true;
+    return false;
 }
 
 // The include roots of the program: FILE's folder and every --include-root.
@@ -302,6 +320,8 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case include_root_option:
                 if (zp::real_path(file_name_text(optarg)).empty())
                     return usage_error("--include-root '" + std::string(optarg) + "': no such folder");
+                if (zp::file_exists(file_name_text(optarg)))
+                    return usage_error("--include-root '" + std::string(optarg) + "': a file, not a folder");
                 options.include_roots.emplace_back(optarg);
                 break;
             case force_option:
@@ -407,7 +427,7 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
                                                  [&](std::string_view name, std::string_view bytes) {
                                                      return zp::write_site_page(folder, name, bytes);
                                                  });
-    for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
+    for (const std::string& note : site.notes) warn(zp::text_from_name_bytes(note));
     failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
     if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
     return status;
@@ -447,8 +467,11 @@ int run(int argc, char** argv) {
     if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
     const zp::program_keywords keywords = zp::keywords_for_program(options.input == "-" ? zp::text() : input_name,
                                                                    options.keywords, zp::build_keyword_list());
+    for (const zp::text& skipped : keywords.skipped) warn(skipped);
     for (const zp::text& warning : keywords.warnings) warn(warning);
     if (!keywords.failure.empty()) return fail(keywords.failure);
+    if (output_is_keyword_file(options, keywords))
+        return usage_error("OUT '" + options.output + "' is a keyword file of the analysis; it would be overwritten");
 #ifndef _WIN32
     if (options.format->is_site) return write_site(options, input_name, std::move(loaded.source), keywords.keywords);
 #endif

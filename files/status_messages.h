@@ -17,6 +17,9 @@ text not_program_text_message(text_view name);
 // "Could not read the keyword file NAME: REASON; its words are not used", for
 // a keyword file found beside the program that cannot be read.
 text keyword_file_skipped_message(text_view name, text_view reason);
+// "the keyword file NAME is not used: REASON", for a keyword file found
+// beside the program that another user may have put there.
+text untrusted_keyword_file_message(text_view name, text_view reason);
 // "NAME:LINE: a lone '*' would match every word; it is ignored".
 text lone_star_message(text_view name, int line);
 

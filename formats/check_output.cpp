@@ -6,12 +6,14 @@
 #include "formats/output_formats.h"
 #include "formats/visible_text.h"
 #include "text/utf8_code.h"
+#include "text/visible_controls.h"
 
 namespace zp {
 
 format_outcome write_check_format(const analysed_program& program, text_view, const byte_sink& out) {
     std::vector<std::string> file_names;
-    for (const text& file : program.files) file_names.push_back(name_bytes(file));
+    // A line feed or an escape sequence in a file name or an #INCLUDE text must not forge a line.
+    for (const text& file : program.files) file_names.push_back(name_bytes(with_visible_controls(file)));
     bool failing = false;
     std::string bytes;
     for (const located_diagnostic& located : located_diagnostics_of(program)) {
@@ -25,7 +27,7 @@ format_outcome write_check_format(const analysed_program& program, text_view, co
         bytes += ": ";
         bytes += severity_name(shown);
         bytes += ": ";
-        bytes += utf8_bytes(d.message);
+        bytes += utf8_bytes(with_visible_controls(d.message));
         bytes += " [";
         bytes += diagnostic_code_name(d.code);
         bytes += "]\n";

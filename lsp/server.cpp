@@ -446,10 +446,15 @@ void handle_analysed(server& state, const std::string& uri) {
         return;
     }
     state.stale_analyses.erase(uri);
+    // A keyword file left out is shown (the user's keywords are missing), the file's warnings logged.
     std::vector<text>& logged = state.keyword_warnings[uri];
-    if (open && program->keyword_warnings != logged) {
+    std::vector<text> said = program->keyword_skipped;
+    said.insert(said.end(), program->keyword_warnings.begin(), program->keyword_warnings.end());
+    if (open && said != logged) {
+        for (const text& skipped : program->keyword_skipped)
+            state.send(notification("window/showMessage", {{"type", 2}, {"message", utf8_from_utf16(skipped)}}));
         for (const text& warning : program->keyword_warnings) log_message(state, utf8_from_utf16(warning));
-        logged = program->keyword_warnings;
+        logged = std::move(said);
     }
     std::vector<std::string> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;

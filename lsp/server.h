@@ -92,7 +92,7 @@ struct server {
     long long next_revision = 1;
     // For each analysed document: the files whose diagnostics it published last.
     std::map<std::string, std::set<std::string>> published;
-    // For each analysed document: the keyword-file warnings logged last.
+    // For each analysed document: the keyword-file messages sent last.
     std::map<std::string, std::vector<text>> keyword_warnings;
     // Analyses found stale when they finished, by document, since its last change.
     std::map<std::string, int> stale_analyses;

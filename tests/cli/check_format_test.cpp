@@ -121,4 +121,21 @@ TEST_F(check_format, SarifHoldsTheSameDiagnosticsAtTheSamePlaces) {
     EXPECT_TRUE(related);
 }
 
+TEST_F(check_format, ControlCharactersInNamesForgeNoLineAndDriveNoTerminal) {
+    // A line feed in the file's name, an escape sequence in an #INCLUDE text.
+    const std::string name = "x.bas\nforged.bas:1:1: error: forged [undeclared]";
+    std::ofstream(folder / name, std::ios::binary) << "#Include \"\x1b[2Jgone.inc\"\nSub S\n  q = 1\nEnd Sub\n";
+    const std::string shown_name = "x.bas\u240a" + name.substr(6), shown_include = "\u241b[2Jgone.inc";
+    const run_result checked = check("--follow-includes '" + name + "'", folder);
+    EXPECT_EQ(checked.out, shown_name + ":1:1: error: could not include " + shown_include +
+                               ": No such file or directory [missingInclude]\n" + shown_name +
+                               ":3:3: warning: q is used in S without a declaration [undeclared]\n");
+    EXPECT_EQ(checked.err, "zarnetplus-cli: " + shown_name + ":1: could not include " + shown_include +
+                               ": No such file or directory\n");
+    // The messages of a file that cannot be read, and of a usage error.
+    EXPECT_EQ(check("'missing\x1b]0;title\a.bas'", folder).err,
+              "zarnetplus-cli: Could not read missing\u241b]0;title\u2407.bas: No such file or directory\n");
+    EXPECT_EQ(check("--include-root 'no\nsuch' '" + name + "'", folder).err.find("no\nsuch"), std::string::npos);
+}
+
 }  // namespace

@@ -162,6 +162,24 @@ TEST_F(cli, TheSourceIsNeverReplacedByItsReport) {
     }
 }
 
+TEST_F(cli, AKeywordFileReadIsNeverReplacedByTheOutput) {
+    const fs::path program = source("main.bas", "INC x\n");
+    const fs::path named = source("kw.txt", "inc\n"), found = source(".zarnetplus-keywords", "inc\n");
+    fs::create_symlink(named, folder / "link.txt");
+    for (const std::string& arguments :
+         {"--keywords " + quoted(named) + " -o " + quoted(named) + " --no-keyword-files " + quoted(program),
+          "--keywords " + quoted(named) + " -o " + quoted(folder / "link.txt") + " --no-keyword-files " + quoted(program),
+          "--format json -o " + quoted(found) + " " + quoted(program)}) {
+        run_result result = run(arguments);
+        EXPECT_EQ(result.exit_code, 2) << arguments;
+        EXPECT_NE(result.err.find("is a keyword file of the analysis"), std::string::npos) << result.err;
+        EXPECT_EQ(read_file(named), "inc\n") << arguments;
+        EXPECT_EQ(read_file(found), "inc\n") << arguments;
+    }
+    // A keyword file that was not read may be written.
+    EXPECT_EQ(run("--no-keyword-files -o " + quoted(found) + " " + quoted(program)).exit_code, 0);
+}
+
 TEST_F(cli, DashAsOutputIsStandardOutputInTheReportFileEncoding) {
     run_result result = run("-o - '" + source("demo.bas", worked_example).string() + "'");
     EXPECT_EQ(result.exit_code, 0);
@@ -433,6 +451,15 @@ TEST_F(cli, KeywordFileErrorsAndWarnings) {
     EXPECT_EQ(star.exit_code, 0);
     EXPECT_EQ(star.out.find("INC"), std::string::npos);
     EXPECT_NE(star.err.find(".zarnetplus-keywords:1: a lone '*' would match every word; it is ignored"), std::string::npos);
+
+    // A file in a folder others may write to is left out, and said so.
+    fs::permissions(folder, fs::perms::others_write, fs::perm_options::add);
+    run_result shared = run(program);
+    fs::permissions(folder, fs::perms::others_write, fs::perm_options::remove);
+    EXPECT_EQ(shared.exit_code, 0);
+    EXPECT_NE(shared.out.find("INC"), std::string::npos);
+    EXPECT_EQ(shared.err, "zarnetplus-cli: the keyword file " + (folder / ".zarnetplus-keywords").string() +
+                              " is not used: its folder may be written by users other than its owner\n");
 }
 
 TEST_F(cli, HelpAndVersion) {

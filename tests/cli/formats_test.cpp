@@ -116,12 +116,14 @@ TEST_F(formats, TagsTakeReadtagsAndVimToTheirLines) {
 
 TEST_F(formats, TagsOfAFileWhoseNameATagsFileCannotHoldAreLeftOutAndSaid) {
     write("prog/lib.inc", "Sub Library\nEnd Sub\n");
-    for (const std::string name : {"tab\there.bas", "line\nbreak.bas"}) {
+    // The message shows a line break as its control picture.
+    for (const auto& [name, shown] : {std::pair<std::string, std::string>{"tab\there.bas", "tab\there.bas"},
+                                      {"line\nbreak.bas", "line\u240abreak.bas"}}) {
         const fs::path main = write("prog/" + name, "#include \"lib.inc\"\nDim shared\nLibrary\n");
         const fs::path tags = folder / "prog" / "tags";
         const run_result result = cli("--follow-includes --format tags -o " + quoted(tags) + " " + quoted(main));
         EXPECT_EQ(result.exit_code, 3);
-        EXPECT_EQ(result.err, "zarnetplus-cli: a tags file cannot name " + main.string() +
+        EXPECT_EQ(result.err, "zarnetplus-cli: a tags file cannot name " + (folder / "prog" / shown).string() +
                                   " (a tab or a line break in the name): tags left out: 1\n");
         EXPECT_NE(read_file(tags).find("Library\t" + (folder / "prog/lib.inc").string() + "\t1;\""), std::string::npos)
             << read_file(tags);
@@ -279,6 +281,10 @@ TEST_F(formats, IncludesComeOnlyFromTheIncludeRoots) {
     EXPECT_EQ(cli("--include-root " + quoted(folder / "shared") + " " + quoted(main)).exit_code, 2)
         << "--include-root goes with --follow-includes";
     EXPECT_EQ(cli("--follow-includes --include-root " + quoted(folder / "none") + " " + quoted(main)).exit_code, 2);
+    result = cli("--follow-includes --include-root " + quoted(folder / "shared/lib.inc") + " " + quoted(main));
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find("shared/lib.inc': a file, not a folder"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(formats, AFifoWithAWriterIsNoIncludeAndNothingWaitsForIt) {

@@ -341,6 +341,14 @@ private slots:
             QVERIFY(drag(report_viewport(platform), QPoint(20, 20), data, Qt::CopyAction, true));
             QVERIFY(view_text(platform).contains("INC"));
             QVERIFY(!status_text(platform).contains("keywords of"));
+            // A file in a folder that others may write to is left out, and the status line says so.
+            QFile::setPermissions(game, QFile::permissions(game) | QFileDevice::WriteOther);
+            QVERIFY(drop_files(platform, {program}));
+            QFile::setPermissions(game, QFile::permissions(game) & ~QFileDevice::WriteOther);
+            QVERIFY(view_text(platform).contains("Framebuffer"));
+            QVERIFY2(status_text(platform).endsWith("; the keyword file " + keywords +
+                                                    " is not used: its folder may be written by users other than its owner"),
+                     qPrintable(status_text(platform)));
         });
     }
 
