@@ -23,6 +23,7 @@ constexpr output_format formats[] = {
     {"html", nullptr, false, true, true},
 #endif
     {"dot", write_dot_format, false, true},
+    {"source", write_source_format, false, true, false, true},
 };
 
 }  // namespace

@@ -22,6 +22,8 @@ struct output_format {
     // The HTML site: a folder of pages (-o FOLDER) that shows every file's
     // own text, written by the command rather than as one stream of bytes.
     bool is_site = false;
+    // The program laid out: the source is read as text in its own encoding, which the output keeps.
+    bool lays_out = false;
 };
 
 // The format of that name; null when there is none.

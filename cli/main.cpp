@@ -41,6 +41,8 @@ const char usage_head[] =
     "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
     "                      -o FOLDER FILE\n"
 #endif
+    "       zarnetplus-cli --format source [--indent N] [--keyword-case CASE]\n"
+    "                      [--spacing keep|normal] [--in-place] FILE\n"
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
     "cfunctions, csubs, subroutines and fonts it defines, and every name it uses\n"
@@ -84,6 +86,25 @@ const char usage_options[] =
     "  --format sarif   the same diagnostics as a SARIF 2.1.0 log for code-scanning\n"
     "                   services: file names relative to FILE's folder (the base\n"
     "                   SRCROOT), columns counted in characters\n"
+    "  --format source  the program itself laid out: each line indented by the\n"
+    "                   blocks it stands in (procedure bodies, For, Do, While, a\n"
+    "                   multi-line If, Select Case), in FILE's own encoding with\n"
+    "                   its line ends; labels, strings, comments, tab-led lines\n"
+    "                   and the bodies of CFunction, CSub and DefineFont blocks\n"
+    "                   stay as written, and what the program means never changes\n"
+    "  --indent N\n"
+    "             with --format source: N spaces a block level (0 to 16; default 2)\n"
+    "  --keyword-case keep|upper|lower|title\n"
+    "             with --format source: the letter case of keywords (default keep)\n"
+    "  --spacing keep|normal\n"
+    "             with --format source: normal puts one space around binary\n"
+    "             operators, none after a unary minus, one after , and ; and none\n"
+    "             before them (default keep)\n"
+    "  --in-place\n"
+    "             with --format source: write the laid-out program back into FILE\n"
+    "             (replaced whole once written; left alone when nothing changes;\n"
+    "             zero or Ctrl-Z padding is not written back, which standard error\n"
+    "             says)\n"
     "  --severity CODE=LEVEL\n"
     "             with --format check, sarif or json: report CODE as LEVEL, one of\n"
     "             error, warning, note or off (left out); may be repeated\n"
@@ -157,6 +178,9 @@ struct command_options {
     zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
     zp::diagnostic_severities severities = zp::default_severities();
+    // --format source: how the program is laid out, and whether it is written back into FILE.
+    zp::layout_options layout;
+    bool layout_given = false, in_place = false;
 };
 
 // Messages name files by the bytes the user gave, their control characters
@@ -254,6 +278,10 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         keywords_option,
         no_keyword_files_option,
         severity_option,
+        indent_option,
+        keyword_case_option,
+        spacing_option,
+        in_place_option,
         help_option,
         version_option
     };
@@ -265,6 +293,10 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         {"keywords", required_argument, nullptr, keywords_option},
         {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
         {"severity", required_argument, nullptr, severity_option},
+        {"indent", required_argument, nullptr, indent_option},
+        {"keyword-case", required_argument, nullptr, keyword_case_option},
+        {"spacing", required_argument, nullptr, spacing_option},
+        {"in-place", no_argument, nullptr, in_place_option},
         {"output", required_argument, nullptr, 'o'},
         {"help", no_argument, nullptr, help_option},
         {"version", no_argument, nullptr, version_option},
@@ -317,6 +349,37 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case follow_includes_option:
                 options.follow_includes = true;
                 break;
+            case indent_option: {
+                const std::string_view width = optarg;
+                int parsed = -1;
+                const auto [end, error] = std::from_chars(width.data(), width.data() + width.size(), parsed);
+                if (error != std::errc() || end != width.data() + width.size() || parsed < 0 || parsed > 16)
+                    return usage_error("--indent needs a number of spaces from 0 to 16");
+                options.layout.indent = parsed;
+                options.layout_given = true;
+                break;
+            }
+            case keyword_case_option: {
+                const std::string_view wanted = optarg;
+                if (wanted == "keep") options.layout.keywords = zp::keyword_case::keep;
+                else if (wanted == "upper") options.layout.keywords = zp::keyword_case::upper;
+                else if (wanted == "lower") options.layout.keywords = zp::keyword_case::lower;
+                else if (wanted == "title") options.layout.keywords = zp::keyword_case::title;
+                else return usage_error("--keyword-case needs one of keep|upper|lower|title, not '" + std::string(wanted) + "'");
+                options.layout_given = true;
+                break;
+            }
+            case spacing_option: {
+                const std::string_view wanted = optarg;
+                if (wanted == "keep") options.layout.spacing = zp::operator_spacing::keep;
+                else if (wanted == "normal") options.layout.spacing = zp::operator_spacing::normal;
+                else return usage_error("--spacing needs one of keep|normal, not '" + std::string(wanted) + "'");
+                options.layout_given = true;
+                break;
+            }
+            case in_place_option:
+                options.in_place = true;
+                break;
             case include_root_option:
                 if (zp::real_path(file_name_text(optarg)).empty())
                     return usage_error("--include-root '" + std::string(optarg) + "': no such folder");
@@ -334,6 +397,9 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 if (optopt == keywords_option) return usage_error("--keywords needs a file name");
                 if (optopt == severity_option) return severity_error("");
                 if (optopt == include_root_option) return usage_error("--include-root needs a folder");
+                if (optopt == indent_option) return usage_error("--indent needs a number of spaces from 0 to 16");
+                if (optopt == keyword_case_option) return usage_error("--keyword-case needs one of keep|upper|lower|title");
+                if (optopt == spacing_option) return usage_error("--spacing needs one of keep|normal");
                 return usage_error("option '" + given + "' needs a value");
             default:
                 if (optopt != 0 && optopt < 256) return usage_error("unknown option '-" + std::string(1, char(optopt)) + "'");
@@ -359,6 +425,12 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (options.format->is_site && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
     if (options.force && !options.format->is_site) return usage_error("--force goes with --format html");
+    const bool lays_out = options.format->lays_out;
+    if ((options.layout_given || options.in_place) && !lays_out)
+        return usage_error("--indent, --keyword-case, --spacing and --in-place go with --format source");
+    if (lays_out && options.follow_includes) return usage_error("--format source lays out FILE alone; --follow-includes does not go with it");
+    if (options.in_place && (options.input == "-" || options.have_output))
+        return usage_error("--in-place writes FILE back: it needs a FILE, not standard input, and no -o");
     if (!options.include_roots.empty() && !options.follow_includes)
         return usage_error("--include-root goes with --follow-includes");
     return std::nullopt;
@@ -387,6 +459,43 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     for (const zp::text& message : outcome.missing) warn(message);
     if (!outcome.missing.empty() || (program.includes && !program.includes->problems.empty())) return 3;
     return outcome.findings ? 4 : 0;
+}
+
+// `bytes` without the padding the reading rule drops: zero characters, and
+// Ctrl-Z ones too when `with_end_marks`.
+std::string without_padding(std::string_view bytes, zp::source_encoding encoding, bool with_end_marks) {
+    std::string out;
+    const bool units = encoding == zp::source_encoding::utf16le || encoding == zp::source_encoding::utf16be;
+    const std::size_t step = units ? 2 : 1;
+    for (std::size_t k = 0; k + step <= bytes.size(); k += step) {
+        const std::string_view piece = bytes.substr(k, step);
+        const bool zero = piece.find_first_not_of('\0') == std::string_view::npos;
+        const bool end_mark = units ? (piece == std::string_view("\x1a\0", 2) || piece == std::string_view("\0\x1a", 2)) : piece[0] == '\x1a';
+        if (!zero && !(with_end_marks && end_mark)) out += piece;
+    }
+    if (units && bytes.size() % 2 != 0) out += bytes.back();
+    return out;
+}
+
+// --in-place: FILE replaced by its laid-out text, in the encoding it was read
+// in, once that text is whole; left alone when nothing changes. A file whose
+// bytes would not come back as they were (bytes that are no text in its
+// encoding) is refused; padding that the reading dropped is said.
+int write_in_place(const zp::text& name, zp::text_view source, zp::source_encoding encoding, const zp::analysed_program& program) {
+    std::string original;
+    const zp::text failure = zp::read_regular_file_in_chunks(
+        name, [](zp::text_view) { return zp::text(); }, [&](std::string_view chunk) { original += chunk; });
+    if (!failure.empty()) return fail(zp::source_read_failure_message(name, failure));
+    const std::string as_read = zp::source_file_bytes(source, encoding);
+    const bool padded = as_read != original;
+    if (padded && as_read != without_padding(original, encoding, false) && as_read != without_padding(original, encoding, true))
+        return fail(name + zp::text(u": not written back: some of its bytes are no text in its encoding and would change"));
+    std::string laid_out;
+    zp::write_source_format(program, {}, [&](std::string_view piece) { laid_out += piece; });
+    if (padded) warn(name + zp::text(u": the zero or Ctrl-Z padding at its end is not written back"));
+    if (laid_out == original) return 0;
+    if (!zp::replace_file_atomically(name, laid_out)) return fail(zp::report_write_failure_message(name, u"the file could not be replaced"));
+    return 0;
 }
 
 #ifndef _WIN32
@@ -453,7 +562,7 @@ int run(int argc, char** argv) {
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
     // Without includes the source is read in its bytes and analysed so; a
     // format that reads the source gets its text made from the bytes after.
-    const bool bytes_will_do = !options.format->is_site && !options.follow_includes;
+    const bool bytes_will_do = !options.format->is_site && !options.follow_includes && !options.format->lays_out;
     zp::loaded_source loaded;
     zp::loaded_bytes loaded_bytes;
     if (bytes_will_do) {
@@ -512,7 +621,11 @@ int run(int argc, char** argv) {
                                        options.threads,
                                        keywords.files,
                                        options.severities,
-                                       options.input == "-" ? zp::current_folder() : zp::folder_of_program(input_name)};
+                                       options.input == "-" ? zp::current_folder() : zp::folder_of_program(input_name),
+                                       &keywords.keywords,
+                                       options.layout,
+                                       [encoding = loaded.encoding](zp::text_view text) { return zp::source_file_bytes(text, encoding); }};
+    if (options.in_place) return write_in_place(input_name, source, loaded.encoding, program);
     return write_output(options, program);
 }
 

@@ -12,6 +12,7 @@
 
 #include "analysis/diagnostics.h"
 #include "analysis/program_includes.h"
+#include "analysis/program_layout.h"
 #include "analysis/xref_model.h"
 
 namespace zp {
@@ -35,6 +36,11 @@ struct analysed_program {
     // The main file's folder as an absolute path, for a format that names
     // the files from there (SARIF); the current folder for standard input.
     text main_folder = {};
+    // For the laid-out source: the keywords of the analysis, the layout, and
+    // how a text becomes the bytes of a file in the source's own encoding.
+    const keyword_list* keywords = nullptr;
+    layout_options layout = {};
+    std::function<std::string(text_view)> source_bytes = {};
 };
 
 // Where line `line` of the model stands: file index and the line in that file.
@@ -73,5 +79,8 @@ format_outcome write_check_format(const analysed_program& program, text_view out
 // run, a rule for each code, file names relative to the main file's folder
 // (the base SRCROOT, given as a file URI).
 format_outcome write_sarif_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// The program itself laid out (program_layout.h), as the bytes of a file in
+// the encoding it was read in, its line ends as they were.
+format_outcome write_source_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 
 }  // namespace zp
