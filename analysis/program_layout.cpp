@@ -251,19 +251,20 @@ std::vector<text> laid_out_lines(std::span<const text_view> lines, const xref_mo
             for (const lexeme& l : lexemes)
                 if (l.kind == lexeme_kind::keyword && l.end() <= cased_end)
                     cased.replace(l.start, l.length, cased_keyword(line.substr(l.start, l.length), options.keywords));
-        text body;
-        // A header's words are read at single spaces (its name is word 2): its spacing stays as written.
+        text body = cased.substr(lead);
         if (options.spacing == operator_spacing::normal && !statements.empty() && !header && !block_end) {
+            text spaced;
             std::uint32_t p = lead;
             for (const statement_span& s : statements) {
                 const std::uint32_t start = std::max(s.start, lead);
-                body += text_view(cased).substr(p, start - p);
-                body += spaced_statement(line, cased, lexemes, statement_span{s.first, s.last, start, std::max(s.end, start)});
+                spaced += text_view(cased).substr(p, start - p);
+                spaced += spaced_statement(line, cased, lexemes, statement_span{s.first, s.last, start, std::max(s.end, start)});
                 p = std::max(s.end, start);
             }
-            body += text_view(cased).substr(p);
-        } else {
-            body = cased.substr(lead);
+            spaced += text_view(cased).substr(p);
+            // The rules that read a line by its words at single spaces (headers, block ends, declarations,
+            // labels, directives) must read the spaced line as they read the original: else its spacing stays.
+            if (classify_line(spaced) == classes && !header_kind(spaced) && label_of_line(spaced).empty()) body = std::move(spaced);
         }
         out.push_back(spaces(static_cast<long long>(level) * options.indent) + body);
     }
