@@ -76,6 +76,9 @@ TEST(ProgramLayout, NormalSpacingAroundOperators) {
         {u"x=1e-5+2E+3", u"x = 1e-5 + 2E+3"},
         {u"Print \"a=b\";x 'c=d", u"Print \"a=b\"; x 'c=d"},
         {u"a$=b$+\"x\"", u"a$ = b$ + \"x\""},
+        // A space after "Sub" would make this line a block end, and one in a header would change its name.
+        {u"End Sub*2", u"End Sub*2"},
+        {u"Sub A\\B(x,y)", u"Sub A\\B(x,y)"},
     };
     for (const example& c : cases)
         EXPECT_EQ(narrow(laid_out(c.source, {.spacing = operator_spacing::normal})), narrow(c.expected)) << narrow(c.source);
