@@ -191,7 +191,7 @@ bool leading_blanks_hold_a_tab(text_view line) {
 }  // namespace
 
 std::vector<text> laid_out_lines(std::span<const text_view> lines, const xref_model& model, const keyword_list& keywords,
-                                 const layout_options& options) {
+                                 const layout_options& options, std::vector<std::size_t>* levels) {
     std::vector<text> out;
     out.reserve(lines.size());
     std::vector<bool> unscanned = unscanned_body_lines(model);
@@ -202,6 +202,7 @@ std::vector<text> laid_out_lines(std::span<const text_view> lines, const xref_mo
         const int number = static_cast<int>(i + 1);
         const procedure_kind_entry* header = header_kind(line);
         const std::uint8_t classes = classify_line(line);
+        if (levels) levels->push_back(blocks.open.size());
         // Bodies and the lines of DefineFont blocks are data: as written.
         if (unscanned[number] || (header && header->kind == procedure_kind::definefont)) {
             out.emplace_back(line);
@@ -228,6 +229,7 @@ std::vector<text> laid_out_lines(std::span<const text_view> lines, const xref_mo
             divided = kinds[0] == block_statement::else_part && blocks.open.size() < open_before;
         }
         const std::size_t level = blocks.open.size();
+        if (levels) levels->back() = level;
         for (std::size_t k = 0; k < kinds.size(); ++k) {
             if (k > 0) blocks.close_before(kinds[k], kinds[k] == block_statement::next ? loops_closed_by_next(lexemes, statements[k]) : 1);
             blocks.open_after(kinds[k], k == 0 ? divided : false);

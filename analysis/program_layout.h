@@ -29,9 +29,11 @@ struct layout_options {
 };
 
 // The laid-out text of each of the model's source lines (`lines`, as
-// source_lines gives them, without line ends).
+// source_lines gives them, without line ends); with `levels`, also the
+// number of blocks each line stands in (a blank line's too: the level a
+// line typed there would take).
 std::vector<text> laid_out_lines(std::span<const text_view> lines, const xref_model& model, const keyword_list& keywords,
-                                 const layout_options& options);
+                                 const layout_options& options, std::vector<std::size_t>* levels = nullptr);
 
 // The source laid out, its line ends (LF, CR LF) kept as they were; a line
 // that holds a carriage return elsewhere is left as it is. `model` is the

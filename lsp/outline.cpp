@@ -57,6 +57,11 @@ json initialize_result(server& state, const json& params) {
               {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}, {"range", true}}},
               {"signatureHelpProvider", {{"triggerCharacters", {"(", ",", " "}}, {"retriggerCharacters", {","}}}},
               {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+              {"documentFormattingProvider", true},
+              {"documentRangeFormattingProvider", true},
+              // Enter, and the last letters of End Sub, End Function, Next, Loop, Wend, End If, Else, ElseIf, Case, End Select.
+              {"documentOnTypeFormattingProvider", {{"firstTriggerCharacter", "\n"}, {"moreTriggerCharacter", {"b", "n", "t", "p", "d", "f", "e"}}}},
+              {"inlayHintProvider", true},
               {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", false}}},
               {"workspace", {{"fileOperations", {{"willRename", will_rename_registration()}}}}}}},
             {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};

@@ -261,6 +261,10 @@ const std::unordered_map<std::string, handler>& request_handlers() {
         {"textDocument/codeAction", code_actions},
         {"textDocument/diagnostic", document_diagnostics},
         {"workspace/willRenameFiles", will_rename_files},
+        {"textDocument/formatting", formatting},
+        {"textDocument/rangeFormatting", range_formatting},
+        {"textDocument/onTypeFormatting", on_type_formatting},
+        {"textDocument/inlayHint", inlay_hints},
     };
     return handlers;
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "analysis/program_layout.h"
 #include "lsp/diagnostics.h"
 
 namespace zp::lsp {
@@ -14,6 +15,11 @@ struct server_settings {
     // How long a request that needs the programs including a file waits for
     // the workspace's analyses before it fails.
     long long workspace_wait_ms = 5000;
+    // Formatting: spaces a level (-1: the client's tabSize), keyword case, spacing.
+    int format_indent = -1;
+    keyword_case format_keywords = keyword_case::keep;
+    operator_spacing format_spacing = operator_spacing::keep;
+    bool inlay_hints = true;
     bool operator==(const server_settings&) const = default;
 };
 

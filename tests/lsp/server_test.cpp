@@ -54,7 +54,7 @@ TEST(LspLifeCycle, ErrorsBeforeAndAfterTheSession) {
     EXPECT_EQ(session.request("textDocument/hover", at("file:///a.bas", 0, 0))["error"]["code"], error_code::server_not_initialized);
     session.initialize();
     EXPECT_EQ(session.request("initialize", {{"capabilities", json::object()}})["error"]["code"], error_code::invalid_request);
-    EXPECT_EQ(session.request("textDocument/formatting", json::object())["error"]["code"], error_code::method_not_found);
+    EXPECT_EQ(session.request("textDocument/linkedEditingRange", json::object())["error"]["code"], error_code::method_not_found);
     EXPECT_EQ(session.request("textDocument/hover", at("file:///unknown.bas", 0, 0))["error"]["code"], error_code::invalid_params);
     EXPECT_EQ(session.request("textDocument/hover", json::object())["error"]["code"], error_code::invalid_params);
 
@@ -93,9 +93,10 @@ TEST(LspLifeCycle, CapabilitiesAndPositionEncoding) {
     for (const char* provider : {"definitionProvider", "referencesProvider", "documentHighlightProvider", "hoverProvider", "renameProvider",
                                  "completionProvider", "callHierarchyProvider", "documentSymbolProvider", "workspaceSymbolProvider",
                                  "foldingRangeProvider", "documentLinkProvider", "semanticTokensProvider", "signatureHelpProvider",
-                                 "codeActionProvider", "diagnosticProvider"})
+                                 "codeActionProvider", "diagnosticProvider", "documentFormattingProvider",
+                                 "documentRangeFormattingProvider", "documentOnTypeFormattingProvider", "inlayHintProvider"})
         EXPECT_TRUE(capabilities.contains(provider)) << provider;
-    EXPECT_FALSE(capabilities.contains("documentFormattingProvider"));
+    EXPECT_FALSE(capabilities.contains("linkedEditingRangeProvider"));
 
     // UTF-8 offered first: characters count bytes. "é" is two bytes, "𝄞" four.
     lsp_session utf8;
