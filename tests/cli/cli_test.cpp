@@ -162,10 +162,15 @@ TEST_F(cli, TheSourceIsNeverReplacedByItsReport) {
     }
 }
 
-TEST_F(cli, DashAsOutputIsStandardOutputInTheReportFileEncoding) {
-    run_result result = run("-o - '" + source("demo.bas", worked_example).string() + "'");
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, joined("\r\n"));
+TEST_F(cli, DashAsOutputIsStandardOutputWithItsBytes) {
+    const std::string name = "'" + source("demo.bas", worked_example).string() + "'";
+    for (const char* format : {"report", "json", "tags", "check", "dot"}) {
+        const run_result dash = run(std::string("--format ") + format + " -o - " + name);
+        const run_result plain = run(std::string("--format ") + format + " " + name);
+        EXPECT_EQ(dash.exit_code, plain.exit_code) << format;
+        EXPECT_EQ(dash.out, plain.out) << format;
+    }
+    EXPECT_EQ(run("-o - " + name).out, joined("\n"));
     EXPECT_FALSE(fs::exists(folder / "-"));
     EXPECT_FALSE(fs::exists("-"));
 }
@@ -347,6 +352,29 @@ TEST_F(cli, UsageErrorsExitWith2) {
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
     }
+}
+
+// Options that only some formats take are refused by the others, and the
+// message names those that take them.
+TEST_F(cli, SeveralFilesAndSeveritiesOnlyWithTheFormatsThatTakeThem) {
+    const std::string file = "'" + source("a.bas", "x = 1\n").string() + "'";
+    const struct {
+        std::string arguments, message;
+    } cases[] = {
+        {file + " " + file, "several FILEs and -R go with --format tags"},
+        {"--format json " + file + " " + file, "several FILEs and -R go with --format tags"},
+        {"--format check -R " + quoted(folder), "several FILEs and -R go with --format tags"},
+        {"--severity undeclared=off " + file, "--format report lists no diagnostics; --severity goes with --format json or check"},
+        {"--format tags --severity undeclared=off " + file, "--format tags lists no diagnostics"},
+        {"--format dot --severity undeclared=off " + file, "--format dot lists no diagnostics"},
+    };
+    for (const auto& c : cases) {
+        const run_result result = run(c.arguments);
+        EXPECT_EQ(result.exit_code, 2) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(run("--format json --severity undeclared=off " + file).exit_code, 0);
 }
 
 TEST_F(cli, KeywordFilesTakeNewerCommandsOutOfTheNames) {
