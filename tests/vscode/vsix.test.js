@@ -37,8 +37,9 @@ test('the .vsix', async (t) => {
     assert.match(manifest.repository.url, /^https:\/\//);
     assert.strictEqual(manifest.main, './dist/extension.js');
     const language = manifest.contributes.languages.find((entry) => entry.id === 'zarnetplus');
-    // .inc is left to files.associations: other languages use it too.
-    assert.deepStrictEqual(language.extensions, ['.bas']);
+    // Upper-case names are common on the devices; .inc is left to
+    // files.associations: other languages use it too.
+    assert.deepStrictEqual(language.extensions, ['.bas', '.BAS']);
     assert.deepStrictEqual(manifest.contributes.grammars, [
       { language: 'zarnetplus', scopeName: 'source.zarnetplus', path: './syntaxes/zarnetplus.tmLanguage.json' },
     ]);
