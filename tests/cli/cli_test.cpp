@@ -354,6 +354,32 @@ TEST_F(cli, UsageErrorsExitWith2) {
     }
 }
 
+// Every message on standard error is in one style: after the command's name,
+// a lower-case start, the file it is about, the reason, and no final stop.
+TEST_F(cli, MessagesStartInLowerCaseNameTheFileAndEndWithoutAStop) {
+    const fs::path program = source("prog.bas", "#include \"gone.inc\"\nx = 1\n");
+    const fs::path binary = source("tool.bas", std::string("MZ\x90\0\x03\0\0\0\x04\0\nx = 1\n", 17));
+    const struct {
+        std::string arguments, file;
+    } cases[] = {
+        {quoted(folder / "absent.bas"), "absent.bas"},
+        {"--keywords " + quoted(folder / "absent.words") + " " + quoted(program), "absent.words"},
+        {"-o " + quoted(folder / "no" / "such" / "r.txt") + " " + quoted(program), "r.txt"},
+        {quoted(binary), "tool.bas"},
+        {"--follow-includes " + quoted(program), "gone.inc"},
+        {"--format tags -R " + quoted(folder / "nowhere"), "nowhere"},
+    };
+    for (const auto& c : cases) {
+        const run_result result = run(c.arguments);
+        ASSERT_EQ(result.err.rfind("zarnetplus-cli: ", 0), 0u) << c.arguments << ": " << result.err;
+        const std::string message = result.err.substr(16, result.err.find('\n') - 16);
+        EXPECT_FALSE(message.empty() || (message[0] >= 'A' && message[0] <= 'Z')) << message;
+        EXPECT_NE(message.back(), '.') << message;
+        EXPECT_NE(message.find(c.file), std::string::npos) << message;
+        EXPECT_NE(message.find(c.file), message.size() - c.file.size()) << "no reason: " << message;
+    }
+}
+
 // Options that only some formats take are refused by the others, and the
 // message names those that take them.
 TEST_F(cli, SeveralFilesAndSeveritiesOnlyWithTheFormatsThatTakeThem) {
@@ -443,7 +469,7 @@ TEST_F(cli, KeywordFileErrorsAndWarnings) {
                              program);
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err.rfind("zarnetplus-cli: Could not read " + (folder / "absent").string() + ": ", 0), 0u)
+    EXPECT_EQ(missing.err.rfind("zarnetplus-cli: could not read " + (folder / "absent").string() + ": ", 0), 0u)
         << missing.err;
     EXPECT_EQ(run("--keywords").exit_code, 2);
     EXPECT_EQ(run("--keywords '' " + program).exit_code, 2);
@@ -453,7 +479,7 @@ TEST_F(cli, KeywordFileErrorsAndWarnings) {
     run_result skipped = run(program);
     EXPECT_EQ(skipped.exit_code, 0);
     EXPECT_NE(skipped.out.find("INC"), std::string::npos);
-    EXPECT_EQ(skipped.err.rfind("zarnetplus-cli: Could not read the keyword file " + (folder / ".zarnetplus-keywords").string(), 0), 0u)
+    EXPECT_EQ(skipped.err.rfind("zarnetplus-cli: could not read the keyword file " + (folder / ".zarnetplus-keywords").string(), 0), 0u)
         << skipped.err;
     fs::remove(folder / ".zarnetplus-keywords");
     write_file(folder / ".zarnetplus-keywords", "inc *\n");
