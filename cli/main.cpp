@@ -10,8 +10,8 @@
 #include <getopt.h>
 
 #include <charconv>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <new>
 #include <optional>
