@@ -17,6 +17,24 @@
 namespace zp {
 namespace {
 
+// A file name as the system's paths take it, and back: the bytes given on
+// POSIX systems, UTF-16 on Windows.
+std::filesystem::path native_path(text_view name) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u16string(name));
+#else
+    return std::filesystem::path(name_bytes(name));
+#endif
+}
+
+text name_of(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return text(path.u16string());
+#else
+    return text_from_name_bytes(path.string());
+#endif
+}
+
 bool is_program_file(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -29,15 +47,15 @@ bool is_program_file(const std::filesystem::path& path) {
 text program_files_below(text_view folder, std::vector<text>& into) {
     namespace fs = std::filesystem;
     std::error_code failed;
-    std::vector<std::string> found;
-    const std::string top = name_bytes(folder);
+    std::vector<text> found;
+    const fs::path top = native_path(folder);
     if (!fs::is_directory(top, failed)) return text_from_name_bytes(failed ? failed.message() : "Not a directory");
     for (fs::recursive_directory_iterator entry(top, fs::directory_options::skip_permission_denied, failed), end;
          !failed && entry != end; entry.increment(failed))
-        if (entry->is_regular_file(failed) && is_program_file(entry->path())) found.push_back(entry->path().string());
+        if (entry->is_regular_file(failed) && is_program_file(entry->path())) found.push_back(name_of(entry->path()));
     if (failed) return text_from_name_bytes(failed.message());
     std::sort(found.begin(), found.end());
-    for (const std::string& path : found) into.push_back(text_from_name_bytes(path));
+    into.insert(into.end(), found.begin(), found.end());
     return {};
 }
 
