@@ -502,7 +502,7 @@ void handle_workspace_scanned(server& state, const std::string& data) {
     if (scan.stopped_early)
         state.send(notification("window/showMessage",
                                 {{"type", 2},
-                                 {"message", "The workspace holds more than " + std::to_string(most_scanned_files) +
+                                 {"message", "the workspace holds more than " + std::to_string(most_scanned_files) +
                                                  " files; the programs after those are not looked for"}}));
     for (const std::string& uri : scan.program_uris)
         if (state.workspace.programs.insert(uri).second && !state.documents.count(uri)) schedule(state, uri);

@@ -241,7 +241,7 @@ private slots:
                      QByteArray::fromStdString(report_file_bytes(platform.report().whole_text())));
             target = session.program_folder.filePath("missing/notes.txt");
             platform.window()->buttons[4]->click();
-            QVERIFY2(status_text(platform).startsWith("Could not save " + target), qPrintable(status_text(platform)));
+            QVERIFY2(status_text(platform).startsWith("could not save " + target), qPrintable(status_text(platform)));
         });
         QVERIFY(zp_test::file_bytes(chosen + ".txt").contains("typed by the user\r\n"));
     }
@@ -385,7 +385,7 @@ private slots:
         session.run("", [&](test_platform& platform) {
             QVERIFY(drop_files(platform, {folder}));
             QCOMPARE(view_text(platform), expected_report({folder}, text()));
-            QVERIFY2(status_text(platform).startsWith("Could not read " + folder + ": "), qPrintable(status_text(platform)));
+            QVERIFY2(status_text(platform).startsWith("could not read " + folder + ": "), qPrintable(status_text(platform)));
 
             QVERIFY(drop_files(platform, {big}));
             QCOMPARE(view_text(platform), expected_report({big}, text()));
