@@ -145,8 +145,11 @@ TEST_F(check_format, ControlCharactersInNamesForgeNoLineAndDriveNoTerminal) {
     EXPECT_EQ(checked.out, shown_name + ":1:1: error: could not include " + shown_include +
                                ": No such file or directory [missingInclude]\n" + shown_name +
                                ":3:3: warning: q is used in S without a declaration [undeclared]\n");
-    EXPECT_EQ(checked.err, "zarnetplus-cli: " + shown_name + ":1: could not include " + shown_include +
-                               ": No such file or directory\n");
+    // The report says the missing include on standard error, made visible alike.
+    const run_result reported =
+        shell(std::string("'") + CLI_PROGRAM + "' --follow-includes '" + name + "'", "< /dev/null", folder);
+    EXPECT_EQ(reported.err, "zarnetplus-cli: " + shown_name + ":1: could not include " + shown_include +
+                                ": No such file or directory\n");
     // The messages of a file that cannot be read, and of a usage error.
     EXPECT_EQ(check("'missing\x1b]0;title\a.bas'", folder).err,
               "zarnetplus-cli: could not read missing\u241b]0;title\u2407.bas: No such file or directory\n");
