@@ -15,11 +15,11 @@ format_outcome write_dot_format(const analysed_program& program, text_view, cons
 
 constexpr output_format formats[] = {
     {"report", write_report_format, false, false},
-    {"json", write_json_format, true, true},
+    {"json", write_json_format, true, true, false, true},
     {"tags", write_tags_format, false, true},
-    {"check", write_check_format, true, true},
+    {"check", write_check_format, true, true, false, true},
 #ifndef _WIN32
-    {"html", nullptr, false, true, true},
+    {"html", nullptr, false, true, true, true},
 #endif
     {"dot", write_dot_format, false, true},
 };

@@ -22,6 +22,8 @@ struct output_format {
     // The HTML site: a folder of pages (-o FOLDER) that shows every file's
     // own text, written by the command rather than as one stream of bytes.
     bool is_site = false;
+    // It lists the diagnostics (notes included); for the others the notes go to standard error.
+    bool shows_diagnostics = false;
 };
 
 // The format of that name; null when there is none.

@@ -40,8 +40,10 @@ format_outcome write_check_format(const analysed_program& program, text_view, co
     bool failing = false;
     std::string bytes;
     for (const diagnostic& d : diagnostics) {
-        const line_origin place = place_of_line(program, d.at.line);
-        const text_view line = d.at.line >= 1 && d.at.line <= static_cast<int>(lines.size()) ? lines[d.at.line - 1] : text_view();
+        const line_origin place = d.directive.file >= 0 ? d.directive : place_of_line(program, d.at.line);
+        const text_view line = d.directive.file < 0 && d.at.line >= 1 && d.at.line <= static_cast<int>(lines.size())
+                                   ? lines[d.at.line - 1]
+                                   : text_view();
         const std::size_t column = character_count(line.substr(0, std::min(line.size(), std::size_t(d.at.column - 1)))) + 1;
         const diagnostic_severity shown = d.severity == diagnostic_severity::hint ? diagnostic_severity::note : d.severity;
         bytes += file_names[std::size_t(place.file)];
