@@ -111,7 +111,7 @@ void finish_analysis(shell_state& state, shell_platform& platform) {
     state.source = std::move(outcome.source);
     // A report is never saved over a file it was made from.
     for (std::size_t k = 1; k < outcome.files_read.size(); ++k) state.shown_sources.push_back(outcome.files_read[k]);
-    if (!outcome.out_of_memory) {
+    if (!outcome.out_of_memory && outcome.whole_program_failure.empty()) {
         try {
             platform.report().append_line(outcome.report);
         } catch (const std::bad_alloc&) {

@@ -27,6 +27,7 @@
 #include "desktop/qt/handover_channel.h"
 #include "desktop/qt/qt_platform.h"
 #include "desktop/qt/qt_text.h"
+#include "analysis/program_includes.h"
 #include "files/report_file.h"
 #include "shell/shell_state.h"
 #include "files/source_file.h"
@@ -410,6 +411,16 @@ private slots:
                                      "/TWO.inc, " + prog + "/Two.inc; " + main + ":1: \"lib/XD_Sounds.inc\" found as " + prog +
                                      "/Lib/xd_sounds.inc (letter case differs)"),
                      qPrintable(status));
+            // A whole program past the bound is not analysed; the status line says why.
+            QFile big(prog + "/big.inc");
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(max_program_characters) + 1));
+            big.close();
+            const QString too_big = prog + "/too_big.bas";
+            zp_test::write_bytes(too_big, "#include \"big.inc\"\nx = 1\n");
+            QVERIFY(drop_files(platform, {too_big}));
+            QCOMPARE(view_text(platform), too_big);
+            QCOMPARE(status_text(platform), too_big + ":1: the whole program would pass the 268435456 characters a program "
+                                                      "may have with " + prog + "/big.inc; it is not analysed");
         });
         QVERIFY(zp_test::file_bytes(session.settings_path()).contains("\r\nDriveRoot = " + card.toUtf8() + "\r\nFollowIncludes = 1\r\n"));
     }
