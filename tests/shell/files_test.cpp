@@ -299,23 +299,25 @@ TEST(IncludeFile, ANameNotFoundAsWrittenIsFoundIgnoringLetterCase) {
 #endif
 }
 
-#ifndef _WIN32
 TEST(IncludeFile, AFileHasOneIdentityWhateverPathLeadsToIt) {
     temporary_folder program;
     program.write("a.inc", "a\n");
     program.write("b.inc", "a\n");
-    std::filesystem::create_directory_symlink(".", program.path("d"));
     std::filesystem::create_hard_link(program.path("a.inc"), program.path("hard.inc"));
+#ifndef _WIN32
+    std::filesystem::create_directory_symlink(".", program.path("d"));
+    const char* other_paths[] = {"d/a.inc", "d/d/./a.inc", "hard.inc"};
+#else
+    const char* other_paths[] = {"A.INC", "hard.inc"};  // the system ignores letter case
+#endif
     const std::vector<text> roots = include_roots(program.file("main.bas"), {});
     const text a = read_include_file(program.file("a.inc"), roots).identity;
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(file_identity(program.file("a.inc")), a);
-    for (const char* other : {"d/a.inc", "d/d/./a.inc", "hard.inc"})
-        EXPECT_EQ(read_include_file(program.file(other), roots).identity, a) << other;
+    for (const char* other : other_paths) EXPECT_EQ(read_include_file(program.file(other), roots).identity, a) << other;
     EXPECT_NE(read_include_file(program.file("b.inc"), roots).identity, a) << "same text, another file";
     EXPECT_EQ(read_include_file(program.file("none.inc"), roots).identity, u"");
 }
-#endif
 
 struct extension_case {
     const char16_t* chosen;
