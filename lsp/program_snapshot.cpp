@@ -54,6 +54,9 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
         if (!open && !path_exists(path)) {
             letter_case_match match = match_letter_case(path);
             if (!match.failure.empty()) return included_file{text(), std::move(match.failure)};
+            // The name found may lead elsewhere through a link, as the name written could not.
+            if (!match.path.empty() && !include_refusal(match.path, roots).empty())
+                return included_file{text(), text(outside_roots_reason)};
             if (!match.path.empty()) open = open_documents(match.path);
             if (open) found_path = std::move(match.path);
         }
