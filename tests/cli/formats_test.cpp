@@ -314,6 +314,17 @@ TEST_F(formats, NamesAreFoundIgnoringLetterCaseAndNoted) {
     EXPECT_EQ(first["length"], 28);
     EXPECT_EQ(cli("--follow-includes --format check --severity includeCase=off " + quoted(main)).out.find("includeCase"),
               std::string::npos);
+
+    // The site marks the note on the directive's own line.
+    const fs::path site = folder / "site";
+    const run_result pages = cli("--format html --follow-includes -o " + quoted(site) + " " + quoted(main));
+    EXPECT_EQ(pages.exit_code, 3);
+    EXPECT_EQ(pages.err.find("note"), std::string::npos) << pages.err;
+    const std::string main_page = read_file(site / "source-main.bas.html");
+    const std::size_t line_one = main_page.find("lib/XD_Sounds.inc"), marked = main_page.find("letter case differs");
+    ASSERT_NE(marked, std::string::npos) << main_page.substr(0, 3000);
+    EXPECT_LT(line_one, marked);
+    EXPECT_LT(marked, main_page.find("two.inc")) << "before line 2";
 }
 
 // A program copied from a card names the card's root "A:/", a folder above its own.
