@@ -41,8 +41,8 @@ const char usage_head[] =
     "Usage: zarnetplus-cli [OPTION]... FILE\n"
     "       zarnetplus-cli --format tags [OPTION]... [-R FOLDER]... [FILE]...\n"
 #ifndef _WIN32
-    "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
-    "                      -o FOLDER FILE\n"
+    "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...\n"
+    "                      [--drive-root DIR]] [--force] -o FOLDER FILE\n"
 #endif
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
@@ -89,6 +89,10 @@ const char usage_options[] =
     "                     missingInclude      error    an #INCLUDE file that could\n"
     "                                                  not be read (with\n"
     "                                                  --follow-includes)\n"
+    "                     includeCase         note     an #INCLUDE file found\n"
+    "                                                  only with letter case\n"
+    "                                                  ignored (with\n"
+    "                                                  --follow-includes)\n"
     "  --format sarif   the same diagnostics as a SARIF 2.1.0 log for code-scanning\n"
     "                   services: file names relative to FILE's folder (the base\n"
     "                   SRCROOT), columns counted in characters\n"
@@ -104,15 +108,27 @@ const char usage_options[] =
     "  --follow-includes\n"
     "             analyse the whole program: every line #INCLUDE \"NAME\" is\n"
     "             replaced by the lines of NAME (found beside the file that\n"
-    "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
-    "             then lists the files read and writes line references as N for\n"
-    "             FILE and F:N for the F-th file listed. Only regular files\n"
-    "             inside FILE's folder or an --include-root folder are read,\n"
-    "             each once; a second #INCLUDE of a file is a warning\n"
+    "             includes it; A:/ or B:\\ stands for FILE's folder or the\n"
+    "             --drive-root folder). A NAME that names no file as written\n"
+    "             is looked for with letter case ignored, as the devices do;\n"
+    "             the file found is used and noted (includeCase; on standard\n"
+    "             error for the formats that list no diagnostics), several\n"
+    "             matches are an error. The report then lists the files read\n"
+    "             and writes line references as N for FILE and F:N for the\n"
+    "             F-th file listed. Only regular files inside FILE's folder,\n"
+    "             an --include-root or the --drive-root folder are read, each\n"
+    "             file once, whatever path leads to it (links, a second\n"
+    "             spelling); a second #INCLUDE of a file is a warning. A whole\n"
+    "             program of more than 268435456 characters is not analysed\n"
     "  --include-root DIR\n"
     "             with --follow-includes: also read included files that lie\n"
     "             inside DIR (links resolved; a folder, not a file); may be\n"
     "             given several times\n"
+    "  --drive-root DIR\n"
+    "             with --follow-includes: the folder that A:/, A:\\, B:/ and B:\\\n"
+    "             stand for, the root of the device's drive (by default FILE's\n"
+    "             folder); included files may come from inside it too. At most\n"
+    "             once\n"
     "  -R FOLDER  with --format tags: every .bas file (in any letter case) of\n"
     "             the folder tree is a main program; may be repeated\n"
     "  --keywords KEYFILE\n"
@@ -153,7 +169,8 @@ const char usage_options[] =
     "as its diagnostic instead.\n"
     "\n"
     "Exit status: 0 on success, 1 when FILE or a KEYFILE cannot be read or OUT cannot be\n"
-    "written (or, for a site, the folder holds other files), 2 on a usage\n"
+    "written (or, for a site, the folder holds other files, or the whole\n"
+    "program is too large), 2 on a usage\n"
     "error, 3 when the output was written but could not be made whole: some\n"
     "#INCLUDE files could not be read, lie outside the include roots, are\n"
     "included twice or form a cycle (each one is reported on standard error\n"
@@ -167,6 +184,7 @@ struct command_options {
     std::vector<std::string> include_roots;
     // Several FILEs and the folders of -R, for a format that takes several.
     std::vector<std::string> more_inputs, folders;
+    std::optional<std::string> drive_root;
     bool have_output = false, follow_includes = false, force = false, severity_given = false;
     int threads = 0;
     zp::keyword_choice keywords;
@@ -207,11 +225,37 @@ bool output_is_keyword_file(const command_options& options, const zp::program_ke
     return false;
 }
 
-// The include roots of the program: FILE's folder and every --include-root.
+// The include roots of the program: FILE's folder, every --include-root and the --drive-root.
 std::vector<zp::text> include_roots(const command_options& options, const zp::text& input_name) {
     std::vector<zp::text> more;
     for (const std::string& folder : options.include_roots) more.push_back(file_name_text(folder));
+    if (options.drive_root) more.push_back(file_name_text(*options.drive_root));
     return zp::include_roots(input_name, more);
+}
+
+zp::text drive_root(const command_options& options) {
+    return options.drive_root ? file_name_text(*options.drive_root) : zp::text();
+}
+
+// Says on standard error what the whole program's expansion found: the
+// files left out, and, for a format that lists no diagnostics, the names
+// found by ignoring letter case. The exit status when the program is too
+// large to be analysed.
+std::optional<int> tell_include_findings(const command_options& options, const zp::expanded_program& program) {
+    if (const zp::include_problem* too_large = zp::program_too_large(program))
+        return fail(zp::include_problem_message(program, *too_large));
+    // The check format lists each problem as its diagnostic.
+    const bool listed = options.format->write == zp::write_check_format &&
+                        options.severities[std::size_t(zp::diagnostic_code::missing_include)] != zp::diagnostic_severity::off;
+    for (const zp::include_problem& problem : program.problems)
+        if (!listed) warn(zp::include_problem_message(program, problem));
+    if (!options.format->shows_diagnostics)
+        for (const zp::include_case_note& note : program.case_notes) {
+            const zp::text message = zp::include_case_message(program, note);
+            const std::size_t place_end = message.find(u": ");
+            warn(message.substr(0, place_end) + u": note" + message.substr(place_end));
+        }
+    return std::nullopt;
 }
 
 // True when OUT is one of the included files (the main file is checked before reading).
@@ -265,6 +309,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         format_option = 256,
         follow_includes_option,
         include_root_option,
+        drive_root_option,
         force_option,
         keywords_option,
         no_keyword_files_option,
@@ -276,6 +321,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         {"format", required_argument, nullptr, format_option},
         {"follow-includes", no_argument, nullptr, follow_includes_option},
         {"include-root", required_argument, nullptr, include_root_option},
+        {"drive-root", required_argument, nullptr, drive_root_option},
         {"force", no_argument, nullptr, force_option},
         {"keywords", required_argument, nullptr, keywords_option},
         {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
@@ -344,6 +390,12 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                     return usage_error("--include-root '" + std::string(optarg) + "': a file, not a folder");
                 options.include_roots.emplace_back(optarg);
                 break;
+            case drive_root_option:
+                if (options.drive_root) return usage_error("--drive-root given twice");
+                if (zp::real_path(file_name_text(optarg)).empty() || zp::file_exists(file_name_text(optarg)))
+                    return usage_error("--drive-root '" + std::string(optarg) + "': no such folder");
+                options.drive_root = optarg;
+                break;
             case force_option:
                 options.force = true;
                 break;
@@ -355,6 +407,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 if (optopt == keywords_option) return usage_error("--keywords needs a file name");
                 if (optopt == severity_option) return severity_error("");
                 if (optopt == include_root_option) return usage_error("--include-root needs a folder");
+                if (optopt == drive_root_option) return usage_error("--drive-root needs a folder");
                 return usage_error("option '" + given + "' needs a value");
             default:
                 if (optopt != 0 && optopt < 256) return usage_error("unknown option '-" + std::string(1, char(optopt)) + "'");
@@ -393,6 +446,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (options.force && !options.format->is_site) return usage_error("--force goes with --format html");
     if (!options.include_roots.empty() && !options.follow_includes && options.more_inputs.empty() && options.folders.empty())
         return usage_error("--include-root goes with --follow-includes");
+    if (options.drive_root && !options.follow_includes) return usage_error("--drive-root goes with --follow-includes");
     return std::nullopt;
 }
 
@@ -459,14 +513,17 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
     if (options.follow_includes) {
         std::map<zp::text, zp::text> texts;
         const std::vector<zp::text> roots = include_roots(options, input_name);
-        program = zp::expand_includes(input_name, source, [&](zp::text_view path) {
-            zp::included_file file = zp::read_include_file(path, roots);
-            texts.emplace(zp::text(path), file.source);
-            return file;
-        });
+        program = zp::expand_includes(
+            input_name, source,
+            [&](zp::text_view path) {
+                zp::included_file file = zp::read_include_file(path, roots);
+                texts.emplace(file.found_path.empty() ? zp::text(path) : file.found_path, file.source);
+                return file;
+            },
+            zp::whole_program_options(input_name, drive_root(options)));
+        if (const std::optional<int> status = tell_include_findings(options, program)) return *status;
         file_texts.push_back(std::move(source));
         for (std::size_t k = 1; k < program.files.size(); ++k) file_texts.push_back(std::move(texts[program.files[k]]));
-        for (const zp::include_problem& problem : program.problems) warn(zp::include_problem_message(program, problem));
     } else {
         program.files.push_back(input_name == u"-" ? zp::text(u"standard input") : input_name);
         program.source = source;
@@ -543,14 +600,11 @@ int run(int argc, char** argv) {
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {
-        includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name));
+        includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name),
+                                          drive_root(options));
         loaded.source = zp::text();  // the whole program holds its lines
         if (output_is_included(options, *includes)) return output_is_source(options);
-        // The check format lists each problem as its diagnostic.
-        const bool listed = options.format->write == zp::write_check_format &&
-                            options.severities[std::size_t(zp::diagnostic_code::missing_include)] != zp::diagnostic_severity::off;
-        for (const zp::include_problem& problem : includes->problems)
-            if (!listed) warn(zp::include_problem_message(*includes, problem));
+        if (const std::optional<int> status = tell_include_findings(options, *includes)) return *status;
     }
     zp::text source = includes ? std::exchange(includes->source, zp::text()) : std::move(loaded.source);
 
