@@ -158,10 +158,17 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
     }
     if (includes != nullptr && wanted(diagnostic_code::missing_include))
         for (const include_problem& problem : includes->problems) {
+            // A program too large to analyse has no lines to tell about.
+            if (problem.kind == include_problem_kind::too_large) continue;
             const int line = directive_line(includes, problem);
             const int length = line >= 1 && line <= static_cast<int>(lines.size()) ? static_cast<int>(lines[line - 1].size()) : 0;
             add(out, diagnostic_code::missing_include, {line, 1, length}, include_problem_reason(*includes, problem), std::nullopt);
         }
+    if (includes != nullptr && wanted(diagnostic_code::include_case))
+        for (const include_case_note& note : includes->case_notes)
+            add(out, diagnostic_code::include_case, {note.expanded_line, 1, static_cast<int>(note.directive.size())},
+                include_case_reason(note), std::nullopt)
+                .directive = {note.file, note.line};
     // In source order; at one place, a symbol's diagnostics in the order of
     // the symbols, and for each the one about its kind before a call's.
     auto rank = [](const diagnostic& d) {

@@ -17,7 +17,14 @@
 
 namespace zp {
 
-enum class diagnostic_code : std::uint8_t { undeclared, unused_local, duplicate_procedure, not_a_procedure, missing_include };
+enum class diagnostic_code : std::uint8_t {
+    undeclared,
+    unused_local,
+    duplicate_procedure,
+    not_a_procedure,
+    missing_include,
+    include_case
+};
 
 // The values are the protocol's severity numbers; off leaves the check out.
 enum class diagnostic_severity : std::uint8_t { off = 0, error = 1, warning = 2, note = 3, hint = 4 };
@@ -40,6 +47,9 @@ inline constexpr diagnostic_rule diagnostic_rules[] = {
      "A statement that calls a name like a procedure, but no procedure of that name is defined."},
     {diagnostic_code::missing_include, "missingInclude", diagnostic_severity::error,
      "An #INCLUDE file that could not be read while the whole program was analysed."},
+    {diagnostic_code::include_case, "includeCase", diagnostic_severity::note,
+     "An #INCLUDE name that names no file as written, found with the letter case of its path ignored: the name "
+     "should be mended for systems whose file names keep letter case."},
 };
 
 std::string_view diagnostic_code_name(diagnostic_code code);
@@ -60,12 +70,17 @@ struct diagnostic {
     // whole directive line.
     word_position at;
     text message;
-    // The symbol it is about; none for a missing include.
+    // The symbol it is about; none for a missing include or an include's letter case.
     std::optional<std::uint32_t> symbol;
     // A second place that explains it (the first definition of a procedure
     // defined again), with what it is; line 0 when there is none.
     word_position related{0, 0, 0};
     text related_message;
+    // For a note about an #INCLUDE line that its file's lines stand in place
+    // of (the model holds no line of it): the directive's file and line, and
+    // `at` the expanded line where it stood, its whole length; file -1 for
+    // every other diagnostic.
+    line_origin directive{-1, 0};
 };
 
 // The diagnostics of a program, those of severity off left out, in source

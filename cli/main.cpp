@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <new>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include "analysis/parallel_work.h"
 #include "cli/format_table.h"
+#include "cli/project_tags.h"
 #include "files/include_files.h"
 #include "files/keyword_files.h"
 #include "files/native_name.h"
@@ -37,9 +39,10 @@ namespace {
 
 const char usage_head[] =
     "Usage: zarnetplus-cli [OPTION]... FILE\n"
+    "       zarnetplus-cli --format tags [OPTION]... [-R FOLDER]... [FILE]...\n"
 #ifndef _WIN32
-    "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
-    "                      -o FOLDER FILE\n"
+    "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...\n"
+    "                      [--drive-root DIR]] [--force] -o FOLDER FILE\n"
 #endif
     "       zarnetplus-cli --format source [--indent N] [--keyword-case CASE]\n"
     "                      [--spacing keep|normal] [--in-place] FILE\n"
@@ -55,9 +58,14 @@ const char usage_options[] =
     "  --format json    one JSON document (UTF-8) with the files, the census, the\n"
     "                   procedures and every report row with its line references\n"
     "                   and the positions of its words\n"
-    "  --format tags    a tags file (extended ctags format, sorted) for vim and\n"
-    "                   other ctags-aware editors: procedures, fonts, labels,\n"
-    "                   global variables and declared locals\n"
+    "  --format tags    a tags file (extended ctags format, sorted with letter\n"
+    "                   case folded) for vim and other ctags-aware editors:\n"
+    "                   procedures, fonts, labels, global variables and declared\n"
+    "                   locals; a name with a type suffix ($ % & !) has a second\n"
+    "                   tag without it (field suffix:). It alone takes several\n"
+    "                   FILEs and -R: one tags file of all their programs, each\n"
+    "                   with its #INCLUDE files, every file's tags once, paths\n"
+    "                   relative to the tags file\n"
 #ifndef _WIN32
     "  --format html    a browsable site in the folder given by -o: index.html\n"
     "                   with a filter of every name, the summary, the procedures,\n"
@@ -83,6 +91,10 @@ const char usage_options[] =
     "                     missingInclude      error    an #INCLUDE file that could\n"
     "                                                  not be read (with\n"
     "                                                  --follow-includes)\n"
+    "                     includeCase         note     an #INCLUDE file found\n"
+    "                                                  only with letter case\n"
+    "                                                  ignored (with\n"
+    "                                                  --follow-includes)\n"
     "  --format sarif   the same diagnostics as a SARIF 2.1.0 log for code-scanning\n"
     "                   services: file names relative to FILE's folder (the base\n"
     "                   SRCROOT), columns counted in characters\n"
@@ -107,7 +119,8 @@ const char usage_options[] =
     "             says)\n"
     "  --severity CODE=LEVEL\n"
     "             with --format check, sarif or json: report CODE as LEVEL, one of\n"
-    "             error, warning, note or off (left out); may be repeated\n"
+    "             error, warning, note or off (left out); may be repeated.\n"
+    "             The other formats list no diagnostics and refuse it\n"
 #ifndef _WIN32
     "  --force    with --format html: write the site into a folder that holds\n"
     "             other files too; they are left alone, and a file of the name\n"
@@ -116,15 +129,29 @@ const char usage_options[] =
     "  --follow-includes\n"
     "             analyse the whole program: every line #INCLUDE \"NAME\" is\n"
     "             replaced by the lines of NAME (found beside the file that\n"
-    "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
-    "             then lists the files read and writes line references as N for\n"
-    "             FILE and F:N for the F-th file listed. Only regular files\n"
-    "             inside FILE's folder or an --include-root folder are read,\n"
-    "             each once; a second #INCLUDE of a file is a warning\n"
+    "             includes it; A:/ or B:\\ stands for FILE's folder or the\n"
+    "             --drive-root folder). A NAME that names no file as written\n"
+    "             is looked for with letter case ignored, as the devices do;\n"
+    "             the file found is used and noted (includeCase; on standard\n"
+    "             error for the formats that list no diagnostics), several\n"
+    "             matches are an error. The report then lists the files read\n"
+    "             and writes line references as N for FILE and F:N for the\n"
+    "             F-th file listed. Only regular files inside FILE's folder,\n"
+    "             an --include-root or the --drive-root folder are read, each\n"
+    "             file once, whatever path leads to it (links, a second\n"
+    "             spelling); a second #INCLUDE of a file is a warning. A whole\n"
+    "             program of more than 268435456 characters is not analysed\n"
     "  --include-root DIR\n"
     "             with --follow-includes: also read included files that lie\n"
     "             inside DIR (links resolved; a folder, not a file); may be\n"
     "             given several times\n"
+    "  --drive-root DIR\n"
+    "             with --follow-includes: the folder that A:/, A:\\, B:/ and B:\\\n"
+    "             stand for, the root of the device's drive (by default FILE's\n"
+    "             folder); included files may come from inside it too. At most\n"
+    "             once\n"
+    "  -R FOLDER  with --format tags: every .bas file (in any letter case) of\n"
+    "             the folder tree is a main program; may be repeated\n"
     "  --keywords KEYFILE\n"
     "             add the words of KEYFILE to the keywords (repeatable): the\n"
     "             commands of newer versions of the dialect, which then are no\n"
@@ -142,9 +169,9 @@ const char usage_options[] =
     "             write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
-    "             OUT '-' is standard output. OUT is replaced only once the whole\n"
-    "             output is written, and never when it is FILE, a file it\n"
-    "             includes or a keyword file read\n"
+    "             OUT '-' is standard output, the same bytes as without -o.\n"
+    "             OUT is replaced only once the whole output is written, and\n"
+    "             never when it is FILE, a file it includes or a keyword file read\n"
     "  -j N       use N threads (default: one per CPU this process may use, as\n"
     "             its affinity and CPU quota allow; -j 1 for one thread); the\n"
     "             output is the same for every N\n"
@@ -158,10 +185,13 @@ const char usage_options[] =
     "\n"
     "Zero bytes, the padding of files saved by the devices, are left out.\n"
     "A FILE that looks binary (many control bytes) is still analysed;\n"
-    "a note on standard error says so.\n"
+    "a note on standard error says so (--format check then lists nothing).\n"
+    "A missing #INCLUDE file is told on standard error, with --format check\n"
+    "as its diagnostic instead.\n"
     "\n"
     "Exit status: 0 on success, 1 when FILE or a KEYFILE cannot be read or OUT cannot be\n"
-    "written (or, for a site, the folder holds other files), 2 on a usage\n"
+    "written (or, for a site, the folder holds other files, or the whole\n"
+    "program is too large), 2 on a usage\n"
     "error, 3 when the output was written but could not be made whole: some\n"
     "#INCLUDE files could not be read, lie outside the include roots, are\n"
     "included twice or form a cycle (each one is reported on standard error\n"
@@ -173,7 +203,10 @@ const char usage_options[] =
 struct command_options {
     std::string input, output;
     std::vector<std::string> include_roots;
-    bool have_output = false, follow_includes = false, force = false;
+    // Several FILEs and the folders of -R, for a format that takes several.
+    std::vector<std::string> more_inputs, folders;
+    std::optional<std::string> drive_root;
+    bool have_output = false, follow_includes = false, force = false, severity_given = false;
     int threads = 0;
     zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
@@ -216,11 +249,37 @@ bool output_is_keyword_file(const command_options& options, const zp::program_ke
     return false;
 }
 
-// The include roots of the program: FILE's folder and every --include-root.
+// The include roots of the program: FILE's folder, every --include-root and the --drive-root.
 std::vector<zp::text> include_roots(const command_options& options, const zp::text& input_name) {
     std::vector<zp::text> more;
     for (const std::string& folder : options.include_roots) more.push_back(file_name_text(folder));
+    if (options.drive_root) more.push_back(file_name_text(*options.drive_root));
     return zp::include_roots(input_name, more);
+}
+
+zp::text drive_root(const command_options& options) {
+    return options.drive_root ? file_name_text(*options.drive_root) : zp::text();
+}
+
+// Says on standard error what the whole program's expansion found: the
+// files left out, and, for a format that lists no diagnostics, the names
+// found by ignoring letter case. The exit status when the program is too
+// large to be analysed.
+std::optional<int> tell_include_findings(const command_options& options, const zp::expanded_program& program) {
+    if (const zp::include_problem* too_large = zp::program_too_large(program))
+        return fail(zp::include_problem_message(program, *too_large));
+    // The check format lists each problem as its diagnostic.
+    const bool listed = options.format->write == zp::write_check_format &&
+                        options.severities[std::size_t(zp::diagnostic_code::missing_include)] != zp::diagnostic_severity::off;
+    for (const zp::include_problem& problem : program.problems)
+        if (!listed) warn(zp::include_problem_message(program, problem));
+    if (!options.format->shows_diagnostics)
+        for (const zp::include_case_note& note : program.case_notes) {
+            const zp::text message = zp::include_case_message(program, note);
+            const std::size_t place_end = message.find(u": ");
+            warn(message.substr(0, place_end) + u": note" + message.substr(place_end));
+        }
+    return std::nullopt;
 }
 
 // True when OUT is one of the included files (the main file is checked before reading).
@@ -274,6 +333,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         format_option = 256,
         follow_includes_option,
         include_root_option,
+        drive_root_option,
         force_option,
         keywords_option,
         no_keyword_files_option,
@@ -289,6 +349,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         {"format", required_argument, nullptr, format_option},
         {"follow-includes", no_argument, nullptr, follow_includes_option},
         {"include-root", required_argument, nullptr, include_root_option},
+        {"drive-root", required_argument, nullptr, drive_root_option},
         {"force", no_argument, nullptr, force_option},
         {"keywords", required_argument, nullptr, keywords_option},
         {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
@@ -307,7 +368,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     optind = 1;
     for (;;) {
         const int previous = optind;
-        const int choice = getopt_long(argc, argv, ":ho:j:", long_options, nullptr);
+        const int choice = getopt_long(argc, argv, ":ho:j:R:", long_options, nullptr);
         if (choice == -1) break;
         const std::string given = previous < argc ? argv[previous] : "";
         switch (choice) {
@@ -336,6 +397,10 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case format_option:
                 format_name = optarg;
                 break;
+            case 'R':
+                if (optarg[0] == '\0') return usage_error("-R needs a folder");
+                options.folders.emplace_back(optarg);
+                break;
             case keywords_option:
                 if (optarg[0] == '\0') return usage_error("--keywords needs a file name");
                 options.keywords.named.push_back(file_name_text(optarg));
@@ -345,6 +410,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 break;
             case severity_option:
                 if (!set_severity(optarg, options.severities)) return severity_error(optarg);
+                options.severity_given = true;
                 break;
             case follow_includes_option:
                 options.follow_includes = true;
@@ -387,16 +453,24 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                     return usage_error("--include-root '" + std::string(optarg) + "': a file, not a folder");
                 options.include_roots.emplace_back(optarg);
                 break;
+            case drive_root_option:
+                if (options.drive_root) return usage_error("--drive-root given twice");
+                if (zp::real_path(file_name_text(optarg)).empty() || zp::file_exists(file_name_text(optarg)))
+                    return usage_error("--drive-root '" + std::string(optarg) + "': no such folder");
+                options.drive_root = optarg;
+                break;
             case force_option:
                 options.force = true;
                 break;
             case ':':
                 if (optopt == 'o') return usage_error("-o needs a file name");
                 if (optopt == 'j') return thread_count_error();
+                if (optopt == 'R') return usage_error("-R needs a folder");
                 if (optopt == format_option) return usage_error("--format needs one of " + zp::output_format_names());
                 if (optopt == keywords_option) return usage_error("--keywords needs a file name");
                 if (optopt == severity_option) return severity_error("");
                 if (optopt == include_root_option) return usage_error("--include-root needs a folder");
+                if (optopt == drive_root_option) return usage_error("--drive-root needs a folder");
                 if (optopt == indent_option) return usage_error("--indent needs a number of spaces from 0 to 16");
                 if (optopt == keyword_case_option) return usage_error("--keyword-case needs one of keep|upper|lower|title");
                 if (optopt == spacing_option) return usage_error("--spacing needs one of keep|normal");
@@ -406,9 +480,9 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 return usage_error("unknown or ambiguous option '" + given + "'");
         }
     }
-    if (optind >= argc) return usage_error("no FILE given");
-    if (argc - optind > 1) return usage_error("only one FILE can be analysed");
-    options.input = argv[optind];
+    if (optind >= argc && options.folders.empty()) return usage_error("no FILE given");
+    if (optind < argc) options.input = argv[optind];
+    for (int k = optind + 1; k < argc; ++k) options.more_inputs.emplace_back(argv[k]);
 #ifdef _WIN32
     if (format_name == "html")
         return usage_error("--format html is not built for Windows; --format dot gives the call graph");
@@ -416,7 +490,18 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     options.format = zp::find_output_format(format_name);
     if (options.format == nullptr)
         return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + ")");
-    if (options.input.empty()) return usage_error("FILE is an empty name");
+    if ((!options.more_inputs.empty() || !options.folders.empty()) && !options.format->takes_several_files)
+        return usage_error("only one FILE can be analysed with --format " + format_name + "; several FILEs and -R go with --format " +
+                           zp::output_format_names(&zp::output_format::takes_several_files));
+    if (options.severity_given && !options.format->lists_diagnostics)
+        return usage_error("--format " + format_name + " lists no diagnostics; --severity goes with --format " +
+                           zp::output_format_names(&zp::output_format::lists_diagnostics));
+    if (!options.more_inputs.empty() || !options.folders.empty()) {
+        for (const std::string& input : options.more_inputs)
+            if (input.empty() || input == "-") return usage_error("several FILEs need names, not '" + input + "'");
+        if (options.input == "-") return usage_error("several FILEs need names, not '-'");
+    }
+    if (options.input.empty() && options.folders.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
     if (options.have_output && options.output != "-" &&
         zp::same_existing_file(file_name_text(options.output),
@@ -431,16 +516,20 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (lays_out && options.follow_includes) return usage_error("--format source lays out FILE alone; --follow-includes does not go with it");
     if (options.in_place && (options.input == "-" || options.have_output))
         return usage_error("--in-place writes FILE back: it needs a FILE, not standard input, and no -o");
-    if (!options.include_roots.empty() && !options.follow_includes)
+    if (!options.include_roots.empty() && !options.follow_includes && options.more_inputs.empty() && options.folders.empty())
         return usage_error("--include-root goes with --follow-includes");
+    if (options.drive_root && !options.follow_includes) return usage_error("--drive-root goes with --follow-includes");
     return std::nullopt;
 }
 
-// Writes the format to the file of -o, which replaces the old file only once
-// every byte is written, or to standard output. The exit status.
-int write_output(const command_options& options, const zp::analysed_program& program) {
+using output_writer = std::function<zp::format_outcome(zp::text_view output_name, const zp::byte_sink& out)>;
+
+// Writes the output to the file of -o, which replaces the old file only once
+// every byte is written, or to standard output (also for -o -, with the same
+// bytes). The exit status; `incomplete` when the input could not be read whole.
+int write_output(const command_options& options, const output_writer& write, bool incomplete) {
     const bool to_file = options.have_output && options.output != "-";
-    const zp::text output_name = options.have_output ? file_name_text(options.output) : zp::text();
+    const zp::text output_name = to_file ? file_name_text(options.output) : zp::text();
     struct replacement {
         zp::file_replacement file;
         ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
@@ -448,7 +537,7 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
     zp::format_outcome outcome;
     if (failure.empty()) {
-        outcome = options.format->write(program, output_name, [&](std::string_view piece) {
+        outcome = write(output_name, [&](std::string_view piece) {
             if (failure.empty())
                 failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
         });
@@ -457,8 +546,33 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
     for (const zp::text& message : outcome.missing) warn(message);
-    if (!outcome.missing.empty() || (program.includes && !program.includes->problems.empty())) return 3;
+    if (!outcome.missing.empty() || incomplete) return 3;
     return outcome.findings ? 4 : 0;
+}
+
+int write_output(const command_options& options, const zp::analysed_program& program) {
+    return write_output(options, [&](zp::text_view output_name, const zp::byte_sink& out) {
+        return options.format->write(program, output_name, out);
+    }, program.includes && !program.includes->problems.empty());
+}
+
+// One tags file of several programs and folder trees.
+int write_project_tags(const command_options& options) {
+    zp::project_sources sources;
+    for (const std::string& input : options.more_inputs) sources.files.push_back(file_name_text(input));
+    if (!options.input.empty()) sources.files.insert(sources.files.begin(), file_name_text(options.input));
+    for (const std::string& folder : options.folders) sources.folders.push_back(file_name_text(folder));
+    for (const std::string& folder : options.include_roots) sources.include_roots.push_back(file_name_text(folder));
+    sources.keywords = options.keywords;
+    sources.threads = options.threads;
+    const bool to_file = options.have_output && options.output != "-";
+    zp::project_tags_result gathered =
+        zp::gather_project_tags(sources, to_file ? file_name_text(options.output) : zp::text(), warn);
+    if (!gathered.failure.empty()) return fail(gathered.failure);
+    if (!gathered.output_read.empty()) return output_is_source(options);
+    return write_output(options, [&](zp::text_view, const zp::byte_sink& out) {
+        return zp::write_project_tags(std::move(gathered.tags), out);
+    }, gathered.incomplete);
 }
 
 // `bytes` without the padding the reading rule drops: zero characters, and
@@ -508,14 +622,17 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
     if (options.follow_includes) {
         std::map<zp::text, zp::text> texts;
         const std::vector<zp::text> roots = include_roots(options, input_name);
-        program = zp::expand_includes(input_name, source, [&](zp::text_view path) {
-            zp::included_file file = zp::read_include_file(path, roots);
-            texts.emplace(zp::text(path), file.source);
-            return file;
-        });
+        program = zp::expand_includes(
+            input_name, source,
+            [&](zp::text_view path) {
+                zp::included_file file = zp::read_include_file(path, roots);
+                texts.emplace(file.found_path.empty() ? zp::text(path) : file.found_path, file.source);
+                return file;
+            },
+            zp::whole_program_options(input_name, drive_root(options)));
+        if (const std::optional<int> status = tell_include_findings(options, program)) return *status;
         file_texts.push_back(std::move(source));
         for (std::size_t k = 1; k < program.files.size(); ++k) file_texts.push_back(std::move(texts[program.files[k]]));
-        for (const zp::include_problem& problem : program.problems) warn(zp::include_problem_message(program, problem));
     } else {
         program.files.push_back(input_name == u"-" ? zp::text(u"standard input") : input_name);
         program.source = source;
@@ -557,6 +674,7 @@ int run(int argc, char** argv) {
     zp::remove_temporaries_on_stop_signals();
     if (options.have_output && options.output != "-" && !options.format->is_site)
         remove_leftover_temporaries_of(file_name_text(options.output));
+    if (!options.more_inputs.empty() || !options.folders.empty()) return write_project_tags(options);
 
     const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
@@ -573,7 +691,11 @@ int run(int argc, char** argv) {
         loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);
     }
     if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(shown_name, loaded.failure));
-    if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
+    if (loaded.looks_binary) {
+        warn(zp::not_program_text_message(shown_name));
+        // Not a program: its words would be a flood of false diagnostics.
+        if (options.format->write == zp::write_check_format) options.severities.fill(zp::diagnostic_severity::off);
+    }
     const zp::program_keywords keywords = zp::keywords_for_program(options.input == "-" ? zp::text() : input_name,
                                                                    options.keywords, zp::build_keyword_list());
     for (const zp::text& skipped : keywords.skipped) warn(skipped);
@@ -587,11 +709,11 @@ int run(int argc, char** argv) {
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {
-        includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name));
+        includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name),
+                                          drive_root(options));
         loaded.source = zp::text();  // the whole program holds its lines
         if (output_is_included(options, *includes)) return output_is_source(options);
-        for (const zp::include_problem& problem : includes->problems)
-            warn(zp::include_problem_message(*includes, problem));
+        if (const std::optional<int> status = tell_include_findings(options, *includes)) return *status;
     }
     zp::text source = includes ? std::exchange(includes->source, zp::text()) : std::move(loaded.source);
 

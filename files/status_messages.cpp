@@ -8,11 +8,11 @@
 namespace zp {
 
 text source_read_failure_message(text_view name, text_view reason) {
-    return u"Could not read " + with_visible_controls(name) + u": " + text(reason);
+    return u"could not read " + with_visible_controls(name) + u": " + text(reason);
 }
 
 text report_write_failure_message(text_view name, text_view reason) {
-    return u"Could not save " + with_visible_controls(name) + u": " + text(reason);
+    return u"could not save " + with_visible_controls(name) + u": " + text(reason);
 }
 
 text not_program_text_message(text_view name) {
@@ -20,7 +20,7 @@ text not_program_text_message(text_view name) {
 }
 
 text keyword_file_skipped_message(text_view name, text_view reason) {
-    return u"Could not read the keyword file " + with_visible_controls(name) + u": " + text(reason) +
+    return u"could not read the keyword file " + with_visible_controls(name) + u": " + text(reason) +
            u"; its words are not used";
 }
 

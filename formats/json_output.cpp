@@ -165,9 +165,11 @@ void write_problems(json_stream& json, const analysed_program& program) {
     json.raw("],\n");
 }
 
-// A place of the model as "file", "line", "column" and "length" members.
-void write_place(json_stream& json, const analysed_program& program, const word_position& at) {
-    const line_origin place = place_of_line(program, at.line);
+// A place of the model as "file", "line", "column" and "length" members;
+// `directive` the file and line of an expanded directive instead of the model's line.
+void write_place(json_stream& json, const analysed_program& program, const word_position& at,
+                 line_origin directive = {-1, 0}) {
+    const line_origin place = directive.file >= 0 ? directive : place_of_line(program, at.line);
     json.raw("\"file\":").number(place.file).raw(",\"line\":").number(place.line);
     json.raw(",\"column\":").number(at.column).raw(",\"length\":").number(at.length);
 }
@@ -178,7 +180,7 @@ void write_diagnostics(json_stream& json, const analysed_program& program) {
     for (const diagnostic& d : diagnostics_of(program)) {
         json.raw(separator).raw("{\"code\":\"").raw(diagnostic_code_name(d.code));
         json.raw("\",\"severity\":\"").raw(severity_name(d.severity)).raw("\",");
-        write_place(json, program, d.at);
+        write_place(json, program, d.at, d.directive);
         json.raw(",\"message\":").string(d.message);
         if (d.related.line != 0) {
             json.raw(",\"related\":{");

@@ -118,7 +118,7 @@ void analysis_worker::run() {
         // (a program that includes nothing, so the include roots do not matter).
         std::shared_ptr<const program_snapshot> snapshot =
             before ? reanalyse_line_change(*before, job.root, keywords) : nullptr;
-        if (!snapshot) snapshot = analyse_document(job.root, open, keywords, job.include_roots, job.unsaved_folder);
+        if (!snapshot) snapshot = analyse_document(job.root, open, keywords, job.include_roots, job.unsaved_folder, job.drive_root);
         {
             std::lock_guard lock(mutex_);
             running_.clear();

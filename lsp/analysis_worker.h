@@ -29,6 +29,8 @@ struct analysis_job {
     std::shared_ptr<const keyword_list> keywords;
     // Where an unsaved document's includes come from: the first workspace folder.
     text unsaved_folder;
+    // What a drive prefix ("A:/") stands for; empty: the document's folder.
+    text drive_root;
     // A program of the workspace that is not open: analysed after every job for an open one.
     bool background = false;
 };

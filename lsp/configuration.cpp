@@ -81,6 +81,13 @@ server_settings settings_from(const json& section, const server_settings& curren
         if (texts_of(*given, "includeRoots", problems)) out.include_roots = include_roots_setting(*given);
         else out.include_roots = current.include_roots;
     }
+    if (const auto given = section.find("driveRoot"); given != section.end() && !given->is_null()) {
+        if (given->is_string()) out.drive_root = folder_setting(*given);
+        else {
+            problems.push_back("zarnetplus.driveRoot is a folder path; the setting is left as it was");
+            out.drive_root = current.drive_root;
+        }
+    }
     if (const auto given = section.find("keywords"); given != section.end() && !given->is_null()) {
         if (const std::optional<std::vector<text>> words = texts_of(*given, "keywords", problems)) out.keywords = *words;
         else out.keywords = current.keywords;

@@ -1,6 +1,7 @@
 // The settings of section "zarnetplus": `diagnostics` (a severity for each
-// diagnostic code), `includeRoots` (folders includes may come from) and
-// `keywords` (words added to the built-in keywords). They come in the
+// diagnostic code), `includeRoots` (folders includes may come from),
+// `driveRoot` (the folder "A:/" stands for) and `keywords` (words added to
+// the built-in keywords). They come in the
 // initializationOptions, in the answer to workspace/configuration and in
 // workspace/didChangeConfiguration; a value of the wrong kind is reported
 // and the setting keeps the value it had.

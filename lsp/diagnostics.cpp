@@ -58,7 +58,7 @@ std::vector<std::string> program_diagnostics(const program_snapshot& program, co
         to += nlohmann::json(utf8_from_utf16(t)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     for (const diagnostic& d : zp::program_diagnostics(program.model, program.symbols, program.lines, &program.program, severities)) {
-        const file_range where = range_of(program, d.at, encoding);
+        const file_range where = d.directive.file >= 0 ? directive_range(program, d.directive, encoding) : range_of(program, d.at, encoding);
         std::string& to = out[where.file];
         to += to.empty() ? "[" : ",";
         to += "{\"range\":{\"start\":";

@@ -82,6 +82,7 @@ void schedule(server& state, const std::string& uri) {
     job.keywords = state.settings_keywords;
     if (!state.workspace_roots.empty()) job.unsaved_folder = state.workspace_roots.front();
     job.include_roots = state.include_roots;
+    job.drive_root = drive_root_for(state.settings.drive_root, path_of_uri(uri), state.workspace_roots);
     state.worker.schedule(std::move(job));
 }
 
@@ -460,6 +461,10 @@ void handle_analysed(server& state, const std::string& uri) {
         for (const text& warning : program->keyword_warnings) log_message(state, utf8_from_utf16(warning));
         logged = std::move(said);
     }
+    // A program too large to analyse is said once, until it fits again.
+    if (program->failure.empty()) state.told_failures.erase(uri);
+    else if (state.told_failures.insert(uri).second)
+        state.send(notification("window/showMessage", {{"type", 1}, {"message", utf8_from_utf16(program->failure)}}));
     std::vector<std::string> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;
     for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
@@ -506,7 +511,7 @@ void handle_workspace_scanned(server& state, const std::string& data) {
     if (scan.stopped_early)
         state.send(notification("window/showMessage",
                                 {{"type", 2},
-                                 {"message", "The workspace holds more than " + std::to_string(most_scanned_files) +
+                                 {"message", "the workspace holds more than " + std::to_string(most_scanned_files) +
                                                  " files; the programs after those are not looked for"}}));
     for (const std::string& uri : scan.program_uris)
         if (state.workspace.programs.insert(uri).second && !state.documents.count(uri)) schedule(state, uri);

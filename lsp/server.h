@@ -94,6 +94,8 @@ struct server {
     std::map<std::string, std::set<std::string>> published;
     // For each analysed document: the keyword-file messages sent last.
     std::map<std::string, std::vector<text>> keyword_warnings;
+    // The programs whose whole text is too large to analyse, told so once.
+    std::set<std::string> told_failures;
     // Analyses found stale when they finished, by document, since its last change.
     std::map<std::string, int> stale_analyses;
     // How long a request waits for the analysis of the text it is about;

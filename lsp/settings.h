@@ -11,6 +11,7 @@ namespace zp::lsp {
 struct server_settings {
     diagnostic_severities severities = default_severities();
     std::vector<text> include_roots;  // folder paths
+    text drive_root;                  // a folder path, relative ones against the workspace folder; empty: none
     std::vector<text> keywords;
     // How long a request that needs the programs including a file waits for
     // the workspace's analyses before it fails.

@@ -61,7 +61,7 @@ std::vector<std::vector<file_diagnostic>> diagnostics_by_file(const site_context
                                                               const std::vector<diagnostic>& found) {
     std::vector<std::vector<file_diagnostic>> by_file(site.program.files.size());
     for (const diagnostic& d : found) {
-        const line_origin where = site.origin(d.at.line);
+        const line_origin where = d.directive.file >= 0 ? d.directive : site.origin(d.at.line);
         if (where.file >= 0 && static_cast<std::size_t>(where.file) < by_file.size())
             by_file[where.file].push_back({where.line, &d});
     }

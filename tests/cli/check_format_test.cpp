@@ -33,7 +33,7 @@ TEST_F(check_format, EveryCodeOfTheFixtureInSourceOrder) {
     // The included file's diagnostics stand where it is included; a missing one is an error, and exit status 3 wins.
     const run_result whole = check("--follow-includes main.bas");
     EXPECT_EQ(whole.out, read_file(fixture / "expected-follow-includes.check"));
-    EXPECT_EQ(whole.err, "zarnetplus-cli: main.bas:3: could not include nope.inc: No such file or directory\n");
+    EXPECT_EQ(whole.err, "") << "the missing include is told once, as its diagnostic";
     EXPECT_EQ(whole.exit_code, 3);
 }
 
@@ -58,7 +58,22 @@ TEST_F(check_format, SeveritiesAreChangedOrLeftOut) {
     EXPECT_EQ(raised.exit_code, 4);
     const run_result include_off = check("--severity missingInclude=off --follow-includes main.bas");
     EXPECT_EQ(include_off.out.find("missingInclude"), std::string::npos);
+    EXPECT_EQ(include_off.err, "zarnetplus-cli: main.bas:3: could not include nope.inc: No such file or directory\n")
+        << "without its diagnostic, the missing include is told on standard error";
     EXPECT_EQ(include_off.exit_code, 3);
+}
+
+// A file that is no program text gets the note and no flood of diagnostics about its bytes.
+TEST_F(check_format, ABinaryFileGivesTheNoteAndNoDiagnostics) {
+    // Each line would be a call of an undefined procedure (notAProcedure).
+    std::string bytes("\x7f" "ELF\x02\x01\x01\0\0\0\n", 11);
+    for (int k = 0; k < 100; ++k) bytes += "junk" + std::to_string(k) + " \x03\x04 more\x05\x06\n";
+    const fs::path binary = folder / "tool.bas";
+    std::ofstream(binary, std::ios::binary) << bytes;
+    const run_result result = check(quoted(binary));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "zarnetplus-cli: " + binary.string() + " does not look like a program text\n");
+    EXPECT_EQ(result.exit_code, 0);
 }
 
 TEST_F(check_format, UsageAndWriteErrorsWinOverFindings) {
@@ -130,11 +145,14 @@ TEST_F(check_format, ControlCharactersInNamesForgeNoLineAndDriveNoTerminal) {
     EXPECT_EQ(checked.out, shown_name + ":1:1: error: could not include " + shown_include +
                                ": No such file or directory [missingInclude]\n" + shown_name +
                                ":3:3: warning: q is used in S without a declaration [undeclared]\n");
-    EXPECT_EQ(checked.err, "zarnetplus-cli: " + shown_name + ":1: could not include " + shown_include +
-                               ": No such file or directory\n");
+    // The report says the missing include on standard error, made visible alike.
+    const run_result reported =
+        shell(std::string("'") + CLI_PROGRAM + "' --follow-includes '" + name + "'", "< /dev/null", folder);
+    EXPECT_EQ(reported.err, "zarnetplus-cli: " + shown_name + ":1: could not include " + shown_include +
+                                ": No such file or directory\n");
     // The messages of a file that cannot be read, and of a usage error.
     EXPECT_EQ(check("'missing\x1b]0;title\a.bas'", folder).err,
-              "zarnetplus-cli: Could not read missing\u241b]0;title\u2407.bas: No such file or directory\n");
+              "zarnetplus-cli: could not read missing\u241b]0;title\u2407.bas: No such file or directory\n");
     EXPECT_EQ(check("--include-root 'no\nsuch' '" + name + "'", folder).err.find("no\nsuch"), std::string::npos);
 }
 

@@ -198,11 +198,11 @@ TEST_F(keyword_tree, UnreadableFiles) {
     const keyword_list built_in = build_keyword_list();
     // A named file that is missing stops the analysis; the message names it.
     const program_keywords missing = keywords_for_program(top + u"game.bas", {{root.file("absent")}, false}, built_in);
-    EXPECT_EQ(missing.failure.find(u"Could not read " + root.file("absent") + u": "), 0u);
+    EXPECT_EQ(missing.failure.find(u"could not read " + root.file("absent") + u": "), 0u);
     // A named file over 1 MB, and a folder, are refused the same way.
     write("big", std::string(keyword_file_byte_limit + 1, 'a'));
     const program_keywords big = keywords_for_program(top + u"game.bas", {{root.file("big")}, false}, built_in);
-    EXPECT_EQ(big.failure, u"Could not read " + root.file("big") + u": " + keyword_file_too_large_reason);
+    EXPECT_EQ(big.failure, u"could not read " + root.file("big") + u": " + keyword_file_too_large_reason);
     write("fits", std::string(keyword_file_byte_limit, 'a'));
     EXPECT_EQ(keywords_for_program(top + u"game.bas", {{root.file("fits")}, false}, built_in).failure, u"");
     EXPECT_NE(keywords_for_program(top + u"game.bas", {{proj}, false}, built_in).failure, u"");
@@ -214,7 +214,7 @@ TEST_F(keyword_tree, UnreadableFiles) {
     EXPECT_TRUE(skipped.files.empty());
     EXPECT_TRUE(skipped.warnings.empty());
     ASSERT_EQ(skipped.skipped.size(), 1u);
-    EXPECT_EQ(skipped.skipped[0].find(u"Could not read the keyword file " + keyword_file(proj) + u": "), 0u);
+    EXPECT_EQ(skipped.skipped[0].find(u"could not read the keyword file " + keyword_file(proj) + u": "), 0u);
     EXPECT_EQ(skipped.keywords.entries, built_in.entries);
 }
 

@@ -354,7 +354,7 @@ TEST(HtmlSite, BadInputs) {
     // No procedures at all, and an empty program.
     for (const text& source : {text(u"a = 1\nPrint a\n"), text()}) {
         const xref_model model = analyse_program(source, keywords());
-        expanded_program program{source, {u"p.bas"}, {}, {}};
+        expanded_program program{source, {u"p.bas"}, {}, {}, {}};
         const html_site site = html_output(model, program, {source}, keywords());
         expect_links_resolve(site);
         EXPECT_NE(page(site, "index.html").bytes.find("The program defines no procedures."), std::string::npos);
@@ -365,7 +365,7 @@ TEST(HtmlSite, BadInputs) {
     source += u"Print \"\x01<&>\" + chr$(0)\n";
     source += u"Sub We<ird(a)\nEnd Sub\n";
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"dir/we\"ird <name>.bas"}, {}, {}};
+    expanded_program program{source, {u"dir/we\"ird <name>.bas"}, {}, {}, {}};
     const html_site site = html_output(model, program, {source}, keywords());
     expect_links_resolve(site);
     const std::string& source_page = page(site, "source-we_ird__name_.bas.html").bytes;
@@ -390,7 +390,7 @@ text ring_of_procedures(int procedures) {
 TEST(HtmlSite, ABiggerGraphIsDrawnForceDirectedOnItsFilesPage) {
     const text source = ring_of_procedures(static_cast<int>(max_layered_graph_nodes) + 50);
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"ring.bas"}, {}, {}};
+    expanded_program program{source, {u"ring.bas"}, {}, {}, {}};
     const html_site site = html_output(model, program, {source}, keywords());
     EXPECT_TRUE(site.notes.empty());
     const std::string& index = page(site, "index.html").bytes;
@@ -414,7 +414,7 @@ TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
     const int procedures = 2500;
     const text source = ring_of_procedures(procedures);
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"many.bas"}, {}, {}};
+    expanded_program program{source, {u"many.bas"}, {}, {}, {}};
     html_options options;
     options.dot_program = "zarnetplus-no-such-dot";  // would be reported if it were run
     const html_site site = html_output(model, program, {source}, keywords(), options);
@@ -430,7 +430,7 @@ TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
 TEST(HtmlSite, AMissingDotIsANoteAndTheSiteIsStillWritten) {
     const text source = u"Sub A\n  A\nEnd Sub\n";
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"a.bas"}, {}, {}};
+    expanded_program program{source, {u"a.bas"}, {}, {}, {}};
     html_options options;
     options.dot_program = "zarnetplus-no-such-dot";
     const html_site site = html_output(model, program, {source}, keywords(), options);
@@ -449,7 +449,7 @@ TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
     for (int k = 0; k < 2500; ++k) source += u"Dim g" + decimal_text(k) + u"\n";
     for (int k = 0; k < 5100; ++k) source += u"g" + decimal_text(k % 2500) + u" = 1 ' " + text(40, u'-') + u"\n";
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"big.bas"}, {}, {}};
+    expanded_program program{source, {u"big.bas"}, {}, {}, {}};
     const html_site site = html_output(model, program, {source}, keywords());
     expect_links_resolve(site);
     std::set<std::string> names;
