@@ -362,6 +362,7 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
     for (const zp::text& message : outcome.missing) warn(message);
+    if (!outcome.summary.empty()) std::fprintf(stderr, "%s\n", outcome.summary.c_str());
     if (!outcome.missing.empty() || (program.includes && !program.includes->problems.empty())) return 3;
     return outcome.findings ? 4 : 0;
 }

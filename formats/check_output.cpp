@@ -24,6 +24,14 @@ std::vector<diagnostic> diagnostics_of_lines(const analysed_program& program, st
                                program.severities, program.threads);
 }
 
+// "1 error", "2 errors".
+void append_count(std::string& to, long long count, std::string_view noun) {
+    append_number(to, count);
+    to += ' ';
+    to += noun;
+    if (count != 1) to += 's';
+}
+
 }  // namespace
 
 std::vector<diagnostic> diagnostics_of(const analysed_program& program) {
@@ -37,7 +45,7 @@ format_outcome write_check_format(const analysed_program& program, text_view, co
     const std::vector<diagnostic> diagnostics = diagnostics_of_lines(program, lines);
     std::vector<std::string> file_names;
     for (const text& file : program.files) file_names.push_back(name_bytes(file));
-    bool failing = false;
+    long long errors = 0, warnings = 0, notes = 0;
     std::string bytes;
     for (const diagnostic& d : diagnostics) {
         const line_origin place = place_of_line(program, d.at.line);
@@ -56,14 +64,22 @@ format_outcome write_check_format(const analysed_program& program, text_view, co
         bytes += " [";
         bytes += diagnostic_code_name(d.code);
         bytes += "]\n";
-        failing = failing || d.severity == diagnostic_severity::error || d.severity == diagnostic_severity::warning;
+        ++(shown == diagnostic_severity::error ? errors : shown == diagnostic_severity::warning ? warnings : notes);
         if (bytes.size() >= (1 << 16)) {
             out(bytes);
             bytes.clear();
         }
     }
     out(bytes);
-    return {{}, failing};
+    std::string summary;
+    if (!diagnostics.empty()) {
+        append_count(summary, errors, "error");
+        summary += ", ";
+        append_count(summary, warnings, "warning");
+        summary += ", ";
+        append_count(summary, notes, "note");
+    }
+    return {{}, errors + warnings > 0, std::move(summary)};
 }
 
 }  // namespace zp

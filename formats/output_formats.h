@@ -42,11 +42,13 @@ inline line_origin place_of_line(const analysed_program& program, int line) {
 using byte_sink = std::function<void(std::string_view bytes)>;
 // What a format could not write, one message each; empty when the output is whole.
 using left_out = std::vector<text>;
-// What writing a format gave: what it left out, and whether it listed an
-// error or a warning (the check format's findings).
+// What writing a format gave: what it left out, whether it listed an
+// error or a warning (the check format's findings), and a line for standard
+// error once the output is written (the check format's counts), or nothing.
 struct format_outcome {
     left_out missing;
     bool findings = false;
+    std::string summary = {};
 };
 
 // The diagnostics of the analysed program, from its source (`reads_source`).
@@ -64,7 +66,8 @@ format_outcome write_json_format(const analysed_program& program, text_view outp
 format_outcome write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // One line per diagnostic, in source order, as compilers print them:
 // "FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]", line and column counted from
-// 1, the column in characters; nothing for a clean program.
+// 1, the column in characters; nothing for a clean program. The summary
+// counts them: "N errors, N warnings, N notes".
 format_outcome write_check_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 
 }  // namespace zp
