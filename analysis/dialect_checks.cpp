@@ -25,6 +25,7 @@ constexpr std::size_t longest_word = 16;
 
 constexpr text_view info_words[] = {u"mm.info", u"mm.info$"};
 constexpr text_view let_word = u"let";
+constexpr text_view end_word = u"end";
 constexpr text_view option_words[] = {u"option", u"explicit"};
 
 bool in_list(std::span<const text_view> list, text_view lowered) { return std::binary_search(list.begin(), list.end(), lowered); }
@@ -56,15 +57,24 @@ text_view word_before(text_view line, std::size_t end) {
     return line.substr(start, end - start);
 }
 
-// True when the word's statement begins with it, or with Let right before it.
-bool begins_assignment(text_view line, std::size_t start) {
-    if (begins_statement(line, start)) return true;
-    std::size_t before = start;
+// True when `statement_word` begins a statement and stands, blanks after
+// it, right before the word at `start`.
+bool follows_statement_word(text_view line, std::size_t start, text_view statement_word) {
+    std::size_t before = std::min(start, line.size());
     while (before > 0 && is_blank(line[before - 1])) --before;
     if (before == start) return false;
     const text_view previous = word_before(line, before);
-    return lowers_to(previous, let_word) && begins_statement(line, before - previous.size());
+    return lowers_to(previous, statement_word) && begins_statement(line, before - previous.size());
 }
+
+// True when the word's statement begins with it, or with Let right before it.
+bool begins_assignment(text_view line, std::size_t start) {
+    return begins_statement(line, start) || follows_statement_word(line, start, let_word);
+}
+
+// True when End begins the statement right before the word: the end of a
+// block the command opened (End Type).
+bool ends_block_of(text_view line, std::size_t start) { return follows_statement_word(line, start, end_word); }
 
 bool is_info_word(text_view word) {
     return std::any_of(std::begin(info_words), std::end(info_words), [&](text_view w) { return lowers_to(word, w); });
@@ -99,7 +109,8 @@ bool is_statement_call(text_view line, const word_position& word) {
 }
 
 bool is_builtin_use(text_view line, const word_position& word, newer_word kind) {
-    if (kind.command && is_statement_call(line, word)) return true;
+    if (kind.command && (is_statement_call(line, word) || ends_block_of(line, static_cast<std::size_t>(word.column - 1))))
+        return true;
     if (!kind.function) return false;
     const auto start = static_cast<std::size_t>(word.column - 1), end = start + static_cast<std::size_t>(word.length);
     if (end >= line.size() || line[end] != u'(') return false;

@@ -29,8 +29,8 @@ bool is_statement_call(text_view line, const word_position& word);
 
 // True when a word of the lists stands where the dialect takes it for
 // itself: a command that begins a statement, not followed by "=" (after
-// brackets or not); a function directly before "(", not the target of an
-// assignment. Whether the program has a name of that spelling is the
+// brackets or not), or that follows End (End Type); a function directly
+// before "(", not the target of an assignment. Whether the program has a name of that spelling is the
 // caller's to ask.
 bool is_builtin_use(text_view line, const word_position& word, newer_word kind);
 

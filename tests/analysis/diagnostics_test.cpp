@@ -92,7 +92,7 @@ TEST(Diagnostics, AnUndeclaredNameIsToldAtItsFirstUseWithTheOthersRelated) {
 TEST(Diagnostics, NewerCommandsAndFunctionsAreNoNames) {
     struct { text source; list expected; } cases[] = {
         // A command at a statement's start, a function before "(": neither undeclared nor a call of no procedure.
-        {u"Dim total, a(3)\nInc total\nSound 440 : Polygon 3, a(), a()\nIf total Then Inc total, 2\n"
+        {u"Dim total, a(3)\nInc total\nSound 440 : Polygon 3, a(), a()\nIf total Then Inc total, 2\nType\nEnd Type\n"
          u"Print KeyDown(1) + Bound(a()), MM.INFO(FONTWIDTH), mm.info$(version)\nIf map(1) = 0 Then Print 1\n", {}},
         // Assigned to, they are names: as a plain name, with brackets, after Let.
         {u"flag = 1\n", {"undeclared/note@1:1"}},
