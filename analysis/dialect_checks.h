@@ -1,7 +1,7 @@
-// The dialect's rules that the diagnostics judge a word by: a statement that
-// calls it, the commands and functions of newer versions of the dialect
-// (the word lists of analysis/words/, built in), the arguments of MM.INFO,
-// and Option Explicit. None of them changes the report's rows.
+// The dialect table's rules that the diagnostics judge a word by: a
+// statement that calls it, the commands and functions of newer versions of
+// the dialect (the word lists of analysis/words/, built in), the arguments
+// of MM.INFO, and Option Explicit. None of them changes the report's rows.
 #pragma once
 
 #include <span>
