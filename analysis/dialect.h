@@ -3,7 +3,9 @@
 // about, each stated once. Nothing else in the code base spells out a
 // header word or the label rule; of the statement words, only the pieces of
 // statement_words.cpp name a few of their own ("let", "for", "then",
-// "else" before an assignment, "local" at a statement's start).
+// "else" before an assignment, "local" at a statement's start). The rules the
+// diagnostics judge by, with the word lists of newer versions, are the
+// table's too, in dialect_checks.h.
 #pragma once
 
 #include <array>

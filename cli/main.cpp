@@ -80,9 +80,12 @@ const char usage_options[] =
     "                   as compilers print them:\n"
     "                   FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]\n"
     "                   (the column counted in characters); nothing for a clean\n"
-    "                   program. CODE and its default severity:\n"
-    "                     undeclared          warning  a name used in a procedure\n"
-    "                                                  that nothing declares\n"
+    "                   program, else a last line on standard error:\n"
+    "                   N errors, N warnings, N notes\n"
+    "                   CODE and its default severity:\n"
+    "                     undeclared          error    a name that nothing declares,\n"
+    "                                         or note  once per scope; an error when\n"
+    "                                                  the program has Option Explicit\n"
     "                     unusedLocal         warning  a name declared in a\n"
     "                                                  procedure and never used\n"
     "                     duplicateProcedure  error    a procedure defined again\n"
@@ -95,6 +98,12 @@ const char usage_options[] =
     "                                                  only with letter case\n"
     "                                                  ignored (with\n"
     "                                                  --follow-includes)\n"
+    "                   Commands and functions of newer versions of the dialect\n"
+    "                   (Inc total, Bound(a()), MM.INFO(FONTWIDTH)) are no names.\n"
+    "                   At most one diagnostic stands on a word.\n"
+    "                   A comment ' zarnetplus-ignore CODE[,CODE...] at the end of\n"
+    "                   a line silences those codes there; alone on its line, on\n"
+    "                   the next line; without codes, every code\n"
     "  --format sarif   the same diagnostics as a SARIF 2.1.0 log for code-scanning\n"
     "                   services: file names relative to FILE's folder (the base\n"
     "                   SRCROOT), columns counted in characters\n"
@@ -546,6 +555,7 @@ int write_output(const command_options& options, const output_writer& write, boo
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
     for (const zp::text& message : outcome.missing) warn(message);
+    if (!outcome.summary.empty()) std::fprintf(stderr, "%s\n", outcome.summary.c_str());
     if (!outcome.missing.empty() || incomplete) return 3;
     return outcome.findings ? 4 : 0;
 }
@@ -598,7 +608,8 @@ std::string without_padding(std::string_view bytes, zp::source_encoding encoding
 int write_in_place(const zp::text& name, zp::text_view source, zp::source_encoding encoding, const zp::analysed_program& program) {
     std::string original;
     const zp::text failure = zp::read_regular_file_in_chunks(
-        name, [](zp::text_view) { return zp::text(); }, [&](std::string_view chunk) { original += chunk; });
+        name, zp::source_byte_limit, [](zp::text_view, zp::text_view) { return zp::text(); },
+        [&](std::string_view chunk) { original += chunk; });
     if (!failure.empty()) return fail(zp::source_read_failure_message(name, failure));
     const std::string as_read = zp::source_file_bytes(source, encoding);
     const bool padded = as_read != original;

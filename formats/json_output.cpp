@@ -182,10 +182,14 @@ void write_diagnostics(json_stream& json, const analysed_program& program) {
         json.raw("\",\"severity\":\"").raw(severity_name(d.severity)).raw("\",");
         write_place(json, program, d.at, d.directive);
         json.raw(",\"message\":").string(d.message);
-        if (d.related.line != 0) {
-            json.raw(",\"related\":{");
-            write_place(json, program, d.related);
-            json.raw(",\"message\":").string(d.related_message).raw("}");
+        if (!d.related.empty()) {
+            json.raw(",\"related\":[");
+            for (std::size_t k = 0; k < d.related.size(); ++k) {
+                json.raw(k == 0 ? "{" : ",{");
+                write_place(json, program, d.related[k].at);
+                json.raw(",\"message\":").string(d.related[k].message).raw("}");
+            }
+            json.raw("]");
         }
         json.raw("}");
         json.piece_done();
@@ -198,7 +202,7 @@ void write_diagnostics(json_stream& json, const analysed_program& program) {
 
 format_outcome write_json_format(const analysed_program& program, text_view, const byte_sink& out) {
     json_stream json(out);
-    json.raw("{\"format\":\"zarnetplus-xref\",\"version\":2,\n\"files\":[");
+    json.raw("{\"format\":\"zarnetplus-xref\",\"version\":3,\n\"files\":[");
     for (std::size_t k = 0; k < program.files.size(); ++k) (k ? json.raw(",") : json).string(program.files[k]);
     json.raw("],\n\"keyword_files\":[");
     for (std::size_t k = 0; k < program.keyword_files.size(); ++k)

@@ -69,13 +69,14 @@ std::vector<std::string> program_diagnostics(const program_snapshot& program, co
         to += diagnostic_code_name(d.code);
         to += "\",\"message\":";
         append_text(to, d.message);
-        if (d.related.line != 0) {
-            to += ",\"relatedInformation\":[{\"location\":";
-            to += location(program, range_of(program, d.related, encoding)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        for (std::size_t k = 0; k < d.related.size(); ++k) {
+            to += k == 0 ? ",\"relatedInformation\":[{\"location\":" : ",{\"location\":";
+            to += location(program, range_of(program, d.related[k].at, encoding)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             to += ",\"message\":";
-            append_text(to, d.related_message);
-            to += "}]";
+            append_text(to, d.related[k].message);
+            to += "}";
         }
+        if (!d.related.empty()) to += "]";
         to += "}";
     }
     for (std::string& file : out) file += file.empty() ? "[]" : "]";

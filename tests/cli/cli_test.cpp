@@ -466,7 +466,7 @@ TEST_F(cli, TheSiteColoursTheKeywordFilesWordsAsKeywords) {
 
 TEST_F(cli, TheShippedKeywordFileKnowsTheCommandsOfNewerVersions) {
     const std::string words =
-        "INC MODE FRAMEBUFFER MATH SORT CAT MAP CALL CHOICE FIELD$ FORMAT$ BOUND KEYDOWN CONTROLLER CLASSIC WII "
+        "INC MODE FRAMEBUFFER MATH SORT CAT MAP CALL CHOICE FIELD$ FORMAT$ BOUND KEYDOWN CONTROLLER CLASSIC "
         "MM.INFO MM.INFO$ MM.CMDLINE$";
     const std::string program = quoted(source("newer.bas", "x = 1\n" + words + "\n"));
     run_result plain = run(program);

@@ -389,7 +389,7 @@ TEST_F(formats, NamesAreFoundIgnoringLetterCaseAndNoted) {
     EXPECT_EQ(check.exit_code, 3);
     EXPECT_EQ(check.out, main.string() + ":1:1: note: " + note + " [includeCase]\n" + main.string() + ":2:1: error: " + twice +
                              " [missingInclude]\n");
-    EXPECT_EQ(check.err.find("note"), std::string::npos) << "the check output carries the note";
+    EXPECT_EQ(check.err, "1 error, 0 warnings, 1 note\n") << "the check output carries the note";
 
     const json document = json::parse(cli("--follow-includes --format json " + quoted(main)).out);
     const json& first = document["diagnostics"][0];

@@ -319,7 +319,7 @@ TEST_F(LspProgram, CallHierarchy) {
 TEST_F(LspProgram, Diagnostics) {
     EXPECT_EQ(described(session.diagnostics_of(main)),
               (std::vector<std::string>{"duplicateProcedure/1@15:4", "missingInclude/1@14:0", "notAProcedure/2@13:0",
-                                        "undeclared/2@5:16", "unusedLocal/2@4:13"}));
+                                        "undeclared/3@5:16", "unusedLocal/2@4:13"}));
     // The included file's problems come from the program that includes it.
     EXPECT_TRUE(session.diagnostics_of(util).empty());
 }
@@ -343,15 +343,16 @@ TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
     temporary_folder folder;
     std::filesystem::create_directories(folder.path / "newer");
     std::filesystem::create_directories(folder.path / "older");
-    folder.write("newer/.zarnetplus-keywords", "' newer versions\ninc mm.*\n*\n");
+    folder.write("newer/.zarnetplus-keywords", "' newer versions\ninc twirl mm.*\n*\n");
     lsp_session session;
     session.initialize({{"capabilities", json::object()}, {"initializationOptions", {{"keywords", {"MODE"}}}}});
-    const std::string program = "Dim total\nSub S\n  INC total\n  Mode 2\n  total = MM.Info$(1)\nEnd Sub\n";
+    // Inc and MM.Info$ are built in for the diagnostics without a keyword file too; Twirl and MM.Clock are not.
+    const std::string program = "Dim total\nSub S\n  INC total\n  Mode 2\n  total = MM.Info$(1) + MM.Clock\n  Twirl\nEnd Sub\n";
     const std::string newer = folder.uri_of("newer/game.bas"), older = folder.uri_of("older/game.bas");
     session.open(newer, program);
     EXPECT_TRUE(session.diagnostics_of(newer).empty());
     session.open(older, program);
-    EXPECT_EQ(described(session.diagnostics_of(older)), (std::vector<std::string>{"notAProcedure/2@2:2", "undeclared/2@2:2", "undeclared/2@4:10"}));
+    EXPECT_EQ(described(session.diagnostics_of(older)), (std::vector<std::string>{"notAProcedure/2@5:2", "undeclared/3@4:24"}));
 
     // The file's lone "*" is logged once, not at every analysis.
     const auto logged = [&] {
@@ -388,17 +389,17 @@ TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
 TEST(LspKeywords, AKeywordFileOthersMayHavePutThereIsLeftOutWithAMessage) {
     temporary_folder folder;
     std::filesystem::create_directories(folder.path / "shared");
-    folder.write("shared/.zarnetplus-keywords", "inc\n");
+    folder.write("shared/.zarnetplus-keywords", "twirl\n");
     std::filesystem::permissions(folder.path / "shared", std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::add);
     lsp_session session;
     session.initialize();
     const std::string uri = folder.uri_of("shared/game.bas");
-    session.open(uri, "Dim total\nSub S\n  INC total\nEnd Sub\n");
-    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"notAProcedure/2@2:2", "undeclared/2@2:2"}));
+    session.open(uri, "Dim total\nSub S\n  TWIRL total\nEnd Sub\n");
+    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"notAProcedure/2@2:2"}));
     session.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
-                                              {"contentChanges", {{{"text", "Dim total\nSub S\n  INC total\nEnd Sub\n'\n"}}}}});
-    EXPECT_EQ(session.diagnostics_of(uri).size(), 2u);
+                                              {"contentChanges", {{{"text", "Dim total\nSub S\n  TWIRL total\nEnd Sub\n'\n"}}}}});
+    EXPECT_EQ(session.diagnostics_of(uri).size(), 1u);
     std::vector<json> shown;
     for (const json& m : session.sent)
         if (m.value("method", "") == "window/showMessage") shown.push_back(m["params"]);

@@ -517,7 +517,7 @@ TEST(HtmlSite, NamesCarryTheirKindAndDeclarationAndPagesListTheirDefinitions) {
               std::string::npos);
     // The diagnostics stand on their lines: stray is undeclared on line 3 of lib.inc, nothing on main.bas.
     const std::size_t line_3 = lib_page.find("<span id=\"L3\">"), line_4 = lib_page.find("<span id=\"L4\">");
-    const std::size_t mark = lib_page.find("<span class=\"dg dg-warning\">warning: ");
+    const std::size_t mark = lib_page.find("<span class=\"dg dg-note\">note: ");
     ASSERT_NE(mark, std::string::npos);
     EXPECT_LT(line_3, mark);
     EXPECT_LT(mark, line_4);
