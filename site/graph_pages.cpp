@@ -24,7 +24,7 @@ void add_note(site_context& site, std::string note) {
 }
 
 // The drawing of `graph` in its pan-and-zoom box, or a note why there is none.
-void draw(site_context& site, const call_graph& graph, std::string& out, const char* legend) {
+void draw(site_context& site, const call_graph& graph, std::string& out, const char* legend, int focus = 0) {
     if (graph.nodes.size() > max_drawn_graph_nodes) {
         out += "<p class=\"note\">The graph has ";
         append_count(out, graph.nodes.size());
@@ -44,7 +44,7 @@ void draw(site_context& site, const call_graph& graph, std::string& out, const c
         drawn = {{}, "the drawing is too big for one page", false};
     if (drawn.failure.empty()) {
         out += legend;
-        begin_graph_box(out);
+        begin_graph_box(out, "n" + std::to_string(focus));
         out += drawn.svg;
         end_graph_box(out);
         return;
@@ -144,7 +144,8 @@ void graph_section(site_context& site, std::string& out) {
     if (!shows_file_graph(site)) {
         call_graph graph = site.graph;
         if (site.several_files()) group_by_file(site, graph, site.node_files, false, -1);
-        draw(site, graph, out, procedure_legend);
+        // The main program, where the program starts, when it calls any procedure.
+        draw(site, graph, out, procedure_legend, static_cast<int>(graph.nodes.size()) - 1);
         out += "</section>\n";
         return;
     }

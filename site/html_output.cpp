@@ -18,10 +18,12 @@ html_result html_output(const xref_model& model, const expanded_program& program
     }
     site_context site{model, program, file_texts, keywords, options, sink, build_symbols(model, program.source)};
     prepare_site(site);
+    plan_calls_pages(site);
     write_names_pages(site);
     write_calls_pages(site);
     write_index_page(site);
     write_source_pages(site);
+    write_diagnostics_pages(site);
     write_file_graph_pages(site);
     write_search_index(site);
     site.emit("site.css", site_style);

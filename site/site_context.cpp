@@ -7,8 +7,10 @@
 #include <unordered_set>
 
 #include "analysis/source_lines.h"
+#include "analysis/statement_words.h"
 #include "formats/dot_output.h"
 #include "formats/visible_text.h"
+#include "site/page_frame.h"
 
 namespace zp {
 
@@ -67,7 +69,7 @@ std::vector<int> part_first_lines(text_view source) {
 }
 
 void name_pages(site_context& site) {
-    std::unordered_set<std::string> taken{"index.html", "symbols.html", "calls.html", "site.css", "site.js"};
+    std::unordered_set<std::string> taken{"index.html", "symbols.html", "calls.html", "diagnostics.html", "site.css", "site.js"};
     for (std::size_t file = 0; file < site.program.files.size(); ++file) {
         const text_view source = file < site.file_texts.size() ? text_view(site.file_texts[file]) : text_view();
         source_parts parts;
@@ -151,8 +153,26 @@ void resolve_symbols(site_context& site) {
         for (std::uint32_t r : symbols[k].rows) site.row_symbols[r] = static_cast<int>(k);
 }
 
+// A function's name on the left of its own `=` sets its result: no call.
+bool sets_own_result(const site_context& site, const procedure_call& call) {
+    if (call.caller != call.callee || call.at.line < 1 || static_cast<std::size_t>(call.at.line) > site.lines.size())
+        return false;
+    return is_assignment_target(site.lines[call.at.line - 1], call.at.column, site.keywords);
+}
+
 void build_graph(site_context& site) {
     site.graph = procedure_call_graph(site.model, site.symbols);
+    site.call_sites.assign(site.model.procedures.size(), {});
+    std::vector<int> own_results(site.model.procedures.size(), 0);
+    for (std::uint32_t k = 0; k < site.symbols.calls.size(); ++k) {
+        const procedure_call& call = site.symbols.calls[k];
+        if (call.callee < 0 || static_cast<std::size_t>(call.callee) >= site.call_sites.size()) continue;
+        if (sets_own_result(site, call)) ++own_results[call.callee];
+        else site.call_sites[call.callee].push_back(k);
+    }
+    for (graph_edge& e : site.graph.edges)
+        if (e.from == e.to) e.calls -= own_results[e.from];
+    std::erase_if(site.graph.edges, [](const graph_edge& e) { return e.calls <= 0; });
     const std::size_t n = site.graph.nodes.size();
     site.calls_in.assign(n, 0);
     site.calls_out.assign(n, 0);
@@ -161,8 +181,8 @@ void build_graph(site_context& site) {
     site.node_files.assign(n, 0);
     site.call_pages.assign(site.model.procedures.size(), 0);
     for (const graph_edge& e : site.graph.edges) {
-        site.calls_out[e.from] += e.calls;
-        site.calls_in[e.to] += e.calls;
+        ++site.calls_out[e.from];
+        ++site.calls_in[e.to];
         site.callees[e.from].push_back(e.to);
         site.callers[e.to].push_back(e.from);
     }
@@ -285,6 +305,47 @@ void site_context::line_link(std::string& out, int line) const {
     out += "</a>";
 }
 
+void site_context::line_links(std::string& out, std::span<const int> referred, std::size_t most) const {
+    const std::size_t listed = std::min(referred.size(), most);
+    if (!several_files()) {
+        for (std::size_t k = 0; k < listed; ++k) {
+            if (k) out += ' ';
+            out += "<a href=\"";
+            line_href(out, referred[k]);
+            out += "\">";
+            append_number(out, origin(referred[k]).line);
+            out += "</a>";
+        }
+    } else {
+        // The files in the order of their first reference, each with its referred.
+        std::vector<std::pair<int, std::vector<int>>> groups;
+        for (std::size_t k = 0; k < listed; ++k) {
+            const int file = std::max(0, origin(referred[k]).file);
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == file; });
+            if (group == groups.end()) group = groups.insert(groups.end(), {file, {}});
+            group->second.push_back(referred[k]);
+        }
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            out += g ? "; <span class=\"rf\">" : "<span class=\"rf\">";
+            out += file_names[groups[g].first];
+            out += ':';
+            for (int line : groups[g].second) {
+                out += " <a href=\"";
+                line_href(out, line);
+                out += "\">";
+                append_number(out, origin(line).line);
+                out += "</a>";
+            }
+            out += "</span>";
+        }
+    }
+    if (referred.size() > listed) {
+        out += " and ";
+        append_count(out, referred.size() - listed);
+        out += " more lines";
+    }
+}
+
 void site_context::references_href(std::string& out, std::uint32_t s) const {
     out += table_page_name("symbols.html", "symbols", static_cast<std::size_t>(symbol_pages[s]));
     out += "#S";
@@ -347,7 +408,22 @@ void site_context::symbol_link_to(std::string& out, std::uint32_t s, std::string
     close_symbol_link(out, *this, s, shown);
 }
 
+void site_context::line_excerpt(std::string& out, int line, std::size_t most) const {
+    if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return;
+    text_view shown = lines[line - 1];
+    while (!shown.empty() && (shown.front() == u' ' || shown.front() == u'\t')) shown.remove_prefix(1);
+    if (shown.size() > most) {
+        append_html_escaped(out, shown.substr(0, most - 1));
+        out += "\xE2\x80\xA6";
+    } else {
+        append_html_escaped(out, shown);
+    }
+}
+
 void prepare_site(site_context& site) {
+    site.lines = source_lines(site.program.source, site.line_storage);
+    site.diagnostics =
+        program_diagnostics(site.model, site.symbols, site.lines, &site.program, site.options.severities);
     name_pages(site);
     resolve_symbols(site);
     build_graph(site);

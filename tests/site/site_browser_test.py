@@ -94,7 +94,7 @@ class Site(BrowserCase):
         return sorted(name for name in os.listdir(SITE) if name.endswith(".html"))
 
     def test_pages_and_their_files(self):
-        self.assertEqual(self.pages(), ["calls.html", "index.html", "source-display.inc.html",
+        self.assertEqual(self.pages(), ["calls.html", "diagnostics.html", "index.html", "source-display.inc.html",
                                         "source-main.bas.html", "source-sensors.inc.html", "symbols.html"])
         self.assertEqual(sorted(n for n in os.listdir(SITE) if not n.endswith(".html")),
                          [".zarnetplus-site", "search-1.js", "site.css", "site.js"])
@@ -120,7 +120,7 @@ class Site(BrowserCase):
                 target = unquote(url.path) or page
                 self.assertIn(target, ids, page + ": " + href)
                 if url.fragment:
-                    self.assertIn(url.fragment, ids[target], page + ": " + href)
+                    self.assertIn(url.fragment.removesuffix("+notes"), ids[target], page + ": " + href)
                 checked += 1
         self.assertGreater(checked, 200)
 
@@ -338,7 +338,7 @@ def links_resolve(test, folder):
             target = target or name
             test.assertIn(target, ids, name + ": " + href)
             if fragment:
-                test.assertIn(fragment, ids[target], name + ": " + href)
+                test.assertIn(fragment.removesuffix("+notes"), ids[target], name + ": " + href)
             checked += 1
     return pages, checked
 

@@ -78,7 +78,8 @@ std::string colours(text_view line) {
 TEST(SyntaxColour, StringsCommentsKeywordsNumbersAndNames) {
     EXPECT_EQ(colours(u"Print \"it's\", x ' y"), "k[Print]o[ ]s[\"it's\"]o[, ]w[x]o[ ]c[' y]");
     EXPECT_EQ(colours(u"a = &HFF + 1e3 + 00 + nan"), "w[a]o[ = ]d[&HFF]o[ + ]d[1e3]o[ + ]d[00]o[ + ]w[nan]");
-    EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = ]w[g]s[\"h]");
+    // A word the scanner does not count (before a quote) is not coloured as one.
+    EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = g]s[\"h]");
     EXPECT_EQ(colours(u"Loop1: mm.ver$x"), "w[Loop1]o[: ]w[mm.ver$x]");
     EXPECT_EQ(colours(u""), "");
 }
@@ -256,7 +257,10 @@ void expect_links_resolve(const html_site& site) {
         const std::string target = hash == 0 ? page : href.substr(0, hash);
         ASSERT_TRUE(found.ids.contains(target)) << page << ": " << href;
         if (hash != std::string::npos) {
-            EXPECT_TRUE(found.ids.at(target).contains(href.substr(hash + 1))) << page << ": " << href;
+            // "#L12+notes" is line 12 with the notes shown.
+            std::string fragment = href.substr(hash + 1);
+            if (fragment.ends_with("+notes")) fragment.resize(fragment.size() - 6);
+            EXPECT_TRUE(found.ids.at(target).contains(fragment)) << page << ": " << href;
         }
     }
 }
@@ -294,8 +298,9 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     const html_site site = html_output(f.model, f.program, f.texts, keywords());
     std::set<std::string> names;
     for (const site_file& file : site.files) names.insert(file.name);
-    EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "source-main.bas.html",
-                                            "source-lib.inc.html", "search-1.js", "site.css", "site.js"}));
+    EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "diagnostics.html",
+                                            "source-main.bas.html", "source-lib.inc.html", "search-1.js",
+                                            "site.css", "site.js"}));
     // Every file has a name a later run knows for the site's own, and every page the mark
     // (the folder writer marks the style sheet and the scripts).
     for (const site_file& file : site.files) {
@@ -321,11 +326,13 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     const std::string& lib_page = page(site, "source-lib.inc.html").bytes;
     EXPECT_NE(lib_page.find("<a class=\"procedure def\" href=\"symbols.html#S"), std::string::npos);
     EXPECT_NE(lib_page.find("<span class=\"c\">&#39; say &quot;x&quot; &lt;here&gt;</span>"), std::string::npos);
-    // Line references name their file, with white space between them so that rows wrap.
-    EXPECT_NE(page(site, "index.html").bytes.find(
-                  "<a href=\"source-main.bas.html#L3\">main.bas:3</a> <a href=\"source-main.bas.html#L4\">main.bas:4</a>"),
+    // Line references are grouped by file, each file named once, with white space between them so that rows wrap.
+    EXPECT_NE(page(site, "index.html").bytes.find("<span class=\"rf\">main.bas: <a href=\"source-main.bas.html#L3\">3</a> "
+                                                  "<a href=\"source-main.bas.html#L4\">4</a></span>"),
               std::string::npos);
-    EXPECT_NE(page(site, "index.html").bytes.find(">lib.inc:2</a>"), std::string::npos);
+    EXPECT_NE(page(site, "index.html").bytes.find("<span class=\"rf\">lib.inc: <a href=\"source-lib.inc.html#L1\">1</a> "
+                                                  "<a href=\"source-lib.inc.html#L2\">2</a></span>"),
+              std::string::npos);
 }
 
 TEST(HtmlSite, BadInputs) {
@@ -401,7 +408,9 @@ TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
     const std::string calls = calls_pages(site);
     EXPECT_NE(calls.find("id=\"P2499\""), std::string::npos);
     // Line 7495 is in the second part of the file.
-    EXPECT_NE(calls.find("Called by: <a href=\"source-many.bas-2.html#L7495\">P2498</a>"), std::string::npos);
+    // Its caller leads to its own section and to its header, in the second part of the file.
+    EXPECT_NE(calls.find("#P2498\">P2498</a> <a class=\"hd\" href=\"source-many.bas-2.html#L7495\""),
+              std::string::npos);
     expect_links_resolve(site);
 }
 
@@ -415,7 +424,7 @@ TEST(HtmlSite, AMissingDotIsANoteAndTheSiteIsStillWritten) {
     ASSERT_EQ(site.notes.size(), 1u);
     EXPECT_NE(site.notes[0].find("dot was not found"), std::string::npos);
     EXPECT_NE(page(site, "index.html").bytes.find("could not be drawn"), std::string::npos);
-    EXPECT_EQ(site.files.size(), 7u);
+    EXPECT_EQ(site.files.size(), 8u);
     const html_site drawn = html_output(model, program, {source}, keywords());
     EXPECT_NE(page(drawn, "index.html").bytes.find("<svg"), std::string::npos);
     EXPECT_NE(page(drawn, "index.html").bytes.find("xlink:href=\"source-a.bas.html#L1\""), std::string::npos);
@@ -506,7 +515,7 @@ TEST(HtmlSite, NamesCarryTheirKindAndDeclarationAndPagesListTheirDefinitions) {
               std::string::npos);
     // The diagnostics stand on their lines: stray is undeclared on line 3 of lib.inc, nothing on main.bas.
     const std::size_t line_3 = lib_page.find("<span id=\"L3\">"), line_4 = lib_page.find("<span id=\"L4\">");
-    const std::size_t mark = lib_page.find("<span class=\"dg dg-warning\">warning: ");
+    const std::size_t mark = lib_page.find("<span class=\"dg dg-warning\" tabindex=\"0\" title=\"warning: ");
     ASSERT_NE(mark, std::string::npos);
     EXPECT_LT(line_3, mark);
     EXPECT_LT(mark, line_4);
