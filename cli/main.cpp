@@ -81,7 +81,7 @@ const char usage_options[] =
     "                                                  not be read (with\n"
     "                                                  --follow-includes)\n"
     "  --severity CODE=LEVEL\n"
-    "             with --format check or json: report CODE as LEVEL, one of\n"
+    "             with --format check, json or html: report CODE as LEVEL, one of\n"
     "             error, warning, note or off (left out); may be repeated\n"
 #ifndef _WIN32
     "  --force    with --format html: write the site into a folder that holds\n"
@@ -400,6 +400,7 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
     if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
     zp::html_options site_options;
     site_options.threads = options.threads;
+    site_options.severities = options.severities;
     const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
                                                  [&](std::string_view name, std::string_view bytes) {
                                                      return zp::write_site_page(folder, name, bytes);
