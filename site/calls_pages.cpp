@@ -120,7 +120,11 @@ void callers_list(const site_context& site, std::string& out, int node) {
     for (std::uint32_t call : site.call_sites[node]) {
         const int caller = site.symbols.calls[call].caller < 0 ? main_node : site.symbols.calls[call].caller;
         const auto at = std::lower_bound(callers.begin(), callers.end(), caller);
-        if (at != callers.end() && *at == caller) sites[at - callers.begin()].push_back(call);
+        if (at == callers.end() || *at != caller) continue;
+        // A line that calls it twice is listed once.
+        std::vector<std::uint32_t>& list = sites[at - callers.begin()];
+        if (list.empty() || site.symbols.calls[list.back()].at.line != site.symbols.calls[call].at.line)
+            list.push_back(call);
     }
     out += "<p>Called by:</p>\n<ul class=\"sites\">\n";
     const std::size_t listed = std::min(callers.size(), max_row_references);
@@ -141,7 +145,7 @@ void callers_list(const site_context& site, std::string& out, int node) {
         if (calls.size() > shown) {
             out += "<br>and ";
             append_count(out, calls.size() - shown);
-            out += " more calls";
+            out += " more lines";
         }
         out += "</li>\n";
     }

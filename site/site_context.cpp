@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "analysis/source_lines.h"
-#include "analysis/statement_words.h"
 #include "formats/dot_output.h"
 #include "formats/visible_text.h"
 #include "site/page_frame.h"
@@ -153,26 +152,13 @@ void resolve_symbols(site_context& site) {
         for (std::uint32_t r : symbols[k].rows) site.row_symbols[r] = static_cast<int>(k);
 }
 
-// A function's name on the left of its own `=` sets its result: no call.
-bool sets_own_result(const site_context& site, const procedure_call& call) {
-    if (call.caller != call.callee || call.at.line < 1 || static_cast<std::size_t>(call.at.line) > site.lines.size())
-        return false;
-    return is_assignment_target(site.lines[call.at.line - 1], call.at.column, site.keywords);
-}
-
 void build_graph(site_context& site) {
     site.graph = procedure_call_graph(site.model, site.symbols);
     site.call_sites.assign(site.model.procedures.size(), {});
-    std::vector<int> own_results(site.model.procedures.size(), 0);
     for (std::uint32_t k = 0; k < site.symbols.calls.size(); ++k) {
-        const procedure_call& call = site.symbols.calls[k];
-        if (call.callee < 0 || static_cast<std::size_t>(call.callee) >= site.call_sites.size()) continue;
-        if (sets_own_result(site, call)) ++own_results[call.callee];
-        else site.call_sites[call.callee].push_back(k);
+        const int callee = site.symbols.calls[k].callee;
+        if (callee >= 0 && static_cast<std::size_t>(callee) < site.call_sites.size()) site.call_sites[callee].push_back(k);
     }
-    for (graph_edge& e : site.graph.edges)
-        if (e.from == e.to) e.calls -= own_results[e.from];
-    std::erase_if(site.graph.edges, [](const graph_edge& e) { return e.calls <= 0; });
     const std::size_t n = site.graph.nodes.size();
     site.calls_in.assign(n, 0);
     site.calls_out.assign(n, 0);

@@ -68,8 +68,7 @@ struct site_context {
     std::vector<int> node_files = {};                    // per node: the file of its header
     std::vector<long long> calls_in = {}, calls_out = {};     // per node: its callers, its callees
     std::vector<std::vector<int>> callers = {}, callees = {}; // per node: the other ends of its edges
-    // Per procedure: its calls (indexes into symbols.calls) in source order,
-    // a function's assignments of its own result left out.
+    // Per procedure: its calls (indexes into symbols.calls) in source order.
     std::vector<std::vector<std::uint32_t>> call_sites = {};
 
     text line_storage = {};

@@ -430,6 +430,65 @@ TEST(HtmlSite, AMissingDotIsANoteAndTheSiteIsStillWritten) {
     EXPECT_NE(page(drawn, "index.html").bytes.find("xlink:href=\"source-a.bas.html#L1\""), std::string::npos);
 }
 
+// Callers and the text of their calls, a function's own result, the body of
+// a code block, one mark a line and the files that could not be read.
+TEST(HtmlSite, CallersBodiesMarksAndUnreadFiles) {
+    const program_fixture f = expand(
+        {{u"main.bas", u"#Include \"gone.inc\"\nx = Twice(2) + Twice(3)\nShow x\n"
+                       u"Function Twice(n)\n  If n Then Twice = n * 2 Else Twice = Twice(1)\nEnd Function\n"
+                       u"Sub Show(v)\n  Local u1, u2\n  Print v\nEnd Sub\n"
+                       u"CSub Blink\n  00000000 4FF0E92D\nEnd CSub\nSub Quiet\n  Twice 1: Print Half(4)\nEnd Sub\n"
+                       u"Function Half(n)\n  Half = n / 2\nEnd Function\n"}},
+        u"main.bas");
+    html_options options;
+    options.severities = default_severities();
+    options.severities[static_cast<std::size_t>(diagnostic_code::unused_local)] = diagnostic_severity::warning;
+    const html_site site = html_output(f.model, f.program, f.texts, keywords(), options);
+    expect_links_resolve(site);
+    const std::string& index = page(site, "index.html").bytes;
+    const std::string& source = page(site, "source-main.bas.html").bytes;
+    const std::string calls = calls_pages(site);
+    // Twice is called by the main program (twice on line 2, listed once), by Quiet and by itself
+    // in line 5, where it also sets its result twice: those are no calls (nor in Half).
+    const std::size_t twice = calls.find("id=\"P0\"");
+    ASSERT_NE(twice, std::string::npos);
+    const std::string section = calls.substr(twice, calls.find("</section>", twice) - twice);
+    EXPECT_NE(section.find("<li>(main program): <a href=\"source-main.bas.html#L2\">2</a> "
+                           "<code>x = Twice(2) + Twice(3)</code></li>"),
+              std::string::npos) << section;
+    EXPECT_NE(section.find("<code>If n Then Twice = n * 2 Else Twice = Twice(1)</code></li>"), std::string::npos);
+    EXPECT_NE(section.find("<a href=\"calls.html#P3\">Quiet</a> <a class=\"hd\" href=\"source-main.bas.html#L14\""),
+              std::string::npos) << section;
+    EXPECT_NE(section.find("Calls: <a href=\"calls.html#P0\">Twice</a>"), std::string::npos) << section;
+    // Half only sets its result: Quiet is its one caller.
+    const std::size_t half = calls.find("id=\"P4\"");
+    ASSERT_NE(half, std::string::npos);
+    const std::string half_section = calls.substr(half, calls.find("</section>", half) - half);
+    EXPECT_EQ(half_section.find("<li><a href=\"calls.html#P4\">"), std::string::npos) << half_section;
+    EXPECT_NE(half_section.find("Calls: none"), std::string::npos) << half_section;
+    // Twice's row counts its callers (the main program, itself and Quiet) and callees (itself).
+    EXPECT_NE(index.find("#L4\">4</a></td><td class=\"n\">3</td><td class=\"n\">1</td>"), std::string::npos);
+    // Its header leads to its section.
+    EXPECT_NE(source.find("n</a>) <a class=\"xr\" href=\"calls.html#P0\">callers and callees</a></span>"),
+              std::string::npos);
+    // The words of the CSub's body are data, not numbers or names.
+    EXPECT_NE(source.find("<span class=\"x\">00000000</span> <span class=\"x\">4FF0E92D</span>"), std::string::npos);
+    // Two diagnostics on line 8 are one mark that counts them and holds both messages.
+    const std::size_t line_8 = source.find("<span id=\"L8\">"), line_9 = source.find("<span id=\"L9\">");
+    const std::string line = source.substr(line_8, line_9 - line_8);
+    EXPECT_NE(line.find("<span class=\"dg dg-warning\" tabindex=\"0\" title=\"warning: "), std::string::npos) << line;
+    EXPECT_EQ(line.find("class=\"dg ", line.find("class=\"dg ") + 1), std::string::npos) << line;
+    EXPECT_NE(line.find("\">2<span class=\"dm\">"), std::string::npos) << line;
+    EXPECT_NE(line.find("u1"), std::string::npos);
+    EXPECT_NE(line.find("u2"), std::string::npos);
+    // The file that could not be read is named on the index with its reason and the line that includes it.
+    const std::size_t unread = index.find("<h2>Files that could not be read</h2>");
+    ASSERT_NE(unread, std::string::npos);
+    EXPECT_NE(index.find("<li>gone.inc, included at <a href=\"source-main.bas.html#L1\">1</a>: ", unread),
+              std::string::npos);
+    EXPECT_NE(index.find("missing", unread), std::string::npos);
+}
+
 // 2,500 globals declared on lines 1 to 2,500, then used on 5,100 more lines.
 TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
     text source;
