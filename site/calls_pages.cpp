@@ -184,6 +184,8 @@ void calls_section(const site_context& site, std::string& out, int node) {
     out += "</a> (";
     append_html_escaped(out, procedure_kind_name(site.model.procedures[node].kind));
     out += ")</h2>\n";
+    if (!site.procedure_graph_pages[node].empty())
+        out += "<p><a href=\"" + site.procedure_graph_pages[node] + "\">Its callers and callees, two levels out, drawn</a></p>\n";
     small_graph(site, out, node);
     callers_list(site, out, node);
     callees_list(site, out, node);
@@ -198,7 +200,7 @@ std::size_t section_bytes(const site_context& site, int node, std::size_t refere
     std::size_t bytes = 800 + 4 * name_bytes(node);
     const std::size_t drawn =
         std::min(site.callers[node].size(), most_drawn) + std::min(site.callees[node].size(), most_drawn);
-    bytes += drawn * (400 + 6 * 26 + reference);
+    bytes += drawn * (400 + 6 * 26 + reference) + 120;
     for (int n : site.callers[node]) bytes += 160 + name_bytes(n) + reference;
     for (int n : site.callees[node]) bytes += 160 + name_bytes(n) + reference;
     bytes += std::min(site.call_sites[node].size(), site.callers[node].size() * max_listed_sites) *

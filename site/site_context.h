@@ -56,6 +56,8 @@ struct site_context {
     std::vector<text> relative_names = {};     // the same as text
     std::vector<source_parts> sources = {};    // per file
     std::vector<std::string> graph_pages = {}; // per file: the page of the graph of its procedures
+    // Per procedure: the page of the graph of its callers and callees; empty for one without calls.
+    std::vector<std::string> procedure_graph_pages = {};
     std::vector<std::vector<file_definition>> definitions = {};  // per file, in line order
 
     std::vector<std::string> symbol_targets = {};  // each declared symbol's declaration; empty for the others
@@ -122,6 +124,8 @@ inline constexpr std::size_t max_part_characters = 600'000;
 // Up to this many procedures the index draws the whole call graph; above it,
 // the graph of the files, and each file's procedures on a page of their own.
 inline constexpr std::size_t max_index_graph_procedures = 100;
+// A procedure's own graph shows at most this many of its callers and callees, near ones first.
+inline constexpr std::size_t max_neighbourhood_nodes = 120;
 
 // The name of page k (0-based) of a table whose first page is `first` and whose others are `stem`-N.html.
 std::string table_page_name(std::string_view first, std::string_view stem, std::size_t k);

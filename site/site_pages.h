@@ -36,6 +36,12 @@ void write_file_graph_pages(site_context& site);
 // severity, then each diagnostic, file by file, linked to its line.
 void write_diagnostics_pages(site_context& site);
 
+// Which procedures get a graph of their own (those with calls), and its page's name.
+void name_procedure_graph_pages(site_context& site);
+
+// callgraph-N.html for each procedure with calls: its callers and callees two levels out.
+void write_procedure_graph_pages(site_context& site);
+
 // The parts of each source file: its definitions and its lines.
 void write_source_pages(site_context& site);
 

@@ -279,6 +279,8 @@ void source_line(const site_context& site, std::string& out, link_origin here, i
         out += " <a class=\"xr\" href=\"";
         site.calls_href(out, at->second);
         out += "\">callers and callees</a>";
+        if (!site.procedure_graph_pages[at->second].empty())
+            out += " <a class=\"xr\" href=\"" + site.procedure_graph_pages[at->second] + "\">graph</a>";
     }
     diagnostic_mark(out, number, diagnostics, next_diagnostic);
     // Each line is a block of its own; a line feed between them would show as an empty line.

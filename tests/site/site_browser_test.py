@@ -111,8 +111,12 @@ class Site(BrowserCase):
         return sorted(name for name in os.listdir(SITE) if name.endswith(".html"))
 
     def test_pages_and_their_files(self):
-        self.assertEqual(self.pages(), ["calls.html", "diagnostics.html", "index.html", "source-display.inc.html",
-                                        "source-main.bas.html", "source-sensors.inc.html", "symbols.html"])
+        pages = self.pages()
+        self.assertEqual([p for p in pages if not p.startswith("callgraph-")],
+                         ["calls.html", "diagnostics.html", "index.html", "source-display.inc.html",
+                          "source-main.bas.html", "source-sensors.inc.html", "symbols.html"])
+        # A graph of its own for each procedure with calls: not for FastRead nor the font.
+        self.assertEqual(len([p for p in pages if p.startswith("callgraph-")]), 8)
         self.assertEqual(sorted(n for n in os.listdir(SITE) if not n.endswith(".html")),
                          [".zarnetplus-site", "search-1.js", "site.css", "site.js"])
 
@@ -574,6 +578,37 @@ class GrownSite(BrowserCase):
         WebDriverWait(self.driver, 10).until(
             lambda d: d.find_element(By.ID, urlparse(d.current_url).fragment).find_element(By.TAG_NAME, "h2")
             .text.startswith("ReadTemp"))
+
+    def test_graphs_open_readable_around_their_procedure(self):
+        # The labels of a drawing as the reader first sees them, and where its focus node stands.
+        first_view = """
+            const frame = document.querySelector('.graph'), box = frame.getBoundingClientRect();
+            const shown = Array.from(frame.querySelectorAll('svg text'), t => t.getBoundingClientRect())
+                .filter(r => r.bottom > box.top && r.top < box.bottom && r.right > box.left && r.left < box.right);
+            const focus = Array.from(frame.querySelectorAll('g.node')).find(g =>
+                g.querySelector('title').textContent === frame.getAttribute('data-focus'));
+            const f = focus ? focus.getBoundingClientRect() : null;
+            return [Math.min(...shown.map(r => r.height)), shown.length,
+                    f ? [f.left >= box.left, f.right <= box.right, f.top >= box.top, f.bottom <= box.bottom] : null];"""
+        self.open("source-sensors.inc.html")
+        self.driver.find_element(By.LINK_TEXT, "graph").click()
+        WebDriverWait(self.driver, 10).until(lambda d: "callgraph-" in d.current_url)
+        self.assertIn("ReadTemp", self.driver.find_element(By.TAG_NAME, "h1").text)
+        names = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('.graph g.node text'), t => t.textContent);")
+        self.assertEqual(sorted(names), ["(main program)", "Adc2Celsius", "ReadTemp"])
+        # The busiest procedure's graph, and the index's graph of the files.
+        busiest = max((name for name in os.listdir(self.site) if name.startswith("callgraph-")),
+                      key=lambda name: os.path.getsize(os.path.join(self.site, name)))
+        for page in (busiest, "index.html"):
+            self.open(page)
+            smallest, count, focus = self.driver.execute_script(first_view)
+            self.assertGreater(count, 0, page)
+            self.assertGreaterEqual(smallest, 10, page)
+            self.assertEqual(focus, [True] * 4, page)
+        # The help names the gestures of the pointer at hand.
+        self.assertTrue(self.driver.find_element(By.CLASS_NAME, "help-mouse").is_displayed())
+        self.assertFalse(self.driver.find_element(By.CLASS_NAME, "help-touch").is_displayed())
 
     def test_pages_keep_to_the_limit(self):
         for name in os.listdir(self.site):

@@ -299,7 +299,7 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     std::set<std::string> names;
     for (const site_file& file : site.files) names.insert(file.name);
     EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "diagnostics.html",
-                                            "source-main.bas.html", "source-lib.inc.html", "search-1.js",
+                                            "callgraph-0.html", "source-main.bas.html", "source-lib.inc.html", "search-1.js",
                                             "site.css", "site.js"}));
     // Every file has a name a later run knows for the site's own, and every page the mark
     // (the folder writer marks the style sheet and the scripts).
@@ -401,9 +401,10 @@ TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
     const xref_model model = analyse_program(source, keywords());
     expanded_program program{source, {u"many.bas"}, {}, {}};
     html_options options;
-    options.dot_program = "zarnetplus-no-such-dot";  // would be reported if it were run
+    options.dot_program = "zarnetplus-no-such-dot";  // tried for the procedures' own graphs alone
     const html_site site = html_output(model, program, {source}, keywords(), options);
-    EXPECT_TRUE(site.notes.empty());
+    ASSERT_EQ(site.notes.size(), 1u);
+    EXPECT_NE(site.notes[0].find("dot was not found"), std::string::npos);
     EXPECT_NE(page(site, "graph-many.bas.html").bytes.find("too many to draw as one"), std::string::npos);
     const std::string calls = calls_pages(site);
     EXPECT_NE(calls.find("id=\"P2499\""), std::string::npos);
@@ -424,7 +425,7 @@ TEST(HtmlSite, AMissingDotIsANoteAndTheSiteIsStillWritten) {
     ASSERT_EQ(site.notes.size(), 1u);
     EXPECT_NE(site.notes[0].find("dot was not found"), std::string::npos);
     EXPECT_NE(page(site, "index.html").bytes.find("could not be drawn"), std::string::npos);
-    EXPECT_EQ(site.files.size(), 8u);
+    EXPECT_EQ(site.files.size(), 9u);
     const html_site drawn = html_output(model, program, {source}, keywords());
     EXPECT_NE(page(drawn, "index.html").bytes.find("<svg"), std::string::npos);
     EXPECT_NE(page(drawn, "index.html").bytes.find("xlink:href=\"source-a.bas.html#L1\""), std::string::npos);
@@ -469,7 +470,8 @@ TEST(HtmlSite, CallersBodiesMarksAndUnreadFiles) {
     // Twice's row counts its callers (the main program, itself and Quiet) and callees (itself).
     EXPECT_NE(index.find("#L4\">4</a></td><td class=\"n\">3</td><td class=\"n\">1</td>"), std::string::npos);
     // Its header leads to its section.
-    EXPECT_NE(source.find("n</a>) <a class=\"xr\" href=\"calls.html#P0\">callers and callees</a></span>"),
+    EXPECT_NE(source.find("n</a>) <a class=\"xr\" href=\"calls.html#P0\">callers and callees</a> "
+                          "<a class=\"xr\" href=\"callgraph-0.html\">graph</a></span>"),
               std::string::npos);
     // The words of the CSub's body are data, not numbers or names.
     EXPECT_NE(source.find("<span class=\"x\">00000000</span> <span class=\"x\">4FF0E92D</span>"), std::string::npos);
