@@ -11,6 +11,7 @@
 
 #include "analysis/parallel_work.h"
 #include "site/graphviz.h"
+#include "site/site_folder.h"
 #include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
@@ -28,12 +29,27 @@ void add_note(site_context& site, std::string note) {
 }
 
 // The drawing in its pan-and-zoom box, or a note why there is none.
-void present(site_context& site, const drawn_graph& drawn, std::string& out, const char* legend, int focus) {
+// page.html's drawing: page.svg.
+std::string svg_file_name(std::string_view page) {
+    return std::string(page.substr(0, page.size() - 5)) + ".svg";
+}
+
+// The drawing is also a file of its own (`svg_name`), for a viewer of its own
+// and for readers without scripts, who cannot pan or zoom it in the page.
+void present(site_context& site, const drawn_graph& drawn, std::string& out, const char* legend, int focus,
+             const std::string& svg_name) {
     if (drawn.failure.empty()) {
         out += legend;
         begin_graph_box(out, "n" + std::to_string(focus));
         out += drawn.svg;
         end_graph_box(out);
+        out += "<p><a href=\"" + svg_name + "\">The drawing as an SVG file</a></p>\n";
+        std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- ";
+        file += site_page_mark;
+        file += ZP_VERSION "\"> -->\n";
+        file += drawn.svg;
+        file += '\n';
+        site.emit(svg_name, file);
         return;
     }
     const char* dot = site.options.dot_program;
@@ -48,7 +64,8 @@ void present(site_context& site, const drawn_graph& drawn, std::string& out, con
 }
 
 // The drawing of `graph` in its pan-and-zoom box, opened around node `focus`, or a note why there is none.
-void draw(site_context& site, const call_graph& graph, std::string& out, const char* legend, int focus = 0) {
+void draw(site_context& site, const call_graph& graph, std::string& out, const char* legend, int focus,
+          const std::string& svg_name) {
     if (graph.nodes.size() > max_drawn_graph_nodes) {
         out += "<p class=\"note\">The graph has ";
         append_count(out, graph.nodes.size());
@@ -66,7 +83,7 @@ void draw(site_context& site, const call_graph& graph, std::string& out, const c
     else drawn.failure = "drawing was not asked for";
     if (drawn.failure.empty() && drawn.svg.size() > max_page_bytes)
         drawn = {{}, "the drawing is too big for one page", false};
-    present(site, drawn, out, legend, focus);
+    present(site, drawn, out, legend, focus, svg_name);
 }
 
 // One cluster per file; the other files' clusters lead to their own graphs when `linked`.
@@ -180,7 +197,7 @@ void procedure_graph_page(site_context& site, int procedure, const drawn_graph& 
            "callees and theirs; a click on a procedure shows its own graph. <a href=\"";
     site.calls_href(out, procedure);
     out += "\">Its callers and callees, listed</a>.</p>\n";
-    present(site, drawn, out, procedure_legend, 0);
+    present(site, drawn, out, procedure_legend, 0, svg_file_name(site.procedure_graph_pages[procedure]));
     end_page(out);
 }
 
@@ -279,7 +296,7 @@ void graph_section(site_context& site, std::string& out) {
         call_graph graph = site.graph;
         if (site.several_files()) group_by_file(site, graph, site.node_files, false, -1);
         // The main program, where the program starts, when it calls any procedure.
-        draw(site, graph, out, procedure_legend, static_cast<int>(graph.nodes.size()) - 1);
+        draw(site, graph, out, procedure_legend, static_cast<int>(graph.nodes.size()) - 1, "index-graph.svg");
         out += "</section>\n";
         return;
     }
@@ -301,7 +318,8 @@ void graph_section(site_context& site, std::string& out) {
     file_graph_links(site, out, per_file);
     draw(site, graph, out,
          "<p>Each tab is a file; a number on an arrow counts the calls from one file's procedures to the "
-         "other's.</p>\n");
+         "other's.</p>\n",
+         0, "index-graph.svg");
     out += "</section>\n";
 }
 
@@ -319,7 +337,7 @@ void write_file_graph_pages(site_context& site) {
         out += "<p>The procedures of " + site.file_names[f] +
                ", and those of other files that call them or that they call, in the frame of their file (a click "
                "on the frame shows that file's graph). <a href=\"index.html#graph\">The graph of the files</a>.</p>\n";
-        draw(site, graph, out, procedure_legend);
+        draw(site, graph, out, procedure_legend, 0, svg_file_name(site.graph_pages[f]));
         end_page(out);
         site.emit(site.graph_pages[f], out);
     }

@@ -45,8 +45,10 @@ def make_site():
     return result
 
 
-def start_browser(profile):
+def start_browser(profile, scripts=True):
     options = webdriver.ChromeOptions()
+    if not scripts:
+        options.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
     options.binary_location = "/usr/bin/chromium"
     for argument in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--window-size=1280,1100",
@@ -117,8 +119,10 @@ class Site(BrowserCase):
                           "source-main.bas.html", "source-sensors.inc.html", "symbols.html"])
         # A graph of its own for each procedure with calls: not for FastRead nor the font.
         self.assertEqual(len([p for p in pages if p.startswith("callgraph-")]), 8)
-        self.assertEqual(sorted(n for n in os.listdir(SITE) if not n.endswith(".html")),
+        self.assertEqual(sorted(n for n in os.listdir(SITE) if not n.endswith(".html") and not n.endswith(".svg")),
                          [".zarnetplus-site", "search-1.js", "site.css", "site.js"])
+        self.assertEqual(sorted(n[:-4] for n in os.listdir(SITE) if n.endswith(".svg")),
+                         sorted(["index-graph"] + [p[:-5] for p in pages if p.startswith("callgraph-")]))
 
     def test_every_page_passes_tidy(self):
         for page in self.pages():
@@ -139,6 +143,9 @@ class Site(BrowserCase):
                 url = urlparse(href)
                 self.assertEqual(url.scheme, "", page + ": " + href)  # nothing leaves the site
                 target = unquote(url.path) or page
+                if target.endswith(".svg"):  # a drawing as a file of its own
+                    self.assertTrue(os.path.isfile(os.path.join(SITE, target)), page + ": " + href)
+                    continue
                 self.assertIn(target, ids, page + ": " + href)
                 if url.fragment:
                     self.assertIn(url.fragment.removesuffix("+notes"), ids[target], page + ": " + href)
@@ -301,6 +308,17 @@ class Site(BrowserCase):
         self.assertGreater(view()[2], panned[2])
         self.driver.find_element(By.CSS_SELECTOR, ".graph-tools button[data-zoom=fit]").click()
         self.assertEqual(view(), full)
+        # Two fingers moving apart zoom in around the point between them.
+        self.driver.execute_script("""
+            const f = arguments[0], r = f.getBoundingClientRect(), y = r.top + r.height / 2, x = r.left + r.width / 2;
+            const touch = (type, id, dx) => f.dispatchEvent(new PointerEvent(type, {pointerId: id, pointerType: 'touch',
+                isPrimary: id === 1, clientX: x + dx, clientY: y, button: 0, bubbles: true, cancelable: true}));
+            touch('pointerdown', 1, -20); touch('pointerdown', 2, 20);
+            touch('pointermove', 1, -60); touch('pointermove', 2, 60);
+            touch('pointerup', 1, -60); touch('pointerup', 2, 60);""", frame)
+        pinched = view()
+        self.assertLess(pinched[2], full[2] / 2)
+        self.assertAlmostEqual(pinched[0] + pinched[2] / 2, full[0] + full[2] / 2, delta=full[2] / 20)
         # One cluster per file.
         clusters = self.driver.execute_script(
             "return Array.from(document.querySelectorAll('#graph svg g.cluster text'), t => t.textContent);")
@@ -370,6 +388,25 @@ def big_program(folder):
         with open(os.path.join(folder, name), "w") as f:
             f.write("\n".join(lines) + "\n")
     return os.path.join(folder, "main.bas")
+
+
+class WithoutScripts(BrowserCase):
+    """The fixture's site in a browser that runs no scripts."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.make()
+        cls.profile = tempfile.mkdtemp(prefix="zp-chromium-", dir=WORK)
+        cls.driver = start_browser(cls.profile, scripts=False)
+
+    def test_the_filter_says_it_needs_scripts_and_graphs_link_their_files(self):
+        self.open("index.html")
+        self.assertFalse(self.driver.find_element(By.ID, "filter").is_displayed())
+        self.assertIn("needs JavaScript", self.driver.find_element(By.CSS_SELECTOR, "main").text)
+        self.driver.find_element(By.LINK_TEXT, "The drawing as an SVG file").click()
+        WebDriverWait(self.driver, 10).until(lambda d: d.current_url.endswith("index-graph.svg"))
+        self.assertEqual(self.driver.execute_script("return document.documentElement.localName"), "svg")
+        self.assertGreater(len(self.driver.find_elements(By.CSS_SELECTOR, "g.node")), 5)
 
 
 class BigSite(BrowserCase):

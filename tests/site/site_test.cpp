@@ -299,13 +299,14 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     std::set<std::string> names;
     for (const site_file& file : site.files) names.insert(file.name);
     EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "diagnostics.html",
-                                            "callgraph-0.html", "source-main.bas.html", "source-lib.inc.html", "search-1.js",
+                                            "callgraph-0.html", "callgraph-0.svg", "index-graph.svg",
+                                            "source-main.bas.html", "source-lib.inc.html", "search-1.js",
                                             "site.css", "site.js"}));
     // Every file has a name a later run knows for the site's own, and every page the mark
     // (the folder writer marks the style sheet and the scripts).
     for (const site_file& file : site.files) {
         EXPECT_TRUE(is_site_file_name(file.name)) << file.name;
-        if (file.name.ends_with(".html")) {
+        if (file.name.ends_with(".html") || file.name.ends_with(".svg")) {
             EXPECT_NE(file.bytes.substr(0, 200).find(std::string(site_page_mark) + ZP_VERSION "\">"), std::string::npos)
                 << file.name;
         }
@@ -313,6 +314,7 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     EXPECT_FALSE(is_site_file_name("notes.txt"));
     EXPECT_FALSE(is_site_file_name(".hidden.html"));
     EXPECT_FALSE(is_site_file_name("a b.html"));
+    EXPECT_FALSE(is_site_file_name("drawing.svgz"));
     expect_links_resolve(site);
     const std::string& main_page = page(site, "source-main.bas.html").bytes;
     // The directive line of main.bas is shown though the analysis never saw it, and leads to the file.
