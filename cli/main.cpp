@@ -60,7 +60,9 @@ const char usage_options[] =
     "                   with a filter of every name, the summary, the procedures,\n"
     "                   the globals, the whole table and the call graph (drawn by\n"
     "                   Graphviz's dot when it is installed); pages per source\n"
-    "                   file with every name linked to its declaration; long\n"
+    "                   file with every name linked to its declaration; each\n"
+    "                   procedure's callers and callees, listed and drawn; the\n"
+    "                   diagnostics (at the severities of --severity); long\n"
     "                   tables and files continue on further pages; the pages\n"
     "                   need no server\n"
 #endif

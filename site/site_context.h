@@ -125,7 +125,7 @@ inline constexpr std::size_t max_part_characters = 600'000;
 // the graph of the files, and each file's procedures on a page of their own.
 inline constexpr std::size_t max_index_graph_procedures = 100;
 // A procedure's own graph shows at most this many of its callers and callees, near ones first.
-inline constexpr std::size_t max_neighbourhood_nodes = 120;
+inline constexpr std::size_t max_neighbourhood_nodes = 60;
 
 // The name of page k (0-based) of a table whose first page is `first` and whose others are `stem`-N.html.
 std::string table_page_name(std::string_view first, std::string_view stem, std::size_t k);
