@@ -43,6 +43,14 @@ server_settings settings_from(const json& section, const server_settings& curren
         if (const std::optional<std::vector<text>> words = texts_of(*given, "keywords", problems)) out.keywords = *words;
         else out.keywords = current.keywords;
     }
+    if (const auto given = section.find("workspaceWaitMs"); given != section.end() && !given->is_null()) {
+        if (given->is_number_integer() && given->get<long long>() >= 0 && given->get<long long>() <= 600000)
+            out.workspace_wait_ms = given->get<long long>();
+        else {
+            problems.push_back("zarnetplus.workspaceWaitMs is a number of milliseconds from 0 to 600000; the setting is left as it was");
+            out.workspace_wait_ms = current.workspace_wait_ms;
+        }
+    }
     return out;
 }
 

@@ -39,6 +39,9 @@ public:
     void push(server_event event);
     // The next event, waiting up to `limit` for one.
     std::optional<server_event> pop(std::chrono::milliseconds limit);
+    // The first event that the analysis thread sent (an analysis or a scan
+    // finished), waiting up to `limit`; the client's messages stay queued in order.
+    std::optional<server_event> pop_analysis_event(std::chrono::milliseconds limit);
 
 private:
     std::mutex mutex_;
@@ -89,7 +92,7 @@ struct server {
     long long next_revision = 1;
     // For each analysed document: the files whose diagnostics it published last.
     std::map<std::string, std::set<std::string>> published;
-    // For each analysed document: the keyword-file warnings logged last.
+    // For each analysed document: the keyword-file messages sent last.
     std::map<std::string, std::vector<text>> keyword_warnings;
     // Analyses found stale when they finished, by document, since its last change.
     std::map<std::string, int> stale_analyses;
@@ -133,6 +136,14 @@ void handle_workspace_scanned(server& state, const std::string& data);
 void run_events_until(server& state, const std::function<bool()>& done, std::chrono::milliseconds limit);
 // The exit status: 0 after shutdown and exit, 1 when the client went without shutdown.
 int exit_status(const server& state);
+
+// True while a scan of the workspace runs or a program it found has never
+// been analysed: the programs that include a file are not all known yet.
+bool workspace_pending(const server& state);
+// Waits, handling the analyses as they finish, until the workspace is no
+// longer pending; past the `workspaceWaitMs` setting the request fails
+// (RequestFailed) saying that the workspace is still being read.
+void await_workspace(server& state);
 
 // The analysis a request about `uri` is answered from: of the program that
 // includes it, or of the document itself; current with the open texts.
