@@ -3,6 +3,7 @@
 // first rows of each; the rest on pages of their own), and the call graph.
 
 #include "analysis/diagnostics.h"
+#include "files/relative_names.h"
 #include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
