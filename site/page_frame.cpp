@@ -34,7 +34,7 @@ pre.src>span:target,pre.src>span.at,tr:target{background:#fff3b0}
 .dg,a.xr{font-family:sans-serif;font-size:12px;border-radius:3px;padding:0 .45em;margin-left:1.5em;white-space:normal}
 .dg{display:inline-block;vertical-align:top;cursor:help;max-width:40em}
 .dg-error{background:#fde2e1;color:#8a1c14}.dg-warning{background:#fff1c7;color:#6b4e00}.dg-note,.dg-hint{background:#e4eefc;color:#1d3f73}
-a.xr{background:#eef3ea;color:#2b5b1f}
+a.xr{background:#eef3ea;color:#2b5b1f}a.xr+a.xr{margin-left:.4em}
 .dg .dm,.dg .n-all,.dg.only-notes,tr.m-note,.dg .m-note{display:none}
 .dg:focus .dm,.dg:focus .dm .m{display:block}.dg:focus .dm .m-note{display:none}
 body.show-notes .dg.only-notes{display:inline-block}body.show-notes .dg .n-all{display:inline}
