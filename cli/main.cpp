@@ -71,7 +71,9 @@ const char usage_options[] =
     "                   with a filter of every name, the summary, the procedures,\n"
     "                   the globals, the whole table and the call graph (drawn by\n"
     "                   Graphviz's dot when it is installed); pages per source\n"
-    "                   file with every name linked to its declaration; long\n"
+    "                   file with every name linked to its declaration; each\n"
+    "                   procedure's callers and callees, listed and drawn; the\n"
+    "                   diagnostics (at the severities of --severity); long\n"
     "                   tables and files continue on further pages; the pages\n"
     "                   need no server\n"
 #endif
@@ -127,9 +129,10 @@ const char usage_options[] =
     "             zero or Ctrl-Z padding is not written back, which standard error\n"
     "             says)\n"
     "  --severity CODE=LEVEL\n"
-    "             with --format check, sarif or json: report CODE as LEVEL, one of\n"
-    "             error, warning, note or off (left out); may be repeated.\n"
-    "             The other formats list no diagnostics and refuse it\n"
+    "             with --format check, sarif, json or html: report CODE as\n"
+    "             LEVEL, one of error, warning, note or off (left out); may\n"
+    "             be repeated. The other formats list no diagnostics and\n"
+    "             refuse it\n"
 #ifndef _WIN32
     "  --force    with --format html: write the site into a folder that holds\n"
     "             other files too; they are left alone, and a file of the name\n"
@@ -660,6 +663,7 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
     if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
     zp::html_options site_options;
     site_options.threads = options.threads;
+    site_options.severities = options.severities;
     const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
                                                  [&](std::string_view name, std::string_view bytes) {
                                                      return zp::write_site_page(folder, name, bytes);

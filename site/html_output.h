@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/diagnostics.h"
 #include "analysis/program_includes.h"
 #include "analysis/xref_model.h"
 #include "site/site_folder.h"
@@ -31,6 +32,7 @@ inline constexpr std::size_t max_layered_graph_nodes = 200, max_layered_graph_ed
 struct html_options {
     const char* dot_program = "dot";  // empty: no drawing is tried
     int threads = 0;                  // for the source pages; 0: one per usable CPU
+    diagnostic_severities severities = default_severities();  // of the diagnostics the pages show
 };
 
 // Takes each page as it is made (the bytes are only valid during the call);
