@@ -43,7 +43,6 @@ TEST(TagsFormat, ProceduresFontsLabelsGlobalsAndDeclaredLocals) {
     for (const std::string& line : lines)
         if (line.rfind("!_TAG_", 0) != 0) tags.push_back(line);
     EXPECT_EQ(tags, (std::vector<std::string>{
-                        "!A\tprog/main.bas\t1;\"\tkind:v\tline:1",
                         "#8\tprog/main.bas\t13;\"\tkind:d\tline:13",
                         "Blink\tprog/main.bas\t10;\"\tkind:C\tline:10",
                         "Fast\tprog/main.bas\t7;\"\tkind:c\tline:7",
@@ -57,7 +56,7 @@ TEST(TagsFormat, ProceduresFontsLabelsGlobalsAndDeclaredLocals) {
                         "v\tprog/main.bas\t4;\"\tkind:l\tline:4\tfunction:Twice\tfile:",
                         "x\tprog/lib/main.inc\t1;\"\tkind:l\tline:1\tsub:Main\tfile:",
                     }))
-        << "the sub named with a tab has no tag; the undeclared stray neither";
+        << "the sub named with a tab has no tag; the undeclared stray neither, nor !A, which is no name";
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << "byte order, header lines included";
     EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/"),
               lines.end());
