@@ -1,10 +1,11 @@
 // Source files: opened, read whole, decoded by their byte-order mark or as
-// ANSI without their zero characters, closed.
+// ANSI without their zero and Ctrl-Z characters, closed.
 
 #include "files/source_file.h"
 
 #include <array>
 
+#include "analysis/dialect.h"
 #include "files/platform_files.h"
 #include "text/utf8_code.h"
 
@@ -28,6 +29,10 @@ std::uint64_t control_bytes_in(std::string_view run) {
     for (char byte : run) count += control_table[static_cast<unsigned char>(byte)];
     return count;
 }
+
+// Zero and Ctrl-Z: the padding that devices and older editors write, left out.
+constexpr char padding_characters[] = {'\0', static_cast<char>(end_of_file_mark)};
+constexpr std::string_view padding_bytes(padding_characters, 2);
 
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF", utf16le_mark = "\xFF\xFE", utf16be_mark = "\xFE\xFF";
 
@@ -62,17 +67,18 @@ void source_reader::feed(std::string_view chunk) {
 
 void source_reader::feed_bytes(std::string_view chunk) {
     while (!chunk.empty()) {
-        const std::size_t zero = chunk.find('\0');
+        const std::size_t zero = chunk.find_first_of(padding_bytes);
         const std::string_view run = chunk.substr(0, zero);
         all_bytes += run.size();
         control_bytes += control_bytes_in(run);
         kept.append(run);
         if (zero == std::string_view::npos) return;
+        // A zero stands for the run: like any ASCII byte it ends a character's sequence.
         if (!kept.empty() && static_cast<unsigned char>(kept.back()) >= 0x80) {
             kept.push_back('\0');
             kept_zero = true;
         }
-        const std::size_t next = chunk.find_first_not_of('\0', zero);
+        const std::size_t next = chunk.find_first_not_of(padding_bytes, zero);
         if (next == std::string_view::npos) return;
         chunk.remove_prefix(next);
     }
@@ -81,7 +87,7 @@ void source_reader::feed_bytes(std::string_view chunk) {
 void source_reader::keep_unit(char first, char second) {
     const char low = encoding == source_encoding::utf16le ? first : second;
     const char high = encoding == source_encoding::utf16le ? second : first;
-    if (low == '\0' && high == '\0') return;
+    if ((low == '\0' || low == static_cast<char>(end_of_file_mark)) && high == '\0') return;
     kept.push_back(low);
     kept.push_back(high);
 }

@@ -474,6 +474,18 @@ TEST(LspMovedAnalysis, AnswersFromTheAnalysisBeforeWhileTheCurrentOneRuns) {
     EXPECT_EQ(session.result("textDocument/rename", rename)["changes"][uri].size(), 2u);
 }
 
+// An editor's Ctrl-Z padding counts as spaces: "End CSub" before it ends its
+// block, and the words after it keep the editor's positions.
+TEST(LspDocuments, CtrlZPaddingCountsAsSpaces) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///padded.bas";
+    session.open(uri, "CSub c\n  00\nEnd CSub\x1a\x1a\nSub s\n  x = 1 : x = 2\nEnd Sub\n\x1a\x1a");
+    std::vector<std::string> found;
+    for (const json& l : session.result("textDocument/references", at(uri, 4, 2))) found.push_back(where(l));
+    EXPECT_EQ(found, (std::vector<std::string>{"padded.bas 4:2-3", "padded.bas 4:10-11"}));
+}
+
 // While the analysis of a change runs, the requests queued behind the
 // change spend one brief wait between them and share one moved analysis;
 // the next change gives the next wait. Once analysed, the whole-file
