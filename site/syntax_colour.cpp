@@ -2,15 +2,12 @@
 
 #include "site/syntax_colour.h"
 
-#include "analysis/dialect.h"
+#include "analysis/line_lexemes.h"
 
 namespace zp {
 
 void colour_line(text_view line, const keyword_list& keywords, std::vector<line_token>& tokens) {
     tokens.clear();
-    const int size = static_cast<int>(line.size());
-    text spaced;
-    int k = 0;
     auto add = [&](token_kind kind, int start, int end) {
         if (end <= start) return;
         if (kind == token_kind::other && !tokens.empty() && tokens.back().kind == token_kind::other) {
@@ -19,33 +16,21 @@ void colour_line(text_view line, const keyword_list& keywords, std::vector<line_
         }
         tokens.push_back({kind, start, end - start});
     };
-    while (k < size) {
-        const char16_t c = line[k];
-        if (c == string_quote) {
-            const std::size_t closing = closing_quote(line, std::size_t(k));
-            const int end = closing == text_view::npos ? size : static_cast<int>(closing) + 1;  // the closing quote too
-            add(token_kind::string, k, end);
-            k = end;
-        } else if (c == comment_mark) {
-            add(token_kind::comment, k, size);
-            k = size;
-        } else if (is_word_character(c)) {
-            int end = k + 1;
-            while (end < size && is_word_character(line[end])) ++end;
-            const text_view word = line.substr(k, end - k);
-            spaced.assign(1, u' ');
-            append_lower(spaced, word);
-            spaced += u' ';
-            token_kind kind = token_kind::word;
-            if (is_keyword(keywords, word)) kind = token_kind::keyword;
-            else if (is_number_literal(spaced)) kind = token_kind::number;
-            add(kind, k, end);
-            k = end;
-        } else {
-            add(token_kind::other, k, k + 1);
-            ++k;
+    int at = 0;
+    for (const lexeme& l : line_lexemes(line, keywords)) {
+        add(token_kind::other, at, static_cast<int>(l.start));
+        token_kind kind = token_kind::word;
+        switch (l.kind) {
+            case lexeme_kind::name: kind = token_kind::word; break;
+            case lexeme_kind::keyword: kind = token_kind::keyword; break;
+            case lexeme_kind::number: kind = token_kind::number; break;
+            case lexeme_kind::string: kind = token_kind::string; break;
+            case lexeme_kind::comment: kind = token_kind::comment; break;
         }
+        add(kind, static_cast<int>(l.start), static_cast<int>(l.end()));
+        at = static_cast<int>(l.end());
     }
+    add(token_kind::other, at, static_cast<int>(line.size()));
 }
 
 }  // namespace zp

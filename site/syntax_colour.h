@@ -1,6 +1,6 @@
 // Light syntax colouring of one source line: string literals, comments,
-// keywords, number literals and the other words, cut by the same rules the
-// line scanner reads a line by (so the counted names fall on whole words).
+// keywords, number literals and names, the line's lexemes (so the counted
+// names fall on whole words, and comments are the scanner's).
 #pragma once
 
 #include <vector>

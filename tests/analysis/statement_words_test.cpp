@@ -138,6 +138,8 @@ TEST(StatementBlocks, FoldableBlocksAndCommentRuns) {
     // Blocks stay within a procedure; an end without a block and a block without an end are ignored.
     EXPECT_EQ(blocks_of(u"Do\nSub A\n  For i = 1 To 2\n  Next\n  Loop\nEnd Sub\nNext\nIf a Then\n"),
               (std::vector<std::string>{"f3-4"}));
+    // A run of comment lines takes the comment word too, not a line that a number or a tab begins.
+    EXPECT_EQ(blocks_of(u"Rem a\n  ' b\nREM c\nx = 1\n10 rem d\n10 rem e\n\trem f\n\trem g\n"), (std::vector<std::string>{"c1-3"}));
     // The body of a CFunction is data: its apostrophes are no comments.
     EXPECT_EQ(blocks_of(u"CFunction F\n'00000000\n'00000001\nEnd CFunction\n' a\n' b\n"), (std::vector<std::string>{"c5-6"}));
 }

@@ -78,8 +78,12 @@ std::string colours(text_view line) {
 TEST(SyntaxColour, StringsCommentsKeywordsNumbersAndNames) {
     EXPECT_EQ(colours(u"Print \"it's\", x ' y"), "k[Print]o[ ]s[\"it's\"]o[, ]w[x]o[ ]c[' y]");
     EXPECT_EQ(colours(u"a = &HFF + 1e3 + 00 + nan"), "w[a]o[ = ]d[&HFF]o[ + ]d[1e3]o[ + ]d[00]o[ + ]w[nan]");
-    EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = ]w[g]s[\"h]");
+    // The word before a string never closed is no name: the scanner drops it.
+    EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = g]s[\"h]");
     EXPECT_EQ(colours(u"Loop1: mm.ver$x"), "w[Loop1]o[: ]w[mm.ver$x]");
+    // The comment word, #NAME and the words that are no names, as the scanner reads them.
+    EXPECT_EQ(colours(u"x = 1 : REM y \"z"), "w[x]o[ = ]d[1]o[ : ]c[REM y \"z]");
+    EXPECT_EQ(colours(u"Print #fd, @(x), #1, #gps: remark"), "k[Print]o[ #]w[fd]o[, @(]w[x]o[), ]d[#1]o[, ]k[#gps]o[: ]w[remark]");
     EXPECT_EQ(colours(u""), "");
 }
 
