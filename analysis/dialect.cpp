@@ -23,7 +23,6 @@ constexpr declaration_entry declaration_words[] = {
     {u"dim", true, true}, {u"local", false, false}, {u"const", true, false}, {u"static", false, false}};
 
 constexpr text_view block_end_word = u"end";
-constexpr text_view statement_words_before[] = {u"then", u"else"};
 
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 

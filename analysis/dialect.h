@@ -161,6 +161,8 @@ std::size_t closing_quote(text_view line, std::size_t open);
 
 // ---- Statements, labels, directives -----------------------------------------
 
+// The words after which a statement begins, lower-cased.
+inline constexpr text_view statement_words_before[] = {u"then", u"else"};
 // True when the word at offset `start` of `line` begins a statement: only
 // blanks stand before it, or before those a colon or the word Then or Else.
 bool begins_statement(text_view line, std::size_t start);
