@@ -16,7 +16,19 @@ std::vector<lexeme> line_lexemes(text_view line, const keyword_list& keywords) {
     const auto size = static_cast<std::uint32_t>(line.size());
     std::size_t next_word = 0;
     text room;
+    // The name a #DEFINE line defines is a name in its string.
+    const text_view defined = is_define_line(line) ? defined_name(line) : text_view();
+    const auto defined_start = static_cast<std::uint32_t>(defined.empty() ? 0 : defined.data() - line.data());
     for (std::uint32_t p = 0; p < size;) {
+        if (!defined.empty() && p + 1 == defined_start) {
+            const auto length = static_cast<std::uint32_t>(defined.size());
+            out.push_back({lexeme_kind::string, p, 1});
+            out.push_back({lexeme_kind::name, defined_start, length});
+            out.push_back({lexeme_kind::string, defined_start + length, 1});
+            p = defined_start + length + 1;
+            while (next_word < words.size() && words[next_word].start < p) ++next_word;
+            continue;
+        }
         if (next_word < words.size() && words[next_word].start == p) {
             const gathered_word& w = words[next_word++];
             p = w.start + w.length;

@@ -26,6 +26,7 @@ struct lexeme {
 // outside strings, or from the comment word beginning a statement, to the
 // end of the line. A name's piece leaves out the "#" of "#NAME"; a word that
 // is no name, keyword or number (the "@" of "Print @(1, 2)") is no piece.
+// The name a #DEFINE line defines is a name between the quotes of its string.
 std::vector<lexeme> line_lexemes(text_view line, const keyword_list& keywords);
 
 // One statement of a line: its lexemes [first, last) and its characters

@@ -474,6 +474,24 @@ TEST(LspMovedAnalysis, AnswersFromTheAnalysisBeforeWhileTheCurrentOneRuns) {
     EXPECT_EQ(session.result("textDocument/rename", rename)["changes"][uri].size(), 2u);
 }
 
+// A rename edits the name after the # of #NAME and keeps the #, and the
+// name of a #DEFINE inside its quotes; in a procedure, a Dim's global.
+TEST(LspDocuments, RenameKeepsTheHashAndTheQuotes) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///dialect.bas";
+    const std::string source = "#DEFINE \"SIZE\", \"2\"\nPrint #fd, SIZE\nClose #fd\nSub L\n  Dim UY(SIZE)\nEnd Sub\nUY(1) = 0\n";
+    session.open(uri, source);
+    auto renamed = [&](int line, int character, const std::string& name) {
+        json params = at(uri, line, character);
+        params["newName"] = name;
+        return applied(source, session.result("textDocument/rename", params)["changes"][uri]);
+    };
+    EXPECT_EQ(renamed(2, 7, "chan"), "#DEFINE \"SIZE\", \"2\"\nPrint #chan, SIZE\nClose #chan\nSub L\n  Dim UY(SIZE)\nEnd Sub\nUY(1) = 0\n");
+    EXPECT_EQ(renamed(1, 12, "N"), "#DEFINE \"N\", \"2\"\nPrint #fd, N\nClose #fd\nSub L\n  Dim UY(N)\nEnd Sub\nUY(1) = 0\n");
+    EXPECT_EQ(renamed(6, 0, "V"), "#DEFINE \"SIZE\", \"2\"\nPrint #fd, SIZE\nClose #fd\nSub L\n  Dim V(SIZE)\nEnd Sub\nV(1) = 0\n");
+}
+
 // An editor's Ctrl-Z padding counts as spaces: "End CSub" before it ends its
 // block, and the words after it keep the editor's positions.
 TEST(LspDocuments, CtrlZPaddingCountsAsSpaces) {

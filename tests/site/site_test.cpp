@@ -485,6 +485,20 @@ TEST(HtmlSite, FileNamesAreShownFromTheMainFilesFolder) {
         EXPECT_EQ(file.bytes.find("/home/ann"), std::string::npos) << file.name;
 }
 
+// The site reads the rows the dialect's rules make: a global of a Dim in a
+// procedure, the name a #DEFINE defines, fd of #fd, and REM comments.
+TEST(HtmlSite, TheDialectsRulesAreLinkedAndColoured) {
+    const program_fixture f = expand({{u"main.bas", u"#DEFINE \"SIZE\", \"2\"\nSub L\n  Dim UY(SIZE)\n  Print #fd : REM q\nEnd Sub\n"
+                                                    u"Sub U\n  UY(1) = 0\nEnd Sub\n"}},
+                                     u"main.bas");
+    const html_site site = html_output(f.model, f.program, f.texts, keywords());
+    const std::string& main_page = page(site, "source-main.bas.html").bytes;
+    for (const char* piece : {"<span class=\"s\">&quot;</span><a ", "title=\"global, declared at 1\">SIZE</a><span class=\"s\">&quot;</span>",
+                              "title=\"global, declared at 3\">UY</a>", " #<a ", "title=\"undeclared in L\">fd</a>",
+                              "<span class=\"c\">REM q</span>"})
+        EXPECT_NE(main_page.find(piece), std::string::npos) << piece << "\n" << main_page;
+}
+
 TEST(HtmlSite, NamesCarryTheirKindAndDeclarationAndPagesListTheirDefinitions) {
     const program_fixture f = expand(
         {{u"main.bas", u"#Include \"lib.inc\"\nDim total\ntop:\nTell total\nGoTo top\n"},
