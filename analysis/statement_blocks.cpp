@@ -12,9 +12,10 @@ namespace zp {
 
 namespace {
 
-bool is_comment_line(text_view line) {
-    const text_view trimmed = trimmed_view(line);
-    return !trimmed.empty() && trimmed[0] == u'\'';
+// A line that is a comment from its first character after leading spaces:
+// an apostrophe's or the comment word's.
+bool is_comment_line(text_view line, const std::vector<lexeme>& lexemes) {
+    return !lexemes.empty() && lexemes[0].kind == lexeme_kind::comment && lexemes[0].start == line.find_first_not_of(u' ');
 }
 
 struct block_finder {
@@ -63,7 +64,8 @@ std::vector<statement_block> statement_blocks(const xref_model& model, std::span
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i + 1);
         const text_view line = lines[i];
-        if (is_comment_line(line) && !unscanned[number]) {
+        const std::vector<lexeme> lexemes = unscanned[number] ? std::vector<lexeme>() : line_lexemes(line, keywords);
+        if (is_comment_line(line, lexemes)) {
             if (comment_run_start == 0) comment_run_start = number;
         } else {
             if (comment_run_start && number - 1 > comment_run_start) found.push_back({block_kind::comments, comment_run_start, number - 1});
@@ -75,7 +77,6 @@ std::vector<statement_block> statement_blocks(const xref_model& model, std::span
             finder.open.clear();
             continue;
         }
-        const std::vector<lexeme> lexemes = line_lexemes(line, keywords);
         const std::vector<statement_span> statements = line_statements(line, lexemes);
         for (std::size_t k = 0; k < statements.size(); ++k)
             finder.statement(block_statement_of(line, lexemes, statements[k], k + 1 == statements.size()), number);

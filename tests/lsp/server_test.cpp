@@ -501,6 +501,36 @@ TEST(LspMovedAnalysis, AnswersFromTheAnalysisBeforeWhileTheCurrentOneRuns) {
     EXPECT_EQ(session.result("textDocument/rename", rename)["changes"][uri].size(), 2u);
 }
 
+// A rename edits the name after the # of #NAME and keeps the #, and the
+// name of a #DEFINE inside its quotes; in a procedure, a Dim's global.
+TEST(LspDocuments, RenameKeepsTheHashAndTheQuotes) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///dialect.bas";
+    const std::string source = "#DEFINE \"SIZE\", \"2\"\nPrint #fd, SIZE\nClose #fd\nSub L\n  Dim UY(SIZE)\nEnd Sub\nUY(1) = 0\n";
+    session.open(uri, source);
+    auto renamed = [&](int line, int character, const std::string& name) {
+        json params = at(uri, line, character);
+        params["newName"] = name;
+        return applied(source, session.result("textDocument/rename", params)["changes"][uri]);
+    };
+    EXPECT_EQ(renamed(2, 7, "chan"), "#DEFINE \"SIZE\", \"2\"\nPrint #chan, SIZE\nClose #chan\nSub L\n  Dim UY(SIZE)\nEnd Sub\nUY(1) = 0\n");
+    EXPECT_EQ(renamed(1, 12, "N"), "#DEFINE \"N\", \"2\"\nPrint #fd, N\nClose #fd\nSub L\n  Dim UY(N)\nEnd Sub\nUY(1) = 0\n");
+    EXPECT_EQ(renamed(6, 0, "V"), "#DEFINE \"SIZE\", \"2\"\nPrint #fd, SIZE\nClose #fd\nSub L\n  Dim V(SIZE)\nEnd Sub\nV(1) = 0\n");
+}
+
+// An editor's Ctrl-Z padding counts as spaces: "End CSub" before it ends its
+// block, and the words after it keep the editor's positions.
+TEST(LspDocuments, CtrlZPaddingCountsAsSpaces) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///padded.bas";
+    session.open(uri, "CSub c\n  00\nEnd CSub\x1a\x1a\nSub s\n  x = 1 : x = 2\nEnd Sub\n\x1a\x1a");
+    std::vector<std::string> found;
+    for (const json& l : session.result("textDocument/references", at(uri, 4, 2))) found.push_back(where(l));
+    EXPECT_EQ(found, (std::vector<std::string>{"padded.bas 4:2-3", "padded.bas 4:10-11"}));
+}
+
 // While the analysis of a change runs, the requests queued behind the
 // change spend one brief wait between them and share one moved analysis;
 // the next change gives the next wait. Once analysed, the whole-file

@@ -50,9 +50,10 @@ struct zero_case {
     const char16_t* text;
 };
 
-// The devices pad the programs they save with zero bytes: every zero
-// character is left out, wherever it stands, and the rest is the text.
-TEST(SourceFile, ZeroCharactersAreLeftOut) {
+// The devices pad the programs they save with zero bytes, and older ones
+// with Ctrl-Z: every zero and Ctrl-Z character is left out, wherever it
+// stands, and the rest is the text.
+TEST(SourceFile, ZeroAndCtrlZCharactersAreLeftOut) {
     const std::string saved = "Sub a\r\nEnd Sub\r\n";
     const zero_case cases[] = {
         {"", u""},
@@ -71,6 +72,11 @@ TEST(SourceFile, ZeroCharactersAreLeftOut) {
         {"\xFE\xFF", u""},
         {std::string("\xFF\xFEx\0\0\0y\0z", 9), u"xy"},  // UTF-16: zero units go, an odd last byte is dropped
         {std::string("\xFE\xFF\0x\0\0\x20\xAC", 8), u"x\u20ac"},
+        {"End CSub\x1a\x1a\x1a", u"End CSub"},
+        {std::string("a\x1a\0\x1a" "b\r\n\x1a", 8), u"ab\r\n"},
+        {"\xe9\x1ax", u"\u00e9x"},
+        {"\xEF\xBB\xBF\xC3\x1a\xA9", u"\ufffd\ufffd"},  // and Ctrl-Z ends a UTF-8 sequence, as a zero does
+        {std::string("\xFF\xFEx\0\x1a\0y\0\x1a\x1a", 10), u"xy\u1a1a"},  // only the unit 1A is Ctrl-Z
     };
     temporary_folder folder;
     for (const zero_case& c : cases) {
@@ -97,6 +103,7 @@ TEST(SourceFile, BinaryLookingFilesAreStillReadByTheRule) {
         {"", false},
         {program, false},
         {one_zero_in_two, false},  // zero bytes do not count
+        {std::string(31, '\x1a') + "\x01", true},  // nor Ctrl-Z
         {one_in_thirty_two, true},
         {std::string("MZ\x90\0\x03\0\0\0\x04\0", 10), true},
         {std::string("x = 1\n\x7f\x1b", 8), true},

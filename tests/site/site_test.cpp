@@ -80,9 +80,12 @@ std::string colours(text_view line) {
 TEST(SyntaxColour, StringsCommentsKeywordsNumbersAndNames) {
     EXPECT_EQ(colours(u"Print \"it's\", x ' y"), "k[Print]o[ ]s[\"it's\"]o[, ]w[x]o[ ]c[' y]");
     EXPECT_EQ(colours(u"a = &HFF + 1e3 + 00 + nan"), "w[a]o[ = ]d[&HFF]o[ + ]d[1e3]o[ + ]d[00]o[ + ]w[nan]");
-    // A word the scanner does not count (before a quote) is not coloured as one.
+    // The word before a string never closed is no name: the scanner drops it.
     EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = g]s[\"h]");
     EXPECT_EQ(colours(u"Loop1: mm.ver$x"), "w[Loop1]o[: ]w[mm.ver$x]");
+    // The comment word, #NAME and the words that are no names, as the scanner reads them.
+    EXPECT_EQ(colours(u"x = 1 : REM y \"z"), "w[x]o[ = ]d[1]o[ : ]c[REM y \"z]");
+    EXPECT_EQ(colours(u"Print #fd, @(x), #1, #gps: remark"), "k[Print]o[ #]w[fd]o[, @(]w[x]o[), ]d[#1]o[, ]k[#gps]o[: ]w[remark]");
     EXPECT_EQ(colours(u""), "");
 }
 
@@ -562,6 +565,20 @@ TEST(HtmlSite, FileNamesAreShownFromTheMainFilesFolder) {
                                      u"/home/ann/robot/main.bas");
     for (const site_file& file : html_output(f.model, f.program, f.texts, keywords()).files)
         EXPECT_EQ(file.bytes.find("/home/ann"), std::string::npos) << file.name;
+}
+
+// The site reads the rows the dialect's rules make: a global of a Dim in a
+// procedure, the name a #DEFINE defines, fd of #fd, and REM comments.
+TEST(HtmlSite, TheDialectsRulesAreLinkedAndColoured) {
+    const program_fixture f = expand({{u"main.bas", u"#DEFINE \"SIZE\", \"2\"\nSub L\n  Dim UY(SIZE)\n  Print #fd : REM q\nEnd Sub\n"
+                                                    u"Sub U\n  UY(1) = 0\nEnd Sub\n"}},
+                                     u"main.bas");
+    const html_site site = html_output(f.model, f.program, f.texts, keywords());
+    const std::string& main_page = page(site, "source-main.bas.html").bytes;
+    for (const char* piece : {"<span class=\"s\">&quot;</span><a ", "title=\"global, declared at 1\">SIZE</a><span class=\"s\">&quot;</span>",
+                              "title=\"global, declared at 3\">UY</a>", " #<a ", "title=\"undeclared in L\">fd</a>",
+                              "<span class=\"c\">REM q</span>"})
+        EXPECT_NE(main_page.find(piece), std::string::npos) << piece << "\n" << main_page;
 }
 
 TEST(HtmlSite, NamesCarryTheirKindAndDeclarationAndPagesListTheirDefinitions) {
