@@ -68,6 +68,7 @@ test('the extension', async (t) => {
     includeRoots: ['/home/me/lib'],
     driveRoot: '../card',
     keywords: ['inc', 'mm.*'],
+    workspaceWaitMs: 3000,
   };
   vscode.fake.settings['zarnetplus.serverPath'] = serverProgram('zarnetplus-lsp');
   for (const [key, value] of Object.entries(settings)) vscode.fake.settings[`zarnetplus.${key}`] = value;

@@ -17,7 +17,7 @@ test('the server settings', async (t) => {
       .filter((key) => key !== 'serverPath')
       .sort();
     assert.deepStrictEqual([...serverKeys].sort(), declared);
-    assert.deepStrictEqual(declared, ['diagnostics', 'driveRoot', 'includeRoots', 'keywords']);
+    assert.deepStrictEqual(declared, ['diagnostics', 'driveRoot', 'includeRoots', 'keywords', 'workspaceWaitMs']);
   });
 
   await t.test('offer the severities and keys of the server, as its guide lists them', () => {
@@ -41,12 +41,14 @@ test('the server settings', async (t) => {
       includeRoots: ['/home/me/lib'],
       driveRoot: '../card',
       keywords: ['inc', 'mm.*'],
+      workspaceWaitMs: 2000,
     };
     const expected = {
       diagnostics: { unusedLocal: 'hint' },
       includeRoots: ['/home/me/lib'],
       driveRoot: '../card',
       keywords: ['inc', 'mm.*'],
+      workspaceWaitMs: 2000,
     };
     assert.deepStrictEqual(serverSettings((key) => whole[key]), expected);
     assert.deepStrictEqual(serverSettingsOf(whole), expected);
@@ -56,6 +58,7 @@ test('the server settings', async (t) => {
         includeRoots: undefined,
         driveRoot: undefined,
         keywords: undefined,
+        workspaceWaitMs: undefined,
       });
     }
   });
