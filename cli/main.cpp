@@ -129,7 +129,11 @@ const char usage_options[] =
     "             zero or Ctrl-Z padding is not written back, which standard error\n"
     "             says)\n"
     "  --severity CODE=LEVEL\n"
+#ifdef _WIN32
+    "             with --format check, sarif or json: report CODE as LEVEL,\n"
+#else
     "             with --format check, sarif, json or html: report CODE as\n"
+#endif
     "             LEVEL, one of error, warning, note or off (left out); may\n"
     "             be repeated. The other formats list no diagnostics and\n"
     "             refuse it\n"
