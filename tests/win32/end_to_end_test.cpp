@@ -161,8 +161,8 @@ TEST_F(program_folder_fixture, first_start_hand_overs_and_quit) {
 // report does not stretch the test.
 std::string long_program() {
     std::string program;
-    // Long enough that the window sees it analysing on a fast machine too: names cost more than numbers.
-    const std::string line = "  total = total + 34 * count : print 78 / size - 11 * 22 + width\n";
+    // Long enough that the window sees it analysing on a fast machine too; numbers only, so that its report stays short.
+    const std::string line = "  print 12 + 34 * 56 : print 78 / 90 - 11 * 22 + 33\n";
     program.reserve(line.size() * 3000000);
     for (int k = 0; k < 3000000; ++k) program += line;
     return program;
