@@ -12,6 +12,7 @@
 #include "lsp/uri.h"
 #include "files/include_files.h"
 #include "files/keyword_files.h"
+#include "files/platform_files.h"
 #include "files/source_file.h"
 
 namespace zp::lsp {
@@ -29,18 +30,24 @@ std::shared_ptr<const text> without_byte_order_mark(std::shared_ptr<const text> 
 
 }  // namespace
 
+std::shared_ptr<const text> read_workspace_program(text_view path) {
+    source_reader reader;
+    const text failure = read_regular_file_in_chunks(
+        path, [](text_view) { return text(); }, [&reader](std::string_view chunk) { reader.feed(chunk); });
+    return std::make_shared<const text>(failure.empty() ? reader.result() : text());
+}
+
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
                                                          const keyword_list& keywords, const std::vector<text>& more_roots,
-                                                         text_view unsaved_folder) {
+                                                         text_view unsaved_folder, std::size_t most_characters) {
     auto snapshot = std::make_shared<program_snapshot>();
     snapshot->root_uri = root.uri;
     std::map<text, std::pair<std::string, long long>> read;  // path to the URI and revision read
     const text root_path = path_of_uri(root.uri);
     const text main_path = document_path(root.uri, unsaved_folder);
     const std::vector<text> roots = include_roots(main_path, more_roots);
-    // A program of the workspace that is not open is read from disk.
-    const std::shared_ptr<const text> content =
-        without_byte_order_mark(root.content ? root.content : std::make_shared<const text>(read_source_file(root_path).source));
+    const std::shared_ptr<const text> content = without_byte_order_mark(root.content);
+    if (content->size() > most_characters) return nullptr;
     snapshot->program = expand_includes(main_path.empty() ? utf16_from_utf8(root.uri) : main_path, *content,
                                         [&](text_view path) {
                                             if (main_path.empty()) return included_file{{}, u"the document is not saved in a folder"};
@@ -54,6 +61,7 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
                                             return read_include_file(path, roots);
                                         });
     const expanded_program& program = snapshot->program;
+    if (program.source.size() > most_characters) return nullptr;
     snapshot->file_uris.push_back(root.uri);
     snapshot->file_revisions.push_back(root.revision);
     for (std::size_t k = 1; k < program.files.size(); ++k) {

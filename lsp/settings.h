@@ -1,16 +1,23 @@
 // The server's settings as plain data (read by lsp/configuration.h).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "lsp/diagnostics.h"
 
 namespace zp::lsp {
 
+// The most characters of source text that the workspace's programs that are
+// not open may have together, their includes expanded, for their analyses to
+// be kept.
+inline constexpr std::size_t default_max_workspace_bytes = std::size_t(512) << 20;
+
 struct server_settings {
     diagnostic_severities severities = default_severities();
     std::vector<text> include_roots;  // folder paths
     std::vector<text> keywords;
+    std::size_t max_workspace_bytes = default_max_workspace_bytes;
     bool operator==(const server_settings&) const = default;
 };
 
