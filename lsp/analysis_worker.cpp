@@ -115,6 +115,11 @@ std::shared_ptr<const program_snapshot> analysis_worker::analyse(const analysis_
     return snapshot;
 }
 
+std::size_t analysis_worker::finished_jobs() const {
+    std::lock_guard lock(mutex_);
+    return finished_jobs_;
+}
+
 void analysis_worker::run() {
     for (;;) {
         analysis_job job;
@@ -153,6 +158,7 @@ void analysis_worker::run() {
         {
             std::lock_guard lock(mutex_);
             running_.clear();
+            ++finished_jobs_;
             // A document closed meanwhile keeps no snapshot; one not analysed
             // keeps none either, and its memory goes.
             if (!cancelled_.erase(uri) && snapshot) {

@@ -71,6 +71,8 @@ public:
                                                      std::chrono::milliseconds limit) const;
     // True when no job is waiting or running.
     bool idle() const;
+    // The jobs finished so far: each gives one call of `finished`.
+    std::size_t finished_jobs() const;
     // While held, jobs wait and none starts: lets the tests and benchmarks
     // see requests answered while an analysis is outstanding.
     void hold(bool held);
@@ -92,6 +94,7 @@ private:
     std::map<std::string, std::size_t> workspace_sizes_;
     std::string running_;
     std::set<std::string> cancelled_;  // forgotten while being analysed
+    std::size_t finished_jobs_ = 0;
     bool stopping_ = false;
     bool held_ = false;
     std::thread thread_;

@@ -48,7 +48,7 @@ server_settings settings_from(const json& section, const server_settings& curren
     if (const auto given = section.find("maxWorkspaceBytes"); given != section.end() && !given->is_null()) {
         // A client may send a whole number as a floating one (1e9, 5.0).
         const double number = given->is_number() ? given->get<double>() : -1;
-        if (given->is_number_unsigned()) {
+        if (given->is_number_unsigned() || (given->is_number_integer() && given->get<long long>() >= 0)) {
             out.max_workspace_bytes = given->get<std::size_t>();
         } else if (given->is_number_float() && number >= 0 && number < 0x1p63 && std::floor(number) == number) {
             out.max_workspace_bytes = static_cast<std::size_t>(number);

@@ -442,7 +442,7 @@ void handle_left_out(server& state, const std::string& uri, analysis_outcome why
 }
 
 void tell_left_out(server& state) {
-    if (state.left_out_untold.empty() || !state.worker.idle()) return;
+    if (state.left_out_untold.empty() || !state.worker.idle() || state.worker.finished_jobs() != state.analysis_events) return;
     const std::size_t count = state.left_out_untold.size();
     std::string message = "the workspace's programs that are not open reach zarnetplus.maxWorkspaceBytes (" +
                           std::to_string(state.settings.max_workspace_bytes) + " characters of source text); " +
@@ -504,6 +504,9 @@ void run_events_until(server& state, const std::function<bool()>& done, std::chr
         if (left.count() <= 0) return;
         std::optional<server_event> event = state.events.pop(std::min(left, std::chrono::milliseconds(20)));
         if (!event) continue;
+        if (event->what == server_event::kind::analysed || event->what == server_event::kind::out_of_memory ||
+            event->what == server_event::kind::past_workspace_limit)
+            ++state.analysis_events;
         try {
             switch (event->what) {
                 case server_event::kind::message: handle_body(state, std::move(event->data)); break;

@@ -97,6 +97,7 @@ struct server {
     // the settings (told together once the analyses are done).
     std::map<std::string, analysis_outcome> left_out;
     std::set<std::string> left_out_untold;
+    std::size_t analysis_events = 0;  // the events of finished jobs handled
     // Analyses found stale when they finished, by document, since its last change.
     std::map<std::string, int> stale_analyses;
     // How long a request waits for the analysis of the text it is about;
@@ -128,7 +129,7 @@ void handle_analysed(server& state, const std::string& uri);
 // A program the analysis left out: memory ran out or the workspace's limit was reached.
 void handle_left_out(server& state, const std::string& uri, analysis_outcome why);
 // Tells the client in one message which programs the workspace's limit left
-// out, once no analysis is waiting or running.
+// out, once no analysis is waiting or running and every one's event is handled.
 void tell_left_out(server& state);
 // Analyses every program again, no earlier analysis standing in (the settings changed).
 void reanalyse_all(server& state);

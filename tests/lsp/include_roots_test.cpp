@@ -88,6 +88,16 @@ TEST_F(LspIncludeRoots, WorkspaceFoldersAndTheSettingAddRoots) {
     }
 }
 
+TEST_F(LspIncludeRoots, ARelativeRootLiesInTheWorkspaceFolderNotTheServersWorkingFolder) {
+    const std::string prog = uri_of_path(utf16_from_utf8((folder.path / "prog").generic_string()));
+    lsp_session session;
+    session.initialize({{"capabilities", json::object()},
+                        {"workspaceFolders", {{{"uri", prog}, {"name", "prog"}}}},
+                        {"initializationOptions", {{"includeRoots", {"../shared"}}}}});
+    session.open(main, main_text);
+    EXPECT_EQ(renamed_files(session, main, 2, 0), (std::set<std::string>{main, lib}));
+}
+
 TEST(LspIncludes, AFifoWithAWriterIsNoIncludeAndBlocksNothing) {
     temporary_folder folder;
     const std::filesystem::path fifo = folder.path / "fifo.inc";
