@@ -17,7 +17,7 @@ test('the server settings', async (t) => {
       .filter((key) => key !== 'serverPath')
       .sort();
     assert.deepStrictEqual([...serverKeys].sort(), declared);
-    assert.deepStrictEqual(declared, ['diagnostics', 'includeRoots', 'keywords']);
+    assert.deepStrictEqual(declared, ['diagnostics', 'includeRoots', 'keywords', 'maxWorkspaceBytes']);
   });
 
   await t.test('offer the severities and keys of the server, as its guide lists them', () => {
@@ -40,12 +40,18 @@ test('the server settings', async (t) => {
       diagnostics: { unusedLocal: 'hint' },
       includeRoots: ['/home/me/lib'],
       keywords: ['inc', 'mm.*'],
+      maxWorkspaceBytes: 1000000,
     };
-    const expected = { diagnostics: { unusedLocal: 'hint' }, includeRoots: ['/home/me/lib'], keywords: ['inc', 'mm.*'] };
+    const expected = { diagnostics: { unusedLocal: 'hint' }, includeRoots: ['/home/me/lib'], keywords: ['inc', 'mm.*'], maxWorkspaceBytes: 1000000 };
     assert.deepStrictEqual(serverSettings((key) => whole[key]), expected);
     assert.deepStrictEqual(serverSettingsOf(whole), expected);
     for (const nothing of [null, undefined, 'text', 3]) {
-      assert.deepStrictEqual(serverSettingsOf(nothing), { diagnostics: undefined, includeRoots: undefined, keywords: undefined });
+      assert.deepStrictEqual(serverSettingsOf(nothing), {
+        diagnostics: undefined,
+        includeRoots: undefined,
+        keywords: undefined,
+        maxWorkspaceBytes: undefined,
+      });
     }
   });
 });
