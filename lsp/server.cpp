@@ -478,6 +478,8 @@ void reanalyse_program(server& state, const std::string& uri) { schedule(state, 
 void forget_program(server& state, const std::string& uri) {
     const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
     state.worker.forget(uri);
+    state.left_out.erase(uri);
+    state.left_out_untold.erase(uri);
     clear_published(state, uri);
     if (!program) return;
     for (const std::string& file : program->file_uris)
