@@ -48,7 +48,9 @@ bool seen_everywhere(const symbol& s) { return s.kind == symbol_kind::procedure 
 
 }  // namespace
 
-std::string_view diagnostic_code_name(diagnostic_code code) { return diagnostic_rules[static_cast<std::size_t>(code)].name; }
+const diagnostic_rule& diagnostic_rule_of(diagnostic_code code) { return diagnostic_rules[static_cast<std::size_t>(code)]; }
+
+std::string_view diagnostic_code_name(diagnostic_code code) { return diagnostic_rule_of(code).name; }
 
 std::optional<diagnostic_code> diagnostic_code_named(std::string_view name) {
     for (const diagnostic_rule& rule : diagnostic_rules)

@@ -26,16 +26,24 @@ struct diagnostic_rule {
     diagnostic_code code;
     std::string_view name;  // as the language server and the check format name it
     diagnostic_severity default_severity;
+    std::string_view description;  // what it finds, for the help of code-scanning services
 };
 inline constexpr diagnostic_rule diagnostic_rules[] = {
-    {diagnostic_code::undeclared, "undeclared", diagnostic_severity::warning},
-    {diagnostic_code::unused_local, "unusedLocal", diagnostic_severity::warning},
-    {diagnostic_code::duplicate_procedure, "duplicateProcedure", diagnostic_severity::error},
-    {diagnostic_code::not_a_procedure, "notAProcedure", diagnostic_severity::warning},
-    {diagnostic_code::missing_include, "missingInclude", diagnostic_severity::error},
+    {diagnostic_code::undeclared, "undeclared", diagnostic_severity::warning,
+     "A name used in a procedure that nothing declares: no Local, Static or parameter of the procedure and no global "
+     "declares it, so it is an implicit variable of its own, usually a typing error or a forgotten declaration."},
+    {diagnostic_code::unused_local, "unusedLocal", diagnostic_severity::warning,
+     "A name declared in a procedure (Local or Static) and never used there."},
+    {diagnostic_code::duplicate_procedure, "duplicateProcedure", diagnostic_severity::error,
+     "A procedure defined a second time; calls go to the first definition."},
+    {diagnostic_code::not_a_procedure, "notAProcedure", diagnostic_severity::warning,
+     "A statement that calls a name like a procedure, but no procedure of that name is defined."},
+    {diagnostic_code::missing_include, "missingInclude", diagnostic_severity::error,
+     "An #INCLUDE file that could not be read while the whole program was analysed."},
 };
 
 std::string_view diagnostic_code_name(diagnostic_code code);
+const diagnostic_rule& diagnostic_rule_of(diagnostic_code code);
 // The code of that name; nothing for an unknown name.
 std::optional<diagnostic_code> diagnostic_code_named(std::string_view name);
 // "error", "warning", "note" or "hint"; "off" for off.

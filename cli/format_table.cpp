@@ -15,9 +15,10 @@ format_outcome write_dot_format(const analysed_program& program, text_view, cons
 
 constexpr output_format formats[] = {
     {"report", write_report_format, false, false},
-    {"json", write_json_format, true, true},
-    {"tags", write_tags_format, false, true},
-    {"check", write_check_format, true, true},
+    {"json", write_json_format, true, true, false, true},
+    {"tags", write_tags_format, false, true, false, false, true},
+    {"check", write_check_format, true, true, false, true},
+    {"sarif", write_sarif_format, true, true, false, true},
 #ifndef _WIN32
     {"html", nullptr, false, true, true},
 #endif
@@ -38,6 +39,13 @@ std::string output_format_names() {
         if (!names.empty()) names += '|';
         names += format.name;
     }
+    return names;
+}
+
+std::string output_format_names(bool output_format::*property) {
+    std::string names;
+    for (const output_format& format : formats)
+        if (format.*property) (names += names.empty() ? "" : " or ") += format.name;
     return names;
 }
 

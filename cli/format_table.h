@@ -14,14 +14,16 @@ namespace zp {
 
 struct output_format {
     std::string_view name;
-    // `output_path` is the OUT of -o ("-" for standard output written as
-    // a file would be), empty without -o. Null for the site.
+    // `output_path` is the OUT of -o, empty for standard output. Null for
+    // the site.
     format_outcome (*write)(const analysed_program& program, text_view output_path, const byte_sink& out);
     bool needs_positions;  // the analysis then records the counted words' positions
     bool reads_source;     // the source text is kept for it
     // The HTML site: a folder of pages (-o FOLDER) that shows every file's
     // own text, written by the command rather than as one stream of bytes.
     bool is_site = false;
+    bool lists_diagnostics = false;  // --severity sets what it lists
+    bool takes_several_files = false;  // several FILEs and -R FOLDER make one output
 };
 
 // The format of that name; null when there is none.
@@ -29,5 +31,7 @@ const output_format* find_output_format(std::string_view name);
 // The names of the formats this build writes, joined by "|", for the help and
 // for messages.
 std::string output_format_names();
+// The names of the formats that have the property, joined by " or ", for messages.
+std::string output_format_names(bool output_format::*property);
 
 }  // namespace zp

@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <new>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include "analysis/parallel_work.h"
 #include "cli/format_table.h"
+#include "cli/project_tags.h"
 #include "files/include_files.h"
 #include "files/keyword_files.h"
 #include "files/native_name.h"
@@ -28,6 +30,7 @@
 #include "files/source_file.h"
 #include "files/status_messages.h"
 #include "platform/memory_pages.h"
+#include "text/visible_controls.h"
 #ifndef _WIN32
 #include "site/html_output.h"
 #endif
@@ -36,6 +39,7 @@ namespace {
 
 const char usage_head[] =
     "Usage: zarnetplus-cli [OPTION]... FILE\n"
+    "       zarnetplus-cli --format tags [OPTION]... [-R FOLDER]... [FILE]...\n"
 #ifndef _WIN32
     "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
     "                      -o FOLDER FILE\n"
@@ -52,9 +56,14 @@ const char usage_options[] =
     "  --format json    one JSON document (UTF-8) with the files, the census, the\n"
     "                   procedures and every report row with its line references\n"
     "                   and the positions of its words\n"
-    "  --format tags    a tags file (extended ctags format, sorted) for vim and\n"
-    "                   other ctags-aware editors: procedures, fonts, labels,\n"
-    "                   global variables and declared locals\n"
+    "  --format tags    a tags file (extended ctags format, sorted with letter\n"
+    "                   case folded) for vim and other ctags-aware editors:\n"
+    "                   procedures, fonts, labels, global variables and declared\n"
+    "                   locals; a name with a type suffix ($ % & !) has a second\n"
+    "                   tag without it (field suffix:). It alone takes several\n"
+    "                   FILEs and -R: one tags file of all their programs, each\n"
+    "                   with its #INCLUDE files, every file's tags once, paths\n"
+    "                   relative to the tags file\n"
 #ifndef _WIN32
     "  --format html    a browsable site in the folder given by -o: index.html\n"
     "                   with a filter of every name, the summary, the procedures,\n"
@@ -80,9 +89,13 @@ const char usage_options[] =
     "                     missingInclude      error    an #INCLUDE file that could\n"
     "                                                  not be read (with\n"
     "                                                  --follow-includes)\n"
+    "  --format sarif   the same diagnostics as a SARIF 2.1.0 log for code-scanning\n"
+    "                   services: file names relative to FILE's folder (the base\n"
+    "                   SRCROOT), columns counted in characters\n"
     "  --severity CODE=LEVEL\n"
-    "             with --format check or json: report CODE as LEVEL, one of\n"
-    "             error, warning, note or off (left out); may be repeated\n"
+    "             with --format check, sarif or json: report CODE as LEVEL, one of\n"
+    "             error, warning, note or off (left out); may be repeated.\n"
+    "             The other formats list no diagnostics and refuse it\n"
 #ifndef _WIN32
     "  --force    with --format html: write the site into a folder that holds\n"
     "             other files too; they are left alone, and a file of the name\n"
@@ -98,7 +111,10 @@ const char usage_options[] =
     "             each once; a second #INCLUDE of a file is a warning\n"
     "  --include-root DIR\n"
     "             with --follow-includes: also read included files that lie\n"
-    "             inside DIR (links resolved); may be given several times\n"
+    "             inside DIR (links resolved; a folder, not a file); may be\n"
+    "             given several times\n"
+    "  -R FOLDER  with --format tags: every .bas file (in any letter case) of\n"
+    "             the folder tree is a main program; may be repeated\n"
     "  --keywords KEYFILE\n"
     "             add the words of KEYFILE to the keywords (repeatable): the\n"
     "             commands of newer versions of the dialect, which then are no\n"
@@ -107,16 +123,18 @@ const char usage_options[] =
     "             for every word it begins (mm.*). Besides, the nearest file\n"
     "             .zarnetplus-keywords in FILE's folder or above it (up to a\n"
     "             folder holding .git, the home folder or the root; for standard\n"
-    "             input, from the current folder) is used\n"
+    "             input, from the current folder) is used, unless it lies in or\n"
+    "             above a folder that others than its owner may write to, or\n"
+    "             belongs to neither the user nor root\n"
     "  --no-keyword-files\n"
     "             use no .zarnetplus-keywords file found beside FILE\n"
     "  -o OUT, --output OUT\n"
     "             write to OUT instead of standard output; a report is then\n"
     "             written as the desktop program saves it (Windows-1252, CR LF\n"
     "             line ends), on standard output it is UTF-8 with LF line ends.\n"
-    "             OUT '-' is standard output. OUT is replaced only once the whole\n"
-    "             output is written, and never when it is FILE or a file it\n"
-    "             includes\n"
+    "             OUT '-' is standard output, the same bytes as without -o.\n"
+    "             OUT is replaced only once the whole output is written, and\n"
+    "             never when it is FILE, a file it includes or a keyword file read\n"
     "  -j N       use N threads (default: one per CPU this process may use, as\n"
     "             its affinity and CPU quota allow; -j 1 for one thread); the\n"
     "             output is the same for every N\n"
@@ -130,7 +148,9 @@ const char usage_options[] =
     "\n"
     "Zero bytes, the padding of files saved by the devices, are left out.\n"
     "A FILE that looks binary (many control bytes) is still analysed;\n"
-    "a note on standard error says so.\n"
+    "a note on standard error says so (--format check then lists nothing).\n"
+    "A missing #INCLUDE file is told on standard error, with --format check\n"
+    "as its diagnostic instead.\n"
     "\n"
     "Exit status: 0 on success, 1 when FILE or a KEYFILE cannot be read or OUT cannot be\n"
     "written (or, for a site, the folder holds other files), 2 on a usage\n"
@@ -139,26 +159,33 @@ const char usage_options[] =
     "included twice or form a cycle (each one is reported on standard error\n"
     "with the including file and line), or some tags could not be written\n"
     "(file names holding a tab or a line break; each one is reported), 4 when\n"
-    "the check format printed an error or a warning; 1, 2 and 3 take\n"
+    "the check or SARIF format listed an error or a warning; 1, 2 and 3 take\n"
     "precedence over 4.\n";
 
 struct command_options {
     std::string input, output;
     std::vector<std::string> include_roots;
-    bool have_output = false, follow_includes = false, force = false;
+    // Several FILEs and the folders of -R, for a format that takes several.
+    std::vector<std::string> more_inputs, folders;
+    bool have_output = false, follow_includes = false, force = false, severity_given = false;
     int threads = 0;
     zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
     zp::diagnostic_severities severities = zp::default_severities();
 };
 
+// Messages name files by the bytes the user gave, their control characters
+// made visible: a line feed or an escape sequence in a name must not forge a
+// line or drive the terminal.
+std::string shown_bytes(zp::text_view message) { return zp::name_bytes(zp::with_visible_controls(message)); }
+
 int usage_error(const std::string& message) {
-    std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "zarnetplus-cli: %s\nTry 'zarnetplus-cli --help' for more information.\n",
+                 shown_bytes(zp::text_from_name_bytes(message)).c_str());
     return 2;
 }
 
-// Messages name files by the bytes the user gave.
-void warn(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", zp::name_bytes(message).c_str()); }
+void warn(zp::text_view message) { std::fprintf(stderr, "zarnetplus-cli: %s\n", shown_bytes(message).c_str()); }
 
 int fail(zp::text_view message) {
     warn(message);
@@ -169,6 +196,15 @@ zp::text file_name_text(const std::string& argument) { return zp::text_from_name
 
 int output_is_source(const command_options& options) {
     return usage_error("OUT '" + options.output + "' is the file being analysed; it would be overwritten");
+}
+
+// True when OUT is one of the keyword files read.
+bool output_is_keyword_file(const command_options& options, const zp::program_keywords& keywords) {
+    if (!options.have_output || options.output == "-" || options.format->is_site) return false;
+    const zp::text output = file_name_text(options.output);
+    for (const zp::text& file : keywords.files)
+        if (zp::same_existing_file(output, file)) return true;
+    return false;
 }
 
 // The include roots of the program: FILE's folder and every --include-root.
@@ -254,7 +290,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     optind = 1;
     for (;;) {
         const int previous = optind;
-        const int choice = getopt_long(argc, argv, ":ho:j:", long_options, nullptr);
+        const int choice = getopt_long(argc, argv, ":ho:j:R:", long_options, nullptr);
         if (choice == -1) break;
         const std::string given = previous < argc ? argv[previous] : "";
         switch (choice) {
@@ -283,6 +319,10 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case format_option:
                 format_name = optarg;
                 break;
+            case 'R':
+                if (optarg[0] == '\0') return usage_error("-R needs a folder");
+                options.folders.emplace_back(optarg);
+                break;
             case keywords_option:
                 if (optarg[0] == '\0') return usage_error("--keywords needs a file name");
                 options.keywords.named.push_back(file_name_text(optarg));
@@ -292,6 +332,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 break;
             case severity_option:
                 if (!set_severity(optarg, options.severities)) return severity_error(optarg);
+                options.severity_given = true;
                 break;
             case follow_includes_option:
                 options.follow_includes = true;
@@ -299,6 +340,8 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case include_root_option:
                 if (zp::real_path(file_name_text(optarg)).empty())
                     return usage_error("--include-root '" + std::string(optarg) + "': no such folder");
+                if (zp::file_exists(file_name_text(optarg)))
+                    return usage_error("--include-root '" + std::string(optarg) + "': a file, not a folder");
                 options.include_roots.emplace_back(optarg);
                 break;
             case force_option:
@@ -307,6 +350,7 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case ':':
                 if (optopt == 'o') return usage_error("-o needs a file name");
                 if (optopt == 'j') return thread_count_error();
+                if (optopt == 'R') return usage_error("-R needs a folder");
                 if (optopt == format_option) return usage_error("--format needs one of " + zp::output_format_names());
                 if (optopt == keywords_option) return usage_error("--keywords needs a file name");
                 if (optopt == severity_option) return severity_error("");
@@ -317,9 +361,9 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 return usage_error("unknown or ambiguous option '" + given + "'");
         }
     }
-    if (optind >= argc) return usage_error("no FILE given");
-    if (argc - optind > 1) return usage_error("only one FILE can be analysed");
-    options.input = argv[optind];
+    if (optind >= argc && options.folders.empty()) return usage_error("no FILE given");
+    if (optind < argc) options.input = argv[optind];
+    for (int k = optind + 1; k < argc; ++k) options.more_inputs.emplace_back(argv[k]);
 #ifdef _WIN32
     if (format_name == "html")
         return usage_error("--format html is not built for Windows; --format dot gives the call graph");
@@ -327,7 +371,18 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     options.format = zp::find_output_format(format_name);
     if (options.format == nullptr)
         return usage_error("unknown format '" + format_name + "' (one of " + zp::output_format_names() + ")");
-    if (options.input.empty()) return usage_error("FILE is an empty name");
+    if ((!options.more_inputs.empty() || !options.folders.empty()) && !options.format->takes_several_files)
+        return usage_error("only one FILE can be analysed with --format " + format_name + "; several FILEs and -R go with --format " +
+                           zp::output_format_names(&zp::output_format::takes_several_files));
+    if (options.severity_given && !options.format->lists_diagnostics)
+        return usage_error("--format " + format_name + " lists no diagnostics; --severity goes with --format " +
+                           zp::output_format_names(&zp::output_format::lists_diagnostics));
+    if (!options.more_inputs.empty() || !options.folders.empty()) {
+        for (const std::string& input : options.more_inputs)
+            if (input.empty() || input == "-") return usage_error("several FILEs need names, not '" + input + "'");
+        if (options.input == "-") return usage_error("several FILEs need names, not '-'");
+    }
+    if (options.input.empty() && options.folders.empty()) return usage_error("FILE is an empty name");
     if (options.have_output && options.output.empty()) return usage_error("OUT is an empty name");
     if (options.have_output && options.output != "-" &&
         zp::same_existing_file(file_name_text(options.output),
@@ -336,16 +391,19 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (options.format->is_site && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
     if (options.force && !options.format->is_site) return usage_error("--force goes with --format html");
-    if (!options.include_roots.empty() && !options.follow_includes)
+    if (!options.include_roots.empty() && !options.follow_includes && options.more_inputs.empty() && options.folders.empty())
         return usage_error("--include-root goes with --follow-includes");
     return std::nullopt;
 }
 
-// Writes the format to the file of -o, which replaces the old file only once
-// every byte is written, or to standard output. The exit status.
-int write_output(const command_options& options, const zp::analysed_program& program) {
+using output_writer = std::function<zp::format_outcome(zp::text_view output_name, const zp::byte_sink& out)>;
+
+// Writes the output to the file of -o, which replaces the old file only once
+// every byte is written, or to standard output (also for -o -, with the same
+// bytes). The exit status; `incomplete` when the input could not be read whole.
+int write_output(const command_options& options, const output_writer& write, bool incomplete) {
     const bool to_file = options.have_output && options.output != "-";
-    const zp::text output_name = options.have_output ? file_name_text(options.output) : zp::text();
+    const zp::text output_name = to_file ? file_name_text(options.output) : zp::text();
     struct replacement {
         zp::file_replacement file;
         ~replacement() { zp::abandon_replacement(file); }  // nothing once committed
@@ -353,7 +411,7 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     zp::text failure = to_file ? zp::begin_replacement(out.file, output_name) : zp::text();
     zp::format_outcome outcome;
     if (failure.empty()) {
-        outcome = options.format->write(program, output_name, [&](std::string_view piece) {
+        outcome = write(output_name, [&](std::string_view piece) {
             if (failure.empty())
                 failure = to_file ? zp::write_replacement(out.file, piece) : zp::write_standard_output(piece);
         });
@@ -362,8 +420,33 @@ int write_output(const command_options& options, const zp::analysed_program& pro
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
     for (const zp::text& message : outcome.missing) warn(message);
-    if (!outcome.missing.empty() || (program.includes && !program.includes->problems.empty())) return 3;
+    if (!outcome.missing.empty() || incomplete) return 3;
     return outcome.findings ? 4 : 0;
+}
+
+int write_output(const command_options& options, const zp::analysed_program& program) {
+    return write_output(options, [&](zp::text_view output_name, const zp::byte_sink& out) {
+        return options.format->write(program, output_name, out);
+    }, program.includes && !program.includes->problems.empty());
+}
+
+// One tags file of several programs and folder trees.
+int write_project_tags(const command_options& options) {
+    zp::project_sources sources;
+    for (const std::string& input : options.more_inputs) sources.files.push_back(file_name_text(input));
+    if (!options.input.empty()) sources.files.insert(sources.files.begin(), file_name_text(options.input));
+    for (const std::string& folder : options.folders) sources.folders.push_back(file_name_text(folder));
+    for (const std::string& folder : options.include_roots) sources.include_roots.push_back(file_name_text(folder));
+    sources.keywords = options.keywords;
+    sources.threads = options.threads;
+    const bool to_file = options.have_output && options.output != "-";
+    zp::project_tags_result gathered =
+        zp::gather_project_tags(sources, to_file ? file_name_text(options.output) : zp::text(), warn);
+    if (!gathered.failure.empty()) return fail(gathered.failure);
+    if (!gathered.output_read.empty()) return output_is_source(options);
+    return write_output(options, [&](zp::text_view, const zp::byte_sink& out) {
+        return zp::write_project_tags(std::move(gathered.tags), out);
+    }, gathered.incomplete);
 }
 
 #ifndef _WIN32
@@ -404,7 +487,7 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
                                                  [&](std::string_view name, std::string_view bytes) {
                                                      return zp::write_site_page(folder, name, bytes);
                                                  });
-    for (const std::string& note : site.notes) std::fprintf(stderr, "zarnetplus-cli: %s\n", note.c_str());
+    for (const std::string& note : site.notes) warn(zp::text_from_name_bytes(note));
     failure = site.failure.empty() ? zp::close_site_folder(folder) : site.failure;
     if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
     return status;
@@ -425,6 +508,7 @@ int run(int argc, char** argv) {
     zp::remove_temporaries_on_stop_signals();
     if (options.have_output && options.output != "-" && !options.format->is_site)
         remove_leftover_temporaries_of(file_name_text(options.output));
+    if (!options.more_inputs.empty() || !options.folders.empty()) return write_project_tags(options);
 
     const zp::text input_name = options.input == "-" ? zp::text(u"-") : file_name_text(options.input);
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
@@ -441,11 +525,18 @@ int run(int argc, char** argv) {
         loaded = options.input == "-" ? zp::read_standard_input() : zp::read_source_file(input_name);
     }
     if (!loaded.failure.empty()) return fail(zp::source_read_failure_message(shown_name, loaded.failure));
-    if (loaded.looks_binary) warn(zp::not_program_text_message(shown_name));
+    if (loaded.looks_binary) {
+        warn(zp::not_program_text_message(shown_name));
+        // Not a program: its words would be a flood of false diagnostics.
+        if (options.format->write == zp::write_check_format) options.severities.fill(zp::diagnostic_severity::off);
+    }
     const zp::program_keywords keywords = zp::keywords_for_program(options.input == "-" ? zp::text() : input_name,
                                                                    options.keywords, zp::build_keyword_list());
+    for (const zp::text& skipped : keywords.skipped) warn(skipped);
     for (const zp::text& warning : keywords.warnings) warn(warning);
     if (!keywords.failure.empty()) return fail(keywords.failure);
+    if (output_is_keyword_file(options, keywords))
+        return usage_error("OUT '" + options.output + "' is a keyword file of the analysis; it would be overwritten");
 #ifndef _WIN32
     if (options.format->is_site) return write_site(options, input_name, std::move(loaded.source), keywords.keywords);
 #endif
@@ -455,8 +546,11 @@ int run(int argc, char** argv) {
         includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name));
         loaded.source = zp::text();  // the whole program holds its lines
         if (output_is_included(options, *includes)) return output_is_source(options);
+        // The check format lists each problem as its diagnostic.
+        const bool listed = options.format->write == zp::write_check_format &&
+                            options.severities[std::size_t(zp::diagnostic_code::missing_include)] != zp::diagnostic_severity::off;
         for (const zp::include_problem& problem : includes->problems)
-            warn(zp::include_problem_message(*includes, problem));
+            if (!listed) warn(zp::include_problem_message(*includes, problem));
     }
     zp::text source = includes ? std::exchange(includes->source, zp::text()) : std::move(loaded.source);
 
@@ -485,7 +579,8 @@ int run(int argc, char** argv) {
                                        keep_source ? zp::text_view(source) : zp::text_view(),
                                        options.threads,
                                        keywords.files,
-                                       options.severities};
+                                       options.severities,
+                                       options.input == "-" ? zp::current_folder() : zp::folder_of_program(input_name)};
     return write_output(options, program);
 }
 

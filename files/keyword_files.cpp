@@ -105,14 +105,28 @@ text folder_of_program(text_view path) {
     return absolute;
 }
 
-text discover_keyword_file(text_view folder, text_view home) {
+found_keyword_file discover_keyword_file(text_view folder, text_view home) {
     const std::vector<text> home_chain = home.empty() ? std::vector<text>() : folders_upward(home);
     for (const text& candidate : folders_upward(folder)) {
-        if (path_exists(candidate + keyword_file_name)) return candidate + keyword_file_name;
+#ifdef _WIN32
+        if (candidate.size() == root_length(candidate)) break;  // every user may create files there
+#endif
+        const text file = candidate + keyword_file_name;
+        const bool present = path_exists(file);
+        if (change_access_of(candidate).others_may_write) {
+            if (present) return {text(), untrusted_keyword_file_message(file, keyword_folder_shared_reason)};
+            break;
+        }
+        if (present) {
+            const change_access access = change_access_of(file);
+            if (access.exists && !access.owned_by_user_or_root)
+                return {text(), untrusted_keyword_file_message(file, keyword_file_foreign_reason)};
+            return {file, text()};
+        }
         if (path_exists(candidate + u".git")) break;
         if (!home_chain.empty() && same_folder(candidate, home_chain.front())) break;
     }
-    return text();
+    return {};
 }
 
 void add_keyword_file_text(program_keywords& into, text_view name, text_view content) {
@@ -140,14 +154,16 @@ text read_keyword_file(text_view name, text& content) {
 
 program_keywords keywords_for_program(text_view program_path, const keyword_choice& choice,
                                       const keyword_list& built_in) {
-    program_keywords out{built_in, {}, {}, {}};
+    program_keywords out{built_in, {}, {}, {}, {}};
     if (choice.discover) {
         const text folder = program_path.empty() ? current_folder() : folder_of_program(program_path);
-        const text found = folder.empty() ? text() : discover_keyword_file(folder, home_folder());
+        const found_keyword_file found =
+            folder.empty() ? found_keyword_file() : discover_keyword_file(folder, home_folder());
         text content;
-        const text failure = found.empty() ? text() : read_keyword_file(found, content);
-        if (!failure.empty()) out.warnings.push_back(keyword_file_skipped_message(found, failure));
-        else if (!found.empty()) add_keyword_file_text(out, found, content);
+        const text failure = found.path.empty() ? text() : read_keyword_file(found.path, content);
+        if (!found.skipped.empty()) out.skipped.push_back(found.skipped);
+        else if (!failure.empty()) out.skipped.push_back(keyword_file_skipped_message(found.path, failure));
+        else if (!found.path.empty()) add_keyword_file_text(out, found.path, content);
     }
     for (const text& name : choice.named) {
         text content;

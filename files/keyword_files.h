@@ -28,8 +28,21 @@ keyword_file_words keyword_file_words_of(text_view content);
 // The nearest keyword file for a program in `folder` (an absolute path; a
 // trailing separator is optional): the folder's own, else its parent's, and
 // so on. The search ends after a folder that holds ".git", at `home` (the
-// home folder; empty: none) and at the root. The empty text when none is found.
-text discover_keyword_file(text_view folder, text_view home);
+// home folder; empty: none) and at the root (on Windows before a drive's or
+// a share's root, where every user may create files). As version control
+// does with foreign folders, it takes nothing that another user may have put
+// there: it reads no file in, and goes no higher than, a folder that users
+// other than its owner may write to (its group or everyone), whoever owns
+// it; and a file that belongs to neither the user nor root is left out.
+struct found_keyword_file {
+    text path;     // the file to use; empty when none is found
+    text skipped;  // the message about a file found and left out; empty when none
+};
+found_keyword_file discover_keyword_file(text_view folder, text_view home);
+
+// Why a keyword file found is left out.
+inline constexpr char16_t keyword_folder_shared_reason[] = u"its folder may be written by users other than its owner";
+inline constexpr char16_t keyword_file_foreign_reason[] = u"it belongs to another user";
 
 // The folder that holds `path` (relative paths taken against the current
 // folder), ending in the separator.
@@ -45,7 +58,8 @@ struct keyword_choice {
 struct program_keywords {
     keyword_list keywords;         // the built-in list with every file's words
     std::vector<text> files;       // the files whose words were taken: the discovered one, then the named ones
-    std::vector<text> warnings;    // a discovered file that cannot be read, lone "*"s: the analysis goes on
+    std::vector<text> warnings;    // lone "*"s: the analysis goes on
+    std::vector<text> skipped;     // a discovered file left out (unreadable, or others may have put it there)
     text failure;                  // a named file that cannot be read: no analysis
 };
 

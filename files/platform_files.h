@@ -143,6 +143,16 @@ bool file_exists(text_view path);
 // True when anything of that path exists: a file, a folder, a link (even a broken one).
 bool path_exists(text_view path);
 
+// Who may change a folder or a file (links followed), for deciding whether
+// to trust what it holds. On Windows, whose rights are access lists rather
+// than modes, an existing path counts as the user's own and no one else's.
+struct change_access {
+    bool exists = false;
+    bool others_may_write = false;       // its group or every user may write to it
+    bool owned_by_user_or_root = false;  // its owner is the user running the program or root
+};
+change_access change_access_of(text_view path);
+
 // The user's home folder ending in the separator ($HOME, %USERPROFILE%); empty when unknown.
 text home_folder();
 

@@ -1,58 +1,33 @@
 // The check format: the program's diagnostics, one line each, as compilers
 // print them, so that a CI job or an editor's error list reads them.
 
-#include "analysis/source_lines.h"
 #include "files/native_name.h"
+#include "formats/located_diagnostics.h"
 #include "formats/output_formats.h"
 #include "formats/visible_text.h"
 #include "text/utf8_code.h"
+#include "text/visible_controls.h"
 
 namespace zp {
 
-namespace {
-
-// The characters of `units`, a pair of surrogates counted once.
-std::size_t character_count(text_view units) {
-    std::size_t count = 0;
-    for_each_code_point(units, [&](const code_point_step&) { ++count; });
-    return count;
-}
-
-// The program's diagnostics, `lines` its source lines.
-std::vector<diagnostic> diagnostics_of_lines(const analysed_program& program, std::span<const text_view> lines) {
-    return program_diagnostics(program.model, build_packed_symbols(program.model, lines, program.threads), lines, program.includes,
-                               program.severities, program.threads);
-}
-
-}  // namespace
-
-std::vector<diagnostic> diagnostics_of(const analysed_program& program) {
-    text storage;
-    return diagnostics_of_lines(program, source_lines(program.source, storage));
-}
-
 format_outcome write_check_format(const analysed_program& program, text_view, const byte_sink& out) {
-    text storage;
-    const std::vector<text_view> lines = source_lines(program.source, storage);
-    const std::vector<diagnostic> diagnostics = diagnostics_of_lines(program, lines);
     std::vector<std::string> file_names;
-    for (const text& file : program.files) file_names.push_back(name_bytes(file));
+    // A line feed or an escape sequence in a file name or an #INCLUDE text must not forge a line.
+    for (const text& file : program.files) file_names.push_back(name_bytes(with_visible_controls(file)));
     bool failing = false;
     std::string bytes;
-    for (const diagnostic& d : diagnostics) {
-        const line_origin place = place_of_line(program, d.at.line);
-        const text_view line = d.at.line >= 1 && d.at.line <= static_cast<int>(lines.size()) ? lines[d.at.line - 1] : text_view();
-        const std::size_t column = character_count(line.substr(0, std::min(line.size(), std::size_t(d.at.column - 1)))) + 1;
+    for (const located_diagnostic& located : located_diagnostics_of(program)) {
+        const diagnostic& d = located.found;
         const diagnostic_severity shown = d.severity == diagnostic_severity::hint ? diagnostic_severity::note : d.severity;
-        bytes += file_names[std::size_t(place.file)];
+        bytes += file_names[std::size_t(located.at.origin.file)];
         bytes += ':';
-        append_number(bytes, place.line);
+        append_number(bytes, located.at.origin.line);
         bytes += ':';
-        append_number(bytes, static_cast<long long>(column));
+        append_number(bytes, located.at.column);
         bytes += ": ";
         bytes += severity_name(shown);
         bytes += ": ";
-        bytes += utf8_bytes(d.message);
+        bytes += utf8_bytes(with_visible_controls(d.message));
         bytes += " [";
         bytes += diagnostic_code_name(d.code);
         bytes += "]\n";

@@ -1,4 +1,4 @@
-// The output formats: the report, JSON, tags and the check list. Each one is a function that
+// The output formats: the report, JSON, tags, the check list and SARIF. Each one is a function that
 // writes the cross-reference of an analysed program, from its model, as
 // bytes. They take the model and present it, and know nothing of the command
 // that picks one (cli/format_table.h) or of windows; files are named through
@@ -32,6 +32,9 @@ struct analysed_program {
     std::vector<text> keyword_files = {};
     // The severity of each diagnostic code, for the formats that list diagnostics.
     diagnostic_severities severities = default_severities();
+    // The main file's folder as an absolute path, for a format that names
+    // the files from there (SARIF); the current folder for standard input.
+    text main_folder = {};
 };
 
 // Where line `line` of the model stands: file index and the line in that file.
@@ -59,12 +62,31 @@ std::vector<diagnostic> diagnostics_of(const analysed_program& program);
 format_outcome write_report_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // The JSON document (docs/json-format.md).
 format_outcome write_json_format(const analysed_program& program, text_view output_path, const byte_sink& out);
-// A tags file in the extended ctags format, sorted. A tag in a file whose
-// name a tags line cannot hold (a tab, a line break) is left out and said.
+// A tags file in the extended ctags format, sorted with letter case folded
+// (as readtags -i and vim's tagcase=ignore search it); a name that ends in a
+// type suffix also has a tag without it, whose field "suffix:" tells the
+// suffix. A tag in a file whose name a tags line cannot hold (a tab, a line
+// break) is left out and said.
 format_outcome write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// The tags of several programs gathered for one tags file, then written as
+// write_tags_format writes one program's.
+struct project_tags {
+    std::vector<std::string> lines;  // unsorted
+    left_out missing;
+};
+// Adds the tags of the program's files that `taken` marks (by index into
+// `program.files`; every file when `taken` is empty), so that a file that
+// several programs include gives its tags once.
+void add_program_tags(project_tags& into, const analysed_program& program, text_view output_path,
+                      const std::vector<bool>& taken);
+format_outcome write_project_tags(project_tags tags, const byte_sink& out);
 // One line per diagnostic, in source order, as compilers print them:
 // "FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]", line and column counted from
 // 1, the column in characters; nothing for a clean program.
 format_outcome write_check_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// The same diagnostics as a SARIF 2.1.0 log for code-scanning services: one
+// run, a rule for each code, file names relative to the main file's folder
+// (the base SRCROOT, given as a file URI).
+format_outcome write_sarif_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 
 }  // namespace zp

@@ -1,6 +1,8 @@
 // The tags format: one tag for every procedure and font, label, global
 // variable and declared local, each taken from its report row (fonts from the
-// census, as they have none), sorted in byte order with the !_TAG_ lines.
+// census, as they have none), and one more without the type suffix for a name
+// that ends in one; sorted with the !_TAG_ lines, letter case folded as
+// readtags and vim fold it. One tags file may gather several programs.
 
 #include <algorithm>
 #include <filesystem>
@@ -67,9 +69,23 @@ int label_line(const xref_model& model, const xref_row& row, const std::vector<t
     return lines.empty() ? 0 : lines.front();
 }
 
+// Lines in the order of a tags file sorted with folded case: ASCII letters
+// folded to upper case, byte order beyond (so "_" sorts after the letters),
+// and lines equal so folded in byte order.
+bool folded_before(std::string_view a, std::string_view b) {
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t k = 0; k < common; ++k)
+        if (fold(a[k]) != fold(b[k])) return static_cast<unsigned char>(fold(a[k])) < static_cast<unsigned char>(fold(b[k]));
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
 class tag_list {
 public:
-    tag_list(const analysed_program& program, text_view output_path) : program_(program) {
+    // The tags of the files `taken` marks (all when it is empty).
+    tag_list(const analysed_program& program, text_view output_path, const std::vector<bool>& taken)
+        : program_(program), taken_(taken) {
         for (const text& file : program.files) paths_.push_back(tags_path(file, output_path));
         left_out_.resize(paths_.size());
     }
@@ -90,31 +106,30 @@ public:
     void add(text_view name, int line, tag_kind kind, const tag_kind* scope_of = nullptr, text_view scope = {}) {
         if (!fits_a_tag(name) || line < 1) return;
         const line_origin place = place_of_line(program_, line);
-        if (!fits_a_tag(std::string_view(paths_[std::size_t(place.file)]))) {
-            ++left_out_[std::size_t(place.file)];
+        const std::size_t file = std::size_t(place.file);
+        if (!taken_.empty() && !taken_[file]) return;
+        if (!fits_a_tag(std::string_view(paths_[file]))) {
+            ++left_out_[file];
             return;
         }
-        std::string tag = utf8_bytes(name);
-        tag += '\t';
-        tag += paths_[std::size_t(place.file)];
         const std::string number = std::to_string(place.line);
-        tag += '\t' + number + ";\"\tkind:" + kind.letter + "\tline:" + number;
-        if (scope_of != nullptr && fits_a_tag(scope)) tag += '\t' + std::string(scope_of->name) + ':' + utf8_bytes(scope);
-        if (kind.letter == local_kind.letter) tag += "\tfile:";
-        tags_.push_back(std::move(tag));
+        std::string place_and_fields = '\t' + paths_[file] + '\t' + number + ";\"\tkind:" + kind.letter + "\tline:" + number;
+        if (scope_of != nullptr && fits_a_tag(scope))
+            place_and_fields += '\t' + std::string(scope_of->name) + ':' + utf8_bytes(scope);
+        if (kind.letter == local_kind.letter) place_and_fields += "\tfile:";
+        tags_.push_back(utf8_bytes(name) + place_and_fields);
+        // Editors take "%", "$", "&" and "!" for no part of a word, so the
+        // name is also found without its type suffix.
+        if (name.size() > 1 && is_type_suffix(name.back()))
+            tags_.push_back(utf8_bytes(name.substr(0, name.size() - 1)) + place_and_fields + "\tsuffix:" +
+                            utf8_bytes(name.substr(name.size() - 1)));
     }
 
-    // The tags and the header lines in byte order: a name may begin with "!"
-    // and sort among the header lines.
-    std::vector<std::string> sorted(std::vector<std::string> header) && {
-        tags_.insert(tags_.end(), std::make_move_iterator(header.begin()), std::make_move_iterator(header.end()));
-        std::sort(tags_.begin(), tags_.end());
-        tags_.erase(std::unique(tags_.begin(), tags_.end()), tags_.end());
-        return std::move(tags_);
-    }
+    std::vector<std::string> take_tags() && { return std::move(tags_); }
 
 private:
     const analysed_program& program_;
+    const std::vector<bool>& taken_;
     std::vector<std::string> paths_;
     std::vector<std::string> tags_;
     std::vector<std::size_t> left_out_;  // per file, the tags its name kept out
@@ -123,7 +138,7 @@ private:
 std::vector<std::string> header_lines() {
     std::vector<std::string> lines = {
         "!_TAG_FILE_FORMAT\t2\t/extended format; --format=1 will not append ;\" to lines/",
-        "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/",
+        "!_TAG_FILE_SORTED\t2\t/0=unsorted, 1=sorted, 2=foldcase/",
         "!_TAG_FILE_ENCODING\tutf-8\t//",
         "!_TAG_PROGRAM_NAME\tzarnetplus-cli\t//",
         "!_TAG_PROGRAM_VERSION\t" ZP_VERSION "\t//",
@@ -139,7 +154,8 @@ std::vector<std::string> header_lines() {
 
 }  // namespace
 
-format_outcome write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
+void add_program_tags(project_tags& into, const analysed_program& program, text_view output_path,
+                      const std::vector<bool>& taken) {
     const xref_model& model = program.model;
     std::unordered_map<int, procedure_kind> kind_at_header;
     for (const procedure_entry& procedure : model.procedures)
@@ -147,7 +163,7 @@ format_outcome write_tags_format(const analysed_program& program, text_view outp
     text storage;
     const std::vector<text_view> lines_of_source = source_lines(program.source, storage);
 
-    tag_list tags(program, output_path);
+    tag_list tags(program, output_path, taken);
     for (const procedure_entry& procedure : model.procedures)
         if (procedure.kind == procedure_kind::definefont)
             tags.add(procedure_name(model, procedure), procedure.header_line, kind_of(procedure_kind::definefont));
@@ -173,9 +189,21 @@ format_outcome write_tags_format(const analysed_program& program, text_view outp
             tags.add(name, lines.front(), local_kind, &procedure, scope);
         }
     }
+    left_out messages = tags.left_out_messages();
+    into.missing.insert(into.missing.end(), messages.begin(), messages.end());
+    std::vector<std::string> lines = std::move(tags).take_tags();
+    into.lines.insert(into.lines.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+}
 
+format_outcome write_project_tags(project_tags tags, const byte_sink& out) {
+    // A name may begin with "!" and sort among the header lines.
+    std::vector<std::string> lines = header_lines();
+    lines.insert(lines.end(), std::make_move_iterator(tags.lines.begin()), std::make_move_iterator(tags.lines.end()));
+    tags.lines = {};
+    std::sort(lines.begin(), lines.end(), folded_before);
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     std::string bytes;
-    for (const std::string& line : std::move(tags).sorted(header_lines())) {
+    for (const std::string& line : lines) {
         bytes += line;
         bytes += '\n';
         if (bytes.size() >= (1 << 16)) {
@@ -184,7 +212,13 @@ format_outcome write_tags_format(const analysed_program& program, text_view outp
         }
     }
     out(bytes);
-    return {tags.left_out_messages()};
+    return {std::move(tags.missing)};
+}
+
+format_outcome write_tags_format(const analysed_program& program, text_view output_path, const byte_sink& out) {
+    project_tags tags;
+    add_program_tags(tags, program, output_path, {});
+    return write_project_tags(std::move(tags), out);
 }
 
 }  // namespace zp

@@ -5,21 +5,17 @@
 #include <charconv>
 
 #include "text/utf8_code.h"
+#include "text/visible_controls.h"
 
 namespace zp {
 
 namespace {
 
-// The character a page shows for c: C0 controls but the tab and the DEL
-// become their control pictures, C1 controls and noncharacters the
-// replacement character.
+// The character a page shows for c: a control character's stand-in, the
+// replacement character for a noncharacter.
 char32_t visible(char32_t c) {
-    if (c == u'\t') return c;
-    if (c < 0x20) return 0x2400 + c;
-    if (c == 0x7F) return 0x2421;
-    if (c >= 0x80 && c < 0xA0) return 0xFFFD;
     if ((c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) return 0xFFFD;
-    return c;
+    return visible_control(c);
 }
 
 template <bool escape>

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const text content = zp::fuzz::units_of(zp::fuzz::bytes_of(data, size));
     static const zp::keyword_list built_in = zp::build_keyword_list();
 
-    zp::program_keywords into{built_in, {}, {}, {}};
+    zp::program_keywords into{built_in, {}, {}, {}, {}};
     zp::add_keyword_file_text(into, u"fuzzed", content);
     const zp::keyword_file_words found = zp::keyword_file_words_of(content);
     require(into.warnings.size() == found.lone_star_lines.size(), "one warning for each lone star");

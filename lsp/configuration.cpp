@@ -57,6 +57,14 @@ server_settings settings_from(const json& section, const server_settings& curren
             problems.push_back("zarnetplus.maxWorkspaceBytes is a whole number of 0 or more; the setting is left as it was");
         }
     }
+    if (const auto given = section.find("workspaceWaitMs"); given != section.end() && !given->is_null()) {
+        if (given->is_number_integer() && given->get<long long>() >= 0 && given->get<long long>() <= 600000)
+            out.workspace_wait_ms = given->get<long long>();
+        else {
+            problems.push_back("zarnetplus.workspaceWaitMs is a number of milliseconds from 0 to 600000; the setting is left as it was");
+            out.workspace_wait_ms = current.workspace_wait_ms;
+        }
+    }
     return out;
 }
 

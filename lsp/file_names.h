@@ -9,10 +9,6 @@
 
 namespace zp::lsp {
 
-// The path of `file` relative to the folder of `main`, both with "/"
-// separators: "lib/x.inc", "../shared/x.inc".
-text relative_file_name(text_view main, text_view file);
-
 // The name of line `line` (1-based) of the expanded program.
 std::string line_name(const program_snapshot& program, int line);
 

@@ -1,14 +1,17 @@
 // Requests about the symbol under a position: definition, references,
 // hover, rename and the call hierarchy.
 
+#include <functional>
 #include <map>
 #include <set>
 
 #include "analysis/diagnostics.h"
+#include "files/relative_names.h"
 #include "lsp/features.h"
 #include "lsp/file_names.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
+#include "lsp/uri.h"
 
 namespace zp::lsp {
 
@@ -111,27 +114,71 @@ json references(server& state, const json& params) {
     return out;
 }
 
+namespace {
+
+// The report's rows of a symbol as a Markdown table, each line named by `name_line`.
+std::string rows_table(const program_snapshot& program, const symbol& s, const std::function<std::string(int)>& name_line) {
+    std::string markdown = "| Scope | Name | Type | Lines |\n|---|---|---|---|\n";
+    for (std::uint32_t r : s.rows) {
+        const xref_row& row = program.model.rows[r];
+        std::string lines;
+        for (int line : row_lines(program.model, row)) lines += (lines.empty() ? "" : " ") + name_line(line);
+        markdown += "| " + utf8_from_utf16(scope_text(program.model, row)) + " | " + utf8_from_utf16(row_name(program.model, row)) +
+                    " | " + utf8_from_utf16(shown_marker_text(row.marker)) + " | " + lines + " |\n";
+    }
+    return markdown;
+}
+
+// The workspace folder that holds `path`, ending in "/"; empty when none does.
+text workspace_folder_of(const server& state, text_view path) {
+    for (const text& root : state.workspace_roots) {
+        text folder = root;
+        if (folder.empty() || folder.back() != u'/') folder += u'/';
+        if (path.substr(0, folder.size()) == folder) return folder;
+    }
+    return text();
+}
+
+}  // namespace
+
 json hover(server& state, const json& params) {
-    const request_place place = place_of(state, params);
+    // An include that several programs read shows the rows of each of them.
+    const std::vector<request_place> places = places_in_programs(state, params);
+    const request_place& place = places.front();
     const std::optional<symbol_occurrence> found = symbol_under(place);
     if (!found) return nullptr;
     const program_snapshot& program = *place.program;
     const symbol& s = program.symbols.symbols[found->symbol];
     std::string markdown = "**" + name_of(program, s) + "** — " + kind_words(program, s) + "\n\n";
-    markdown += s.declaration.line ? "Declared on line " + line_name(program, s.declaration.line) + ".\n\n" : "Never declared.\n\n";
-    markdown += "| Scope | Name | Type | Lines |\n|---|---|---|---|\n";
-    for (std::uint32_t r : s.rows) {
-        const xref_row& row = program.model.rows[r];
-        std::string lines;
-        for (int line : row_lines(program.model, row)) lines += (lines.empty() ? "" : " ") + line_name(program, line);
-        markdown += "| " + utf8_from_utf16(scope_text(program.model, row)) + " | " + utf8_from_utf16(row_name(program.model, row)) +
-                    " | " + utf8_from_utf16(shown_marker_text(row.marker)) + " | " + lines + " |\n";
+    if (places.size() == 1) {
+        markdown += s.declaration.line ? "Declared on line " + line_name(program, s.declaration.line) + ".\n\n" : "Never declared.\n\n";
+        markdown += rows_table(program, s, [&](int line) { return line_name(program, line); });
+    } else {
+        // Lines are named from the workspace folder, where the programs are told apart.
+        for (const request_place& in : places) {
+            const std::optional<symbol_occurrence> there = symbol_under(in);
+            if (!there) continue;
+            const program_snapshot& p = *in.program;
+            const symbol& t = p.symbols.symbols[there->symbol];
+            const text folder = workspace_folder_of(state, p.program.files[0]);
+            const auto name_line = [&](int line) {
+                const line_origin origin = origin_of_line(p.program, line);
+                const text& file = p.program.files[static_cast<std::size_t>(origin.file)];
+                return utf8_from_utf16(folder.empty() ? relative_file_name(file, p.program.files[0]) : relative_file_name(file, folder)) +
+                       ":" + std::to_string(origin.line);
+            };
+            markdown += "In **" + utf8_from_utf16(folder.empty() ? relative_file_name(p.program.files[0], p.program.files[0])
+                                                                  : relative_file_name(p.program.files[0], folder)) + "**: ";
+            markdown += t.declaration.line ? "declared on line " + name_line(t.declaration.line) + ".\n\n" : "never declared.\n\n";
+            markdown += rows_table(p, t, name_line) + "\n";
+        }
     }
     return {{"contents", {{"kind", "markdown"}, {"value", markdown}}},
             {"range", json_of(range_of(program, found->at, state.encoding).range)}};
 }
 
 json prepare_rename(server& state, const json& params) {
+    await_workspace(state);
     const request_place place = place_of(state, params, false);
     const std::optional<symbol_occurrence> found = symbol_under(place);
     if (!found) return nullptr;
@@ -141,24 +188,69 @@ json prepare_rename(server& state, const json& params) {
 
 namespace {
 
-// Fails when `new_name` would clash in the program with another name that `s` sees or is seen by.
-void check_new_name(const program_snapshot& program, const symbol& s, const text& new_name) {
+// The name of a program for messages: its file's name.
+std::string program_name(const program_snapshot& program) {
+    const text path = path_of_uri(program.root_uri);
+    if (path.empty()) return program.root_uri;
+    return utf8_from_utf16(path.substr(path.rfind(u'/') + 1));
+}
+
+// Fails when `new_name` would clash in the program with another name that
+// `s` sees or is seen by; `in_several` names the program and the line of
+// the other name, for a rename over several programs.
+void check_new_name(const program_snapshot& program, const symbol& s, const text& new_name, bool in_several) {
     const auto renamed = static_cast<std::uint32_t>(&s - program.symbols.symbols.data());
-    if (const std::optional<rename_conflict> conflict =
-            find_rename_conflict(program.model, program.symbols, renamed, new_name, program.keywords))
-        throw request_error(error_code::request_failed,
-                            utf8_from_utf16(new_name) + (conflict->invalid_name ? " is not a valid name"
-                                                                                : " is already the name of a " +
-                                                                                      kind_words(program, program.symbols.symbols[conflict->other])));
+    const std::optional<rename_conflict> conflict =
+        find_rename_conflict(program.model, program.symbols, renamed, new_name, program.keywords);
+    if (!conflict) return;
+    if (conflict->invalid_name) throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is not a valid name");
+    const symbol& other = program.symbols.symbols[conflict->other];
+    std::string where;
+    if (in_several) {
+        const word_position at = defining_word(other);
+        where = " in " + program_name(program);
+        if (at.line && origin_of_line(program.program, at.line).file == 0)
+            where += ", line " + std::to_string(origin_of_line(program.program, at.line).line);
+        else if (at.line)
+            where += ", at " + line_name(program, at.line);
+    }
+    throw request_error(error_code::request_failed,
+                        utf8_from_utf16(new_name) + " is already the name of a " + kind_words(program, other) + where);
+}
+
+// The renamed word in every program that reads one of the symbol's files:
+// starting from the programs of the asked file, each file that holds the
+// symbol's declaration or a use brings in the programs that include it, at
+// the same word, until no new program comes. A name of a shared include is
+// so renamed in every program that uses it, and each of them is checked.
+std::vector<request_place> rename_places(server& state, const json& params) {
+    std::vector<request_place> places = places_in_programs(state, params, false);
+    std::set<std::string> programs;
+    for (const request_place& place : places) programs.insert(place.program->root_uri);
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const std::optional<symbol_occurrence> found = symbol_under(places[k]);
+        if (!found) continue;
+        const program_snapshot& program = *places[k].program;
+        std::set<int> files;
+        for (const word_position& p : program.symbols.symbols[found->symbol].occurrences) {
+            const file_range r = range_of(program, p, state.encoding);
+            if (!files.insert(r.file).second) continue;
+            const std::string& uri = program.file_uris[r.file];
+            for (const std::string& root : programs_including(state, uri))
+                if (programs.insert(root).second)
+                    places.push_back(place_in(snapshot_of_root(state, root), uri, r.range.start, state.encoding));
+        }
+    }
+    return places;
 }
 
 }  // namespace
 
 json rename(server& state, const json& params) {
-    const std::vector<request_place> places = places_in_programs(state, params, false);
+    const std::vector<request_place> places = rename_places(state, params);
     symbol_or_fail(places.front(), symbol_under(places.front()));
     const text new_name = text_of(params.at("newName"));
-    // Every program that includes the file is renamed alike.
+    const bool in_several = places.size() > 1;
     std::map<std::string, json> edits;
     std::set<std::string> seen;
     for (const request_place& place : places) {
@@ -166,7 +258,7 @@ json rename(server& state, const json& params) {
         if (!found) continue;
         const program_snapshot& program = *place.program;
         const symbol& s = program.symbols.symbols[found->symbol];
-        check_new_name(program, s, new_name);
+        check_new_name(program, s, new_name, in_several);
         for (const word_position& p : s.occurrences) {
             const file_range r = range_of(program, p, state.encoding);
             json edit = {{"range", json_of(r.range)}, {"newText", utf8_from_utf16(new_name)}};
@@ -179,6 +271,7 @@ json rename(server& state, const json& params) {
 }
 
 json prepare_call_hierarchy(server& state, const json& params) {
+    await_workspace(state);
     const request_place place = place_of(state, params, false);
     const std::optional<symbol_occurrence> found = symbol_under(place);
     if (!found) return nullptr;
@@ -211,6 +304,7 @@ void add_incoming_calls(const program_snapshot& program, int procedure, position
 }  // namespace
 
 json incoming_calls(server& state, const json& params) {
+    await_workspace(state);
     const auto [program, procedure] = item_procedure(state, params);
     json out = json::array();
     std::set<std::string> seen;

@@ -14,6 +14,19 @@
 
 namespace zp::lsp {
 
+namespace {
+
+// The files whose renames the server takes part in: programs and includes,
+// and folders, which may hold them.
+json will_rename_registration() {
+    const json program_files = {{"scheme", "file"},
+                                {"pattern", {{"glob", "**/*.{bas,inc}"}, {"matches", "file"}, {"options", {{"ignoreCase", true}}}}}};
+    const json folders = {{"scheme", "file"}, {"pattern", {{"glob", "**"}, {"matches", "folder"}}}};
+    return {{"filters", json::array({program_files, folders})}};
+}
+
+}  // namespace
+
 json initialize_result(server& state, const json& params) {
     // The first encoding the client offers that the server knows; UTF-16 when it offers none.
     const json offered = params.value("capabilities", json::object()).value("general", json::object()).value("positionEncodings", json::array());
@@ -44,7 +57,8 @@ json initialize_result(server& state, const json& params) {
               {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}, {"range", true}}},
               {"signatureHelpProvider", {{"triggerCharacters", {"(", ",", " "}}, {"retriggerCharacters", {","}}}},
               {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", false}}}}},
+              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", false}}},
+              {"workspace", {{"fileOperations", {{"willRename", will_rename_registration()}}}}}}},
             {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};
 }
 
@@ -72,6 +86,7 @@ json document_symbols(server& state, const json& params) {
 
 json workspace_symbols(server& state, const json& params) {
     const text query = lower(text_of(params.at("query")));
+    await_workspace(state);
     json out = json::array();
     std::set<std::tuple<std::string, long long, long long>> seen;
     // Open programs are answered from their current texts, the workspace's others as last analysed.

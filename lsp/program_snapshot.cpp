@@ -92,6 +92,7 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
         program_keywords found = keywords_for_program(root_path, keyword_choice{}, keywords);
         snapshot->keywords = std::move(found.keywords);
         snapshot->keyword_files = std::move(found.files);
+        snapshot->keyword_skipped = std::move(found.skipped);
         snapshot->keyword_warnings = std::move(found.warnings);
     }
     snapshot->model = analyse_program(source, snapshot->keywords);
@@ -188,7 +189,7 @@ std::shared_ptr<const program_snapshot> reanalyse_line_change(const program_snap
                                                               const keyword_list& keywords) {
     // The earlier text must be its own expansion, and so must the new one.
     if (before.root_uri != root.uri || before.program.files.size() != 1 || !before.program.problems.empty() ||
-        !before.storage.empty() || !before.keyword_warnings.empty())
+        !before.storage.empty() || !before.keyword_skipped.empty() || !before.keyword_warnings.empty())
         return nullptr;
     const text_view old_text = *before.source, new_text = *root.content;
     if (new_text.find(u'\r') != text_view::npos || (!new_text.empty() && new_text.back() != u'\n')) return nullptr;
@@ -228,7 +229,8 @@ std::shared_ptr<const program_snapshot> reanalyse_line_change(const program_snap
         if (!same_keywords(keywords, before.keywords)) return nullptr;
     } else {
         const program_keywords found = keywords_for_program(root_path, keyword_choice{}, keywords);
-        if (!found.warnings.empty() || found.files != before.keyword_files || !same_keywords(found.keywords, before.keywords))
+        if (!found.skipped.empty() || !found.warnings.empty() || found.files != before.keyword_files ||
+            !same_keywords(found.keywords, before.keywords))
             return nullptr;
     }
 

@@ -42,9 +42,10 @@ struct program_snapshot {
     std::vector<text_view> lines;              // lines of source
     std::vector<std::vector<int>> expanded_lines;  // per file: its line k (1-based) at index k - 1, 0 when not expanded
     // The keywords of the analysis: the server's, with the words of the
-    // keyword file found for the main document.
+    // keyword file found for the main document; the messages about a file
+    // found and left out, and the warnings about the file's words.
     keyword_list keywords;
-    std::vector<text> keyword_files, keyword_warnings;
+    std::vector<text> keyword_files, keyword_skipped, keyword_warnings;
     xref_model model;
     symbol_table symbols;
     // For an analysis of older texts lent to a request while the current

@@ -29,6 +29,7 @@ request_place place_in(std::shared_ptr<const program_snapshot> program, const st
 }
 
 std::vector<request_place> places_in_programs(server& state, const json& params, bool moved_ok) {
+    await_workspace(state);
     std::vector<request_place> places{place_of(state, params, moved_ok)};
     const std::string uri = params.at("textDocument").at("uri").get<std::string>();
     const text_position position = position_of(params.at("position"));

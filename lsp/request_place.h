@@ -21,7 +21,8 @@ struct request_place {
 // With `moved_ok`, the analysis may be an older one (see snapshot_for).
 request_place place_of(server& state, const json& params, bool moved_ok = true);
 // The place of `params` in the program that answers it and in every other
-// program that includes its file, the answering one first.
+// program that includes its file, the answering one first, once the
+// workspace's programs are analysed (see await_workspace).
 std::vector<request_place> places_in_programs(server& state, const json& params, bool moved_ok = true);
 // The place of a file's position in one program's analysis.
 request_place place_in(std::shared_ptr<const program_snapshot> program, const std::string& uri, text_position position,

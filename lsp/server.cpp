@@ -32,6 +32,19 @@ std::optional<server_event> event_queue::pop(std::chrono::milliseconds limit) {
     return event;
 }
 
+std::optional<server_event> event_queue::pop_analysis_event(std::chrono::milliseconds limit) {
+    const auto from_analysis = [](const server_event& e) {
+        return e.what == server_event::kind::analysed || e.what == server_event::kind::out_of_memory ||
+               e.what == server_event::kind::past_workspace_limit || e.what == server_event::kind::workspace_scanned;
+    };
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_for(lock, limit, [&] { return std::any_of(events_.begin(), events_.end(), from_analysis); })) return std::nullopt;
+    const auto found = std::find_if(events_.begin(), events_.end(), from_analysis);
+    server_event event = std::move(*found);
+    events_.erase(found);
+    return event;
+}
+
 void send_text(server& state, std::string message) {
     if (state.send_serialized) state.send_serialized(std::move(message));
     else state.send(json::parse(message));
@@ -128,6 +141,7 @@ void start_scan(server& state, const std::vector<text>& folders) {
         state.send(notification("$/progress", {{"token", token},
                                                {"value", {{"kind", "begin"}, {"title", "Looking for programs"}, {"cancellable", false}}}}));
     }
+    ++state.workspace.scans_running;
     state.worker.run_task([&events = state.events, fresh = std::move(fresh), token] {
         workspace_scan scan = scan_workspace(fresh);
         scan.progress_token = token;
@@ -258,6 +272,7 @@ const std::unordered_map<std::string, handler>& request_handlers() {
         {"textDocument/signatureHelp", signature_help},
         {"textDocument/codeAction", code_actions},
         {"textDocument/diagnostic", document_diagnostics},
+        {"workspace/willRenameFiles", will_rename_files},
     };
     return handlers;
 }
@@ -371,7 +386,53 @@ void handle_framing_problem(server& state, const std::string& problem) {
     state.send(error_response(nullptr, error_code::parse_error, problem));
 }
 
+namespace {
+
+// The share of the workspace's programs analysed, as progress; its end once
+// every one is, and no scan runs.
+void report_workspace_progress(server& state) {
+    std::string& token = state.workspace.analysis_progress;
+    if (token.empty()) return;
+    if (!workspace_pending(state)) {
+        state.send(notification("$/progress", {{"token", token}, {"value", {{"kind", "end"}}}}));
+        token.clear();
+        return;
+    }
+    std::size_t analysed = 0;
+    for (const std::string& uri : state.workspace.programs) analysed += state.worker.latest(uri) != nullptr;
+    const int percentage = state.workspace.programs.empty() ? 0 : static_cast<int>(analysed * 100 / state.workspace.programs.size());
+    if (percentage == state.workspace.last_percentage) return;
+    state.workspace.last_percentage = percentage;
+    state.send(notification("$/progress", {{"token", token},
+                                           {"value", {{"kind", "report"},
+                                                      {"message", std::to_string(analysed) + " of " + std::to_string(state.workspace.programs.size()) +
+                                                                      " programs analysed"},
+                                                      {"percentage", percentage}}}}));
+}
+
+}  // namespace
+
+bool workspace_pending(const server& state) {
+    if (state.workspace.scans_running > 0) return true;
+    for (const std::string& uri : state.workspace.programs)
+        if (!state.worker.latest(uri) && !state.left_out.count(uri)) return true;
+    return false;
+}
+
+void await_workspace(server& state) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(state.settings.workspace_wait_ms);
+    while (workspace_pending(state)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            throw request_error(error_code::request_failed,
+                                "the workspace is still being read; the programs that include this file are not all analysed yet");
+        const std::optional<server_event> event = state.events.pop_analysis_event(left);
+        if (event) handle_analysis_event(state, *event);
+    }
+}
+
 void handle_analysed(server& state, const std::string& uri) {
+    report_workspace_progress(state);
     const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
     // The stand-in for this analysis is not needed any more.
     if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
@@ -400,10 +461,15 @@ void handle_analysed(server& state, const std::string& uri) {
         return;
     }
     state.stale_analyses.erase(uri);
+    // A keyword file left out is shown (the user's keywords are missing), the file's warnings logged.
     std::vector<text>& logged = state.keyword_warnings[uri];
-    if (open && program->keyword_warnings != logged) {
+    std::vector<text> said = program->keyword_skipped;
+    said.insert(said.end(), program->keyword_warnings.begin(), program->keyword_warnings.end());
+    if (open && said != logged) {
+        for (const text& skipped : program->keyword_skipped)
+            state.send(notification("window/showMessage", {{"type", 2}, {"message", utf8_from_utf16(skipped)}}));
         for (const text& warning : program->keyword_warnings) log_message(state, utf8_from_utf16(warning));
-        logged = program->keyword_warnings;
+        logged = std::move(said);
     }
     std::vector<std::string> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;
@@ -424,12 +490,13 @@ void handle_analysed(server& state, const std::string& uri) {
 void handle_left_out(server& state, const std::string& uri, analysis_outcome why) {
     if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
     if (!is_program_root(state, uri)) return;
+    state.left_out[uri] = why;
+    report_workspace_progress(state);
     // The open files it answered are answered without it.
     const std::set<std::string> answered = state.published[uri];
     clear_published(state, uri);
     for (const std::string& file : answered)
         if (file != uri && state.documents.count(file)) schedule_readers(state, file);
-    state.left_out[uri] = why;
     if (why == analysis_outcome::past_workspace_limit) {
         state.left_out_untold.insert(uri);
         return;
@@ -488,15 +555,33 @@ void forget_program(server& state, const std::string& uri) {
 
 void handle_workspace_scanned(server& state, const std::string& data) {
     const workspace_scan scan = scan_of_event_data(data);
-    if (!scan.progress_token.empty())
-        state.send(notification("$/progress", {{"token", scan.progress_token}, {"value", {{"kind", "end"}}}}));
+    --state.workspace.scans_running;
     if (scan.stopped_early)
         state.send(notification("window/showMessage",
                                 {{"type", 2},
-                                 {"message", "The workspace holds more than " + std::to_string(most_scanned_files) +
+                                 {"message", "the workspace holds more than " + std::to_string(most_scanned_files) +
                                                  " files; the programs after those are not looked for"}}));
     for (const std::string& uri : scan.program_uris)
         if (state.workspace.programs.insert(uri).second && !state.documents.count(uri)) schedule(state, uri);
+    // The progress goes on while the programs found are analysed.
+    if (!scan.progress_token.empty()) {
+        if (!state.workspace.analysis_progress.empty())
+            state.send(notification("$/progress", {{"token", state.workspace.analysis_progress}, {"value", {{"kind", "end"}}}}));
+        state.workspace.analysis_progress = scan.progress_token;
+        state.workspace.last_percentage = -1;
+    }
+    report_workspace_progress(state);
+}
+
+void handle_analysis_event(server& state, const server_event& event) {
+    if (event.what == server_event::kind::workspace_scanned) {
+        handle_workspace_scanned(state, event.data);
+        return;
+    }
+    ++state.analysis_events;  // one for each job the worker finished
+    if (event.what == server_event::kind::analysed) handle_analysed(state, event.data);
+    else if (event.what == server_event::kind::out_of_memory) handle_left_out(state, event.data, analysis_outcome::out_of_memory);
+    else if (event.what == server_event::kind::past_workspace_limit) handle_left_out(state, event.data, analysis_outcome::past_workspace_limit);
 }
 
 void run_events_until(server& state, const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -506,20 +591,12 @@ void run_events_until(server& state, const std::function<bool()>& done, std::chr
         if (left.count() <= 0) return;
         std::optional<server_event> event = state.events.pop(std::min(left, std::chrono::milliseconds(20)));
         if (!event) continue;
-        if (event->what == server_event::kind::analysed || event->what == server_event::kind::out_of_memory ||
-            event->what == server_event::kind::past_workspace_limit)
-            ++state.analysis_events;
         try {
             switch (event->what) {
                 case server_event::kind::message: handle_body(state, std::move(event->data)); break;
                 case server_event::kind::framing_problem: handle_framing_problem(state, event->data); break;
-                case server_event::kind::analysed: handle_analysed(state, event->data); break;
-                case server_event::kind::out_of_memory: handle_left_out(state, event->data, analysis_outcome::out_of_memory); break;
-                case server_event::kind::past_workspace_limit:
-                    handle_left_out(state, event->data, analysis_outcome::past_workspace_limit);
-                    break;
-                case server_event::kind::workspace_scanned: handle_workspace_scanned(state, event->data); break;
                 case server_event::kind::input_ended: state.exited = true; break;
+                default: handle_analysis_event(state, *event); break;
             }
             tell_left_out(state);
         } catch (const std::bad_alloc&) {

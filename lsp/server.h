@@ -40,6 +40,9 @@ public:
     void push(server_event event);
     // The next event, waiting up to `limit` for one.
     std::optional<server_event> pop(std::chrono::milliseconds limit);
+    // The first event that the analysis thread sent (an analysis or a scan
+    // finished), waiting up to `limit`; the client's messages stay queued in order.
+    std::optional<server_event> pop_analysis_event(std::chrono::milliseconds limit);
 
 private:
     std::mutex mutex_;
@@ -90,7 +93,7 @@ struct server {
     long long next_revision = 1;
     // For each analysed document: the files whose diagnostics it published last.
     std::map<std::string, std::set<std::string>> published;
-    // For each analysed document: the keyword-file warnings logged last.
+    // For each analysed document: the keyword-file messages sent last.
     std::map<std::string, std::vector<text>> keyword_warnings;
     // Programs left without an analysis since they were last scheduled: memory
     // ran out (told at once), or the workspace's programs reached the limit of
@@ -126,6 +129,8 @@ void handle_message(server& state, const json& message);
 void handle_framing_problem(server& state, const std::string& problem);
 // Publishes the diagnostics of a finished analysis.
 void handle_analysed(server& state, const std::string& uri);
+// An event of the analysis thread: an analysis finished, a program left out, a scan done.
+void handle_analysis_event(server& state, const server_event& event);
 // A program the analysis left out: memory ran out or the workspace's limit was reached.
 void handle_left_out(server& state, const std::string& uri, analysis_outcome why);
 // Tells the client in one message which programs the workspace's limit left
@@ -145,6 +150,14 @@ void handle_workspace_scanned(server& state, const std::string& data);
 void run_events_until(server& state, const std::function<bool()>& done, std::chrono::milliseconds limit);
 // The exit status: 0 after shutdown and exit, 1 when the client went without shutdown.
 int exit_status(const server& state);
+
+// True while a scan of the workspace runs or a program it found has never
+// been analysed: the programs that include a file are not all known yet.
+bool workspace_pending(const server& state);
+// Waits, handling the analyses as they finish, until the workspace is no
+// longer pending; past the `workspaceWaitMs` setting the request fails
+// (RequestFailed) saying that the workspace is still being read.
+void await_workspace(server& state);
 
 // The analysis a request about `uri` is answered from: of the program that
 // includes it, or of the document itself; current with the open texts.

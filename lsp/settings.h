@@ -18,6 +18,9 @@ struct server_settings {
     std::vector<text> include_roots;  // folder paths
     std::vector<text> keywords;
     std::size_t max_workspace_bytes = default_max_workspace_bytes;
+    // How long a request that needs the programs including a file waits for
+    // the workspace's analyses before it fails.
+    long long workspace_wait_ms = 5000;
     bool operator==(const server_settings&) const = default;
 };
 

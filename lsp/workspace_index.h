@@ -26,6 +26,10 @@ struct workspace_state {
     std::set<text> scanned_folders;
     std::set<std::string> programs;  // found by the scans
     bool progress_supported = false;  // the client takes window/workDoneProgress
+    int scans_running = 0;            // scans whose programs are not taken in yet
+    // The progress shown until every program found is analysed; empty when none is shown.
+    std::string analysis_progress;
+    int last_percentage = -1;
     int next_request = 1;             // numbers the server's own requests
 };
 

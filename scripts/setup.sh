@@ -16,6 +16,7 @@ declare -A package_groups=(
   [packaging]="dpkg-dev lintian groff man-db bash-completion zip unzip file gzip"
   [tags]="universal-ctags vim"
   [editor]="neovim"
+  [sarif]="python3-jsonschema python3-rfc3987"
   [html]="graphviz tidy chromium chromium-driver python3-selenium fonts-dejavu-core"
 )
 
@@ -25,19 +26,34 @@ ensure_packages() {
     for package in ${package_groups[$group]}; do wanted+=("$package"); done
   done
   for package in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+    package_is_present "$package" || missing+=("$package")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
+  install_packages "${missing[@]}"
+}
+
+# A package counts as present when dpkg has unpacked it for good: its status
+# is installed (i), only waiting for triggers (t) or awaiting another
+# package's triggers (W).
+package_is_present() {
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null) || return 1
+  [[ ${status:1:1} == [itW] ]]
+}
+
+# Installs the packages named (as root), or prints the command that would;
+# waits up to ten minutes for another apt or dpkg that holds the lock.
+install_packages() {
+  [ $# -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages: ${missing[*]}" >&2
+    echo "Missing packages: $*" >&2
     echo "Install them with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y $*" >&2
     exit 1
   fi
-  echo "Installing ${missing[*]}" >&2
+  echo "Installing $*" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >&2
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
+  apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$@" >&2
 }
 
 # Configures (once) and builds one preset of CMakePresets.json: all of it,
@@ -55,14 +71,18 @@ build_preset() {
   fi
 }
 
-# Node.js 20 or later with npm, for the VS Code extension (its packages come
-# from the npm registry through package-lock.json). The machines bring it;
-# Debian 12's own nodejs is older and comes without npm.
+# Node.js 18 or later with npm, for the VS Code extension (its packages come
+# from the npm registry through package-lock.json). Debian's nodejs and npm
+# are installed only when there is no node or no npm command at all: a Node.js
+# from elsewhere conflicts with Debian's npm.
 ensure_node() {
   local major
+  if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    install_packages nodejs npm
+  fi
   major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
-  if [ "$major" -lt 20 ] || ! command -v npm >/dev/null; then
-    echo "The VS Code extension needs Node.js 20 or later with npm; found: $(node --version 2>/dev/null || echo no node)" >&2
+  if [ "$major" -lt 18 ]; then
+    echo "the VS Code extension needs Node.js 18 or later with npm; found: $(node --version 2>/dev/null || echo no node)" >&2
     exit 1
   fi
 }

@@ -99,7 +99,9 @@ void analyse_file(shell_state& state, shell_platform& platform, text_view name) 
                        program_keywords found = keywords_for_program(name, keyword_choice{}, keywords);
                        analysis_outcome outcome = analysed(std::move(loaded), found.keywords, progress);
                        outcome.keyword_files = std::move(found.files);
-                       outcome.keyword_warnings = std::move(found.warnings);
+                       outcome.keyword_warnings = std::move(found.skipped);
+                       outcome.keyword_warnings.insert(outcome.keyword_warnings.end(), found.warnings.begin(),
+                                                       found.warnings.end());
                        return outcome;
                    });
 }

@@ -2,30 +2,33 @@
 
 #include "shell/status_texts.h"
 
+#include "text/visible_controls.h"
+
 namespace zp {
 
-text out_of_memory_message(text_view name) { return u"Out of memory while analysing " + text(name); }
+text out_of_memory_message(text_view name) { return u"Out of memory while analysing " + with_visible_controls(name); }
 
 text analysis_status_message(text_view name, long long line_count, std::chrono::milliseconds elapsed) {
-    return text(name) + u": " + decimal_text(line_count) + (line_count == 1 ? u" line" : u" lines") +
+    return with_visible_controls(name) + u": " + decimal_text(line_count) + (line_count == 1 ? u" line" : u" lines") +
            u" analysed in " + decimal_text(elapsed.count()) + u" ms";
 }
 
 text analysis_progress_message(text_view name, int percent) {
-    return text(name) + u": analysing, " + decimal_text(percent) + u" %";
+    return with_visible_controls(name) + u": analysing, " + decimal_text(percent) + u" %";
 }
 
 text report_onto_source_message(text_view name) {
-    return u"Not saved: " + text(name) + u" is the source of a report shown; it would be overwritten";
+    return u"Not saved: " + with_visible_controls(name) + u" is the source of a report shown; it would be overwritten";
 }
 
 text report_saved_message(text_view name, long long line_count) {
-    return u"Saved " + text(name) + u" (" + decimal_text(line_count) + (line_count == 1 ? u" line)" : u" lines)");
+    return u"Saved " + with_visible_controls(name) + u" (" + decimal_text(line_count) +
+           (line_count == 1 ? u" line)" : u" lines)");
 }
 
 text keyword_files_used_message(const std::vector<text>& names) {
     text out = u"keywords of ";
-    for (std::size_t k = 0; k < names.size(); ++k) out += (k > 0 ? u", " : u"") + names[k];
+    for (std::size_t k = 0; k < names.size(); ++k) out += (k > 0 ? u", " : u"") + with_visible_controls(names[k]);
     return out;
 }
 

@@ -125,8 +125,17 @@ drawn_graph draw_svg(std::string_view dot, const char* program, int seconds, gra
         }
     }
     close_fd(input.write), close_fd(output.read), close_fd(errors.read);
+    // A dot that closed its pipes may still run: the deadline holds for the process too.
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, too_slow ? 0 : WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) break;
+        if (ended == 0 && std::chrono::steady_clock::now() >= deadline) {
+            too_slow = true;
+            kill(-child, SIGKILL);
+        } else if (ended == 0) {
+            poll(nullptr, 0, 10);
+        }
     }
     sigaction(SIGPIPE, &previous, nullptr);
     if (too_slow) {

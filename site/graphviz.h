@@ -17,9 +17,9 @@ enum class graph_layout { layered, force_directed };
 
 // Runs `program -Tsvg -Kdot` (or -Ksfdp for the force-directed layout; the
 // program is found on PATH) on `dot`, in a process group of its own. A
-// drawing that takes longer than `seconds` is given up, and the group is
-// stopped with it: dot's layered layout of a large, deep graph can take
-// minutes.
+// drawing whose process runs longer than `seconds` (with its pipes open or
+// closed) is given up, and the group is stopped with it: dot's layered
+// layout of a large, deep graph can take minutes.
 drawn_graph draw_svg(std::string_view dot, const char* program = "dot", int seconds = 15,
                      graph_layout layout = graph_layout::layered);
 

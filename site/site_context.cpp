@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "analysis/source_lines.h"
+#include "files/relative_names.h"
 #include "formats/dot_output.h"
 #include "formats/visible_text.h"
 
@@ -31,19 +32,6 @@ std::string lower_ascii(std::string name) {
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return name;
-}
-
-std::vector<text_view> path_parts(text_view path) {
-    std::vector<text_view> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find(u'/', start);
-        const std::size_t end = slash == text_view::npos ? path.size() : slash;
-        if (end > start) parts.push_back(path.substr(start, end - start));
-        if (slash == text_view::npos) break;
-        start = slash + 1;
-    }
-    return parts;
 }
 
 // Where each file's parts begin: every max_part_lines lines, or sooner once
@@ -221,26 +209,6 @@ void append_name(std::string& out, text_view name) {
 
 // The CSS class of a symbol's kind: the kind's name.
 std::string kind_class(symbol_kind kind) { return utf8_bytes(symbol_kind_name(kind)); }
-
-text relative_file_name(text_view file, text_view main) {
-    const std::size_t slash = main.rfind(u'/');
-    const std::vector<text_view> base = path_parts(slash == text_view::npos ? text_view() : main.substr(0, slash));
-    const std::vector<text_view> target = path_parts(file);
-    if (target.empty()) return text(file);
-    std::size_t common = 0;
-    while (common < base.size() && common + 1 < target.size() && base[common] == target[common]) ++common;
-    text out;
-    for (std::size_t k = common; k < base.size(); ++k) {
-        // Above a folder named "..", the way back down is not known.
-        if (base[k] == u"..") return text(file);
-        out += u"../";
-    }
-    for (std::size_t k = common; k < target.size(); ++k) {
-        if (k > common) out += u'/';
-        out += target[k];
-    }
-    return out;
-}
 
 void site_context::emit(std::string_view name, std::string_view bytes) {
     if (!failure.empty()) return;

@@ -118,10 +118,6 @@ void append_name(std::string& out, text_view name);
 // CSS class of a symbol kind, as the pages colour names.
 std::string kind_class(symbol_kind kind);
 
-// The path of `file` as seen from the folder of `main`: both as the include
-// expansion resolved them, with "/" between folders.
-text relative_file_name(text_view file, text_view main);
-
 // Fills in everything but the pages of the names and the calls.
 void prepare_site(site_context& site);
 

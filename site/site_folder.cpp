@@ -160,7 +160,7 @@ bool is_site_file_name(std::string_view name) {
     if (name.empty() || name.front() == '.' || !(name.ends_with(".html") || is_script_name(name))) return false;
     for (char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-              c == '_'))
+              c == '_' || c == '~'))
             return false;
     return true;
 }

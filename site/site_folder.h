@@ -24,7 +24,8 @@ inline constexpr std::string_view site_page_mark = "<meta name=\"generator\" con
 inline constexpr std::string_view site_script_mark = "/* zarnetplus-cli ";
 
 // True for the names the site writer gives its files: letters, digits, ".",
-// "-" and "_", not starting with a dot, ending in .html, .css or .js.
+// "-", "_" and "~" (pages of files whose names collided), not starting with
+// a dot, ending in .html, .css or .js.
 bool is_site_file_name(std::string_view name);
 
 // One page of a site: a plain file name (no folder part) and its bytes.

@@ -114,11 +114,44 @@ bool is_site_link(std::string_view link) {
     return link.find("..") == std::string_view::npos;
 }
 
+// The attributes a browser reads as style properties, where url(...) fetches.
+constexpr std::array<std::string_view, 13> presentation_attributes = {
+    "fill",        "stroke",    "stroke-width", "stroke-dasharray", "stroke-opacity", "fill-opacity", "opacity",
+    "font-family", "font-size", "font-weight",  "font-style",       "text-anchor",    "stop-color"};
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// True when every function in a style value is url(#id), a reference within
+// the drawing (a gradient), with the id in quotes or not. A backslash could
+// spell any other function in a CSS escape, so none is kept.
+bool only_local_references(std::string_view value) {
+    if (value.find('\\') != std::string_view::npos) return false;
+    for (std::size_t open = value.find('('); open != std::string_view::npos; open = value.find('(', open + 1)) {
+        std::size_t start = open;
+        while (start > 0 && (is_ascii_letter(value[start - 1]) || value[start - 1] == '-')) --start;
+        std::string function(value.substr(start, open - start));
+        for (char& c : function) c = static_cast<char>(c | 0x20);
+        if (function != "url") return false;
+        const std::size_t close = value.find(')', open);
+        if (close == std::string_view::npos) return false;
+        std::string_view inside = value.substr(open + 1, close - open - 1);
+        while (!inside.empty() && is_space(inside.front())) inside.remove_prefix(1);
+        while (!inside.empty() && is_space(inside.back())) inside.remove_suffix(1);
+        if (inside.size() >= 2 && (inside.front() == '"' || inside.front() == '\'') && inside.back() == inside.front())
+            inside = inside.substr(1, inside.size() - 2);
+        if (inside.size() < 2 || inside.front() != '#') return false;
+        for (char c : inside.substr(1))
+            if (!is_name_character(c) || c == ':') return false;
+    }
+    return true;
+}
+
 bool keeps_attribute(std::string_view element, std::string_view name, std::string_view value) {
     if (name == "xmlns") return value == "http://www.w3.org/2000/svg";
     if (name == "xmlns:xlink") return value == "http://www.w3.org/1999/xlink";
     if (element == "a" && (name == "xlink:href" || name == "href")) return is_site_link(value);
     if (element == "a" && name == "xlink:title") return true;
+    if (listed(presentation_attributes, name)) return only_local_references(value);
     return listed(drawing_attributes, name);
 }
 

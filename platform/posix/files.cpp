@@ -428,6 +428,13 @@ bool path_exists(text_view path) {
     return !native.empty() && ::lstat(native.c_str(), &status) == 0;
 }
 
+change_access change_access_of(text_view path) {
+    const std::string native = native_path(path);
+    struct stat status {};
+    if (native.empty() || ::stat(native.c_str(), &status) != 0) return {};
+    return {true, (status.st_mode & (S_IWGRP | S_IWOTH)) != 0, status.st_uid == ::geteuid() || status.st_uid == 0};
+}
+
 text home_folder() {
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') return text();

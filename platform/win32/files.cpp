@@ -324,6 +324,11 @@ bool file_exists(text_view path) {
 
 bool path_exists(text_view path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+change_access change_access_of(text_view path) {
+    if (!path_exists(path)) return {};
+    return {true, false, true};
+}
+
 text home_folder() {
     const DWORD size = GetEnvironmentVariableW(L"USERPROFILE", nullptr, 0);
     if (size == 0) return text();

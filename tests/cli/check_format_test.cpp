@@ -9,9 +9,12 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using namespace command_runner;
+using nlohmann::json;
 
 const fs::path fixture = CHECK_FIXTURE;
 
@@ -30,7 +33,7 @@ TEST_F(check_format, EveryCodeOfTheFixtureInSourceOrder) {
     // The included file's diagnostics stand where it is included; a missing one is an error, and exit status 3 wins.
     const run_result whole = check("--follow-includes main.bas");
     EXPECT_EQ(whole.out, read_file(fixture / "expected-follow-includes.check"));
-    EXPECT_EQ(whole.err, "zarnetplus-cli: main.bas:3: could not include nope.inc: No such file or directory\n");
+    EXPECT_EQ(whole.err, "") << "the missing include is told once, as its diagnostic";
     EXPECT_EQ(whole.exit_code, 3);
 }
 
@@ -55,7 +58,22 @@ TEST_F(check_format, SeveritiesAreChangedOrLeftOut) {
     EXPECT_EQ(raised.exit_code, 4);
     const run_result include_off = check("--severity missingInclude=off --follow-includes main.bas");
     EXPECT_EQ(include_off.out.find("missingInclude"), std::string::npos);
+    EXPECT_EQ(include_off.err, "zarnetplus-cli: main.bas:3: could not include nope.inc: No such file or directory\n")
+        << "without its diagnostic, the missing include is told on standard error";
     EXPECT_EQ(include_off.exit_code, 3);
+}
+
+// A file that is no program text gets the note and no flood of diagnostics about its bytes.
+TEST_F(check_format, ABinaryFileGivesTheNoteAndNoDiagnostics) {
+    // Each line would be a call of an undefined procedure (notAProcedure).
+    std::string bytes("\x7f" "ELF\x02\x01\x01\0\0\0\n", 11);
+    for (int k = 0; k < 100; ++k) bytes += "junk" + std::to_string(k) + " \x03\x04 more\x05\x06\n";
+    const fs::path binary = folder / "tool.bas";
+    std::ofstream(binary, std::ios::binary) << bytes;
+    const run_result result = check(quoted(binary));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "zarnetplus-cli: " + binary.string() + " does not look like a program text\n");
+    EXPECT_EQ(result.exit_code, 0);
 }
 
 TEST_F(check_format, UsageAndWriteErrorsWinOverFindings) {
@@ -79,6 +97,63 @@ TEST_F(check_format, ColumnsCountCharacters) {
         << "\xEF\xBB\xBFSub S\n  Print \"\xC3\xA9\xF0\x9F\x98\x80\" : q = 1\nEnd Sub\n";
     const run_result wide = check("wide.bas", folder);
     EXPECT_EQ(wide.out, "wide.bas:2:16: warning: q is used in S without a declaration [undeclared]\n");
+}
+
+// The check lines that a SARIF log holds: each result as "FILE:LINE:COLUMN: LEVEL: MESSAGE [CODE]",
+// FILE its artifact's URI (the fixture's names need no decoding).
+std::string check_lines_of_sarif(const std::string& log) {
+    const json run = json::parse(log)["runs"][0];
+    const json& rules = run["tool"]["driver"]["rules"];
+    std::string lines;
+    for (const json& result : run["results"]) {
+        const json& place = result["locations"][0]["physicalLocation"];
+        EXPECT_EQ(place["artifactLocation"]["uriBaseId"], "SRCROOT");
+        EXPECT_EQ(rules[result["ruleIndex"].get<int>()]["id"], result["ruleId"]);
+        lines += place["artifactLocation"]["uri"].get<std::string>() + ":" + std::to_string(place["region"]["startLine"].get<int>()) +
+                 ":" + std::to_string(place["region"]["startColumn"].get<int>()) + ": " + result["level"].get<std::string>() +
+                 ": " + result["message"]["text"].get<std::string>() + " [" + result["ruleId"].get<std::string>() + "]\n";
+    }
+    return lines;
+}
+
+TEST_F(check_format, SarifHoldsTheSameDiagnosticsAtTheSamePlaces) {
+    for (const std::string arguments : {"main.bas", "--follow-includes main.bas", "--severity unusedLocal=note main.bas", "clean.bas"}) {
+        const run_result lines = check(arguments);
+        const run_result sarif = shell(std::string("'") + CLI_PROGRAM + "' --format sarif " + arguments, "< /dev/null", fixture);
+        EXPECT_EQ(check_lines_of_sarif(sarif.out), lines.out) << arguments;
+        EXPECT_EQ(sarif.exit_code, lines.exit_code) << arguments;
+        const json run = json::parse(sarif.out)["runs"][0];
+        EXPECT_EQ(run["originalUriBaseIds"]["SRCROOT"]["uri"], "file://" + fixture.string() + "/");
+    }
+    // The second definition of a procedure names the first as its related place.
+    const json duplicate = json::parse(shell(std::string("'") + CLI_PROGRAM + "' --format sarif main.bas", "< /dev/null", fixture).out);
+    bool related = false;
+    for (const json& result : duplicate["runs"][0]["results"])
+        if (result["ruleId"] == "duplicateProcedure") {
+            EXPECT_EQ(result["relatedLocations"][0]["physicalLocation"]["region"]["startLine"], 6);
+            related = true;
+        }
+    EXPECT_TRUE(related);
+}
+
+TEST_F(check_format, ControlCharactersInNamesForgeNoLineAndDriveNoTerminal) {
+    // A line feed in the file's name, an escape sequence in an #INCLUDE text.
+    const std::string name = "x.bas\nforged.bas:1:1: error: forged [undeclared]";
+    std::ofstream(folder / name, std::ios::binary) << "#Include \"\x1b[2Jgone.inc\"\nSub S\n  q = 1\nEnd Sub\n";
+    const std::string shown_name = "x.bas\u240a" + name.substr(6), shown_include = "\u241b[2Jgone.inc";
+    const run_result checked = check("--follow-includes '" + name + "'", folder);
+    EXPECT_EQ(checked.out, shown_name + ":1:1: error: could not include " + shown_include +
+                               ": No such file or directory [missingInclude]\n" + shown_name +
+                               ":3:3: warning: q is used in S without a declaration [undeclared]\n");
+    // The report says the missing include on standard error, made visible alike.
+    const run_result reported =
+        shell(std::string("'") + CLI_PROGRAM + "' --follow-includes '" + name + "'", "< /dev/null", folder);
+    EXPECT_EQ(reported.err, "zarnetplus-cli: " + shown_name + ":1: could not include " + shown_include +
+                                ": No such file or directory\n");
+    // The messages of a file that cannot be read, and of a usage error.
+    EXPECT_EQ(check("'missing\x1b]0;title\a.bas'", folder).err,
+              "zarnetplus-cli: could not read missing\u241b]0;title\u2407.bas: No such file or directory\n");
+    EXPECT_EQ(check("--include-root 'no\nsuch' '" + name + "'", folder).err.find("no\nsuch"), std::string::npos);
 }
 
 }  // namespace

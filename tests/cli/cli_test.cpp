@@ -162,10 +162,33 @@ TEST_F(cli, TheSourceIsNeverReplacedByItsReport) {
     }
 }
 
-TEST_F(cli, DashAsOutputIsStandardOutputInTheReportFileEncoding) {
-    run_result result = run("-o - '" + source("demo.bas", worked_example).string() + "'");
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, joined("\r\n"));
+TEST_F(cli, AKeywordFileReadIsNeverReplacedByTheOutput) {
+    const fs::path program = source("main.bas", "INC x\n");
+    const fs::path named = source("kw.txt", "inc\n"), found = source(".zarnetplus-keywords", "inc\n");
+    fs::create_symlink(named, folder / "link.txt");
+    for (const std::string& arguments :
+         {"--keywords " + quoted(named) + " -o " + quoted(named) + " --no-keyword-files " + quoted(program),
+          "--keywords " + quoted(named) + " -o " + quoted(folder / "link.txt") + " --no-keyword-files " + quoted(program),
+          "--format json -o " + quoted(found) + " " + quoted(program)}) {
+        run_result result = run(arguments);
+        EXPECT_EQ(result.exit_code, 2) << arguments;
+        EXPECT_NE(result.err.find("is a keyword file of the analysis"), std::string::npos) << result.err;
+        EXPECT_EQ(read_file(named), "inc\n") << arguments;
+        EXPECT_EQ(read_file(found), "inc\n") << arguments;
+    }
+    // A keyword file that was not read may be written.
+    EXPECT_EQ(run("--no-keyword-files -o " + quoted(found) + " " + quoted(program)).exit_code, 0);
+}
+
+TEST_F(cli, DashAsOutputIsStandardOutputWithItsBytes) {
+    const std::string name = "'" + source("demo.bas", worked_example).string() + "'";
+    for (const char* format : {"report", "json", "tags", "check", "dot"}) {
+        const run_result dash = run(std::string("--format ") + format + " -o - " + name);
+        const run_result plain = run(std::string("--format ") + format + " " + name);
+        EXPECT_EQ(dash.exit_code, plain.exit_code) << format;
+        EXPECT_EQ(dash.out, plain.out) << format;
+    }
+    EXPECT_EQ(run("-o - " + name).out, joined("\n"));
     EXPECT_FALSE(fs::exists(folder / "-"));
     EXPECT_FALSE(fs::exists("-"));
 }
@@ -349,6 +372,55 @@ TEST_F(cli, UsageErrorsExitWith2) {
     }
 }
 
+// Every message on standard error is in one style: after the command's name,
+// a lower-case start, the file it is about, the reason, and no final stop.
+TEST_F(cli, MessagesStartInLowerCaseNameTheFileAndEndWithoutAStop) {
+    const fs::path program = source("prog.bas", "#include \"gone.inc\"\nx = 1\n");
+    const fs::path binary = source("tool.bas", std::string("MZ\x90\0\x03\0\0\0\x04\0\nx = 1\n", 17));
+    const struct {
+        std::string arguments, file;
+    } cases[] = {
+        {quoted(folder / "absent.bas"), "absent.bas"},
+        {"--keywords " + quoted(folder / "absent.words") + " " + quoted(program), "absent.words"},
+        {"-o " + quoted(folder / "no" / "such" / "r.txt") + " " + quoted(program), "r.txt"},
+        {quoted(binary), "tool.bas"},
+        {"--follow-includes " + quoted(program), "gone.inc"},
+        {"--format tags -R " + quoted(folder / "nowhere"), "nowhere"},
+    };
+    for (const auto& c : cases) {
+        const run_result result = run(c.arguments);
+        ASSERT_EQ(result.err.rfind("zarnetplus-cli: ", 0), 0u) << c.arguments << ": " << result.err;
+        const std::string message = result.err.substr(16, result.err.find('\n') - 16);
+        EXPECT_FALSE(message.empty() || (message[0] >= 'A' && message[0] <= 'Z')) << message;
+        EXPECT_NE(message.back(), '.') << message;
+        EXPECT_NE(message.find(c.file), std::string::npos) << message;
+        EXPECT_NE(message.find(c.file), message.size() - c.file.size()) << "no reason: " << message;
+    }
+}
+
+// Options that only some formats take are refused by the others, and the
+// message names those that take them.
+TEST_F(cli, SeveralFilesAndSeveritiesOnlyWithTheFormatsThatTakeThem) {
+    const std::string file = "'" + source("a.bas", "x = 1\n").string() + "'";
+    const struct {
+        std::string arguments, message;
+    } cases[] = {
+        {file + " " + file, "several FILEs and -R go with --format tags"},
+        {"--format json " + file + " " + file, "several FILEs and -R go with --format tags"},
+        {"--format check -R " + quoted(folder), "several FILEs and -R go with --format tags"},
+        {"--severity undeclared=off " + file, "--format report lists no diagnostics; --severity goes with --format json or check"},
+        {"--format tags --severity undeclared=off " + file, "--format tags lists no diagnostics"},
+        {"--format dot --severity undeclared=off " + file, "--format dot lists no diagnostics"},
+    };
+    for (const auto& c : cases) {
+        const run_result result = run(c.arguments);
+        EXPECT_EQ(result.exit_code, 2) << c.arguments;
+        EXPECT_EQ(result.out, "") << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(run("--format json --severity undeclared=off " + file).exit_code, 0);
+}
+
 TEST_F(cli, KeywordFilesTakeNewerCommandsOutOfTheNames) {
     fs::create_directories(folder / "game" / "src");
     const std::string program = quoted(source("game/src/main.bas", "x = 1\nINC x\nMode 2\nprint MM.Info$(1)\n"));
@@ -415,7 +487,7 @@ TEST_F(cli, KeywordFileErrorsAndWarnings) {
                              program);
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err.rfind("zarnetplus-cli: Could not read " + (folder / "absent").string() + ": ", 0), 0u)
+    EXPECT_EQ(missing.err.rfind("zarnetplus-cli: could not read " + (folder / "absent").string() + ": ", 0), 0u)
         << missing.err;
     EXPECT_EQ(run("--keywords").exit_code, 2);
     EXPECT_EQ(run("--keywords '' " + program).exit_code, 2);
@@ -425,7 +497,7 @@ TEST_F(cli, KeywordFileErrorsAndWarnings) {
     run_result skipped = run(program);
     EXPECT_EQ(skipped.exit_code, 0);
     EXPECT_NE(skipped.out.find("INC"), std::string::npos);
-    EXPECT_EQ(skipped.err.rfind("zarnetplus-cli: Could not read the keyword file " + (folder / ".zarnetplus-keywords").string(), 0), 0u)
+    EXPECT_EQ(skipped.err.rfind("zarnetplus-cli: could not read the keyword file " + (folder / ".zarnetplus-keywords").string(), 0), 0u)
         << skipped.err;
     fs::remove(folder / ".zarnetplus-keywords");
     write_file(folder / ".zarnetplus-keywords", "inc *\n");
@@ -433,6 +505,15 @@ TEST_F(cli, KeywordFileErrorsAndWarnings) {
     EXPECT_EQ(star.exit_code, 0);
     EXPECT_EQ(star.out.find("INC"), std::string::npos);
     EXPECT_NE(star.err.find(".zarnetplus-keywords:1: a lone '*' would match every word; it is ignored"), std::string::npos);
+
+    // A file in a folder others may write to is left out, and said so.
+    fs::permissions(folder, fs::perms::others_write, fs::perm_options::add);
+    run_result shared = run(program);
+    fs::permissions(folder, fs::perms::others_write, fs::perm_options::remove);
+    EXPECT_EQ(shared.exit_code, 0);
+    EXPECT_NE(shared.out.find("INC"), std::string::npos);
+    EXPECT_EQ(shared.err, "zarnetplus-cli: the keyword file " + (folder / ".zarnetplus-keywords").string() +
+                              " is not used: its folder may be written by users other than its owner\n");
 }
 
 TEST_F(cli, HelpAndVersion) {

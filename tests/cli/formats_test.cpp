@@ -38,11 +38,11 @@ struct formats : command_test {
         return path;
     }
 
-    // Where vim stands after `:tag NAME` with this tags file: "FILE:LINE".
-    std::string vim_jump(const fs::path& tags, const std::string& name) {
+    // Where vim stands after `:tag NAME` with this tags file and settings: "FILE:LINE".
+    std::string vim_jump(const fs::path& tags, const std::string& name, const std::string& settings = "") {
         const fs::path where = folder / ".vim-position";
         fs::remove(where);
-        const run_result vim = shell_in("vim -es -N -u NONE -i NONE -n -c 'set tags=" + tags.string() + "' -c 'tag " +
+        const run_result vim = shell_in("vim -es -N -u NONE -i NONE -n -c 'set tags=" + tags.string() + " " + settings + "' -c 'tag " +
                                      name + "' -c \"call writefile([expand('%:p') . ':' . line('.')], '" +
                                      where.string() + "')\" -c 'qa!'");
         EXPECT_EQ(vim.exit_code, 0) << vim.err;
@@ -114,14 +114,96 @@ TEST_F(formats, TagsTakeReadtagsAndVimToTheirLines) {
     EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 8) << listed.out;
 }
 
+// The dialect ignores letter case and vim's words end before a type suffix:
+// readtags -i and vim find a name in another letter case and without its suffix.
+TEST_F(formats, TagsAreFoundInAnyLetterCaseAndWithoutTheTypeSuffix) {
+    const fs::path source = write("game.bas", "Dim EVT_MGR_count%\nSub SpawnEnemy\nEnd Sub\nFunction Title$(a)\n"
+                                              "  Title$ = \"x\"\nEnd Function\nEVT_MGR_count% = 1\nSpawnEnemy\n");
+    const fs::path tags = folder / "tags";
+    ASSERT_EQ(shell_in(std::string("'") + CLI_PROGRAM + "' --format tags -o tags game.bas", folder).exit_code, 0);
+    const struct {
+        std::string readtags, name, line, fields;
+    } cases[] = {
+        {"-e EVT_MGR_count", "EVT_MGR_count", "1", "\tkind:v\tsuffix:%"},
+        {"-e EVT_MGR_count%", "EVT_MGR_count%", "1", "\tkind:v"},
+        {"-i -e evt_mgr_COUNT", "EVT_MGR_count", "1", "\tkind:v\tsuffix:%"},
+        {"-i -e spawnenemy", "SpawnEnemy", "2", "\tkind:s"},
+        {"-i -e TITLE", "Title", "4", "\tkind:f\tsuffix:$"},
+    };
+    for (const auto& c : cases) {
+        const run_result found = shell_in("readtags -t " + quoted(tags) + " " + c.readtags);
+        EXPECT_EQ(found.exit_code, 0) << found.err;
+        EXPECT_EQ(found.out, c.name + "\tgame.bas\t" + c.line + ";\"" + c.fields + "\n") << c.readtags;
+    }
+    EXPECT_EQ(shell_in("readtags -t " + quoted(tags) + " -e spawnenemy").out, "") << "without -i, letter case counts";
+    EXPECT_EQ(vim_jump(tags, "EVT_MGR_count"), source.string() + ":1");
+    EXPECT_EQ(vim_jump(tags, "Title"), source.string() + ":4");
+    EXPECT_EQ(vim_jump(tags, "spawnenemy", "tagcase=ignore"), source.string() + ":2");
+    EXPECT_EQ(vim_jump(tags, "evt_mgr_count", "tagcase=ignore"), source.string() + ":1");
+}
+
+// -R: every .bas file of a folder tree in any letter case is a program, each
+// read with its includes; an include two programs share gives its tags once.
+TEST_F(formats, OneTagsFileForAFolderTreeOrSeveralPrograms) {
+    write("proj/games/lib/shared.inc", "Sub Draw(n%)\n  Local k\nEnd Sub\n");
+    const fs::path invaders = write("proj/games/invaders.bas", "#include \"lib/shared.inc\"\nDim score\nDraw 1\n");
+    const fs::path snake = write("proj/games/sub/SNAKE.BAS", "#include \"../lib/shared.inc\"\nDim lives\nDraw 2\n");
+    write("proj/games/notes.txt", "Dim notaprogram\n");
+    const fs::path project = folder / "proj", tags = project / "tags";
+    const std::string command = std::string("'") + CLI_PROGRAM + "' --format tags -o tags ";
+    const run_result tree = shell_in(command + "-R games", project);
+    ASSERT_EQ(tree.exit_code, 0) << tree.err;
+    EXPECT_EQ(tree.err, "");
+    const std::string written = read_file(tags);
+
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < written.size(); start = written.find('\n', start) + 1)
+        if (written[start] != '!') names.push_back(written.substr(start, written.find('\t', start) - start));
+    EXPECT_EQ(names, (std::vector<std::string>{"Draw", "k", "lives", "n", "n%", "score"}))
+        << "the shared include once, the text file none\n" << written;
+    const struct {
+        std::string name, file, line;
+    } cases[] = {{"Draw", "games/lib/shared.inc", "1"}, {"lives", "games/sub/SNAKE.BAS", "2"}, {"score", "games/invaders.bas", "2"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell_in("readtags -t " + quoted(tags) + " -e " + c.name).out.rfind(c.name + "\t" + c.file + "\t" + c.line + ";\"", 0), 0u)
+            << c.name;
+        EXPECT_EQ(vim_jump(tags, c.name), (project / c.file).string() + ":" + c.line) << c.name;
+    }
+
+    // The same programs named one by one (from another folder) give the same tags file.
+    fs::remove(tags);
+    const run_result named = shell_in(std::string("'") + CLI_PROGRAM + "' --format tags --include-root . -o ../tags invaders.bas sub/SNAKE.BAS", project / "games");
+    EXPECT_EQ(named.exit_code, 0) << named.err;
+    EXPECT_EQ(read_file(tags), written);
+    fs::remove(tags);
+
+    // A folder or program that cannot be read writes nothing; nor is a program replaced by the tags.
+    const struct {
+        std::string arguments, message;
+    } unreadable[] = {{"-R nowhere", "cannot read the folder nowhere: "},
+                      {"games/invaders.bas games/missing.bas", "games/missing.bas"}};
+    for (const auto& c : unreadable) {
+        const run_result failed = shell_in(command + c.arguments, project);
+        EXPECT_EQ(failed.exit_code, 1) << c.arguments;
+        EXPECT_NE(failed.err.find(c.message), std::string::npos) << failed.err;
+        EXPECT_FALSE(fs::exists(tags)) << c.arguments;
+    }
+    const run_result over = shell_in(std::string("'") + CLI_PROGRAM + "' --format tags -o " + quoted(snake) + " -R games", project);
+    EXPECT_EQ(over.exit_code, 2);
+    EXPECT_EQ(read_file(snake), "#include \"../lib/shared.inc\"\nDim lives\nDraw 2\n");
+    EXPECT_EQ(read_file(invaders).substr(0, 8), "#include");
+}
+
 TEST_F(formats, TagsOfAFileWhoseNameATagsFileCannotHoldAreLeftOutAndSaid) {
     write("prog/lib.inc", "Sub Library\nEnd Sub\n");
-    for (const std::string name : {"tab\there.bas", "line\nbreak.bas"}) {
+    // The message shows a line break as its control picture.
+    for (const auto& [name, shown] : {std::pair<std::string, std::string>{"tab\there.bas", "tab\there.bas"},
+                                      {"line\nbreak.bas", "line\u240abreak.bas"}}) {
         const fs::path main = write("prog/" + name, "#include \"lib.inc\"\nDim shared\nLibrary\n");
         const fs::path tags = folder / "prog" / "tags";
         const run_result result = cli("--follow-includes --format tags -o " + quoted(tags) + " " + quoted(main));
         EXPECT_EQ(result.exit_code, 3);
-        EXPECT_EQ(result.err, "zarnetplus-cli: a tags file cannot name " + main.string() +
+        EXPECT_EQ(result.err, "zarnetplus-cli: a tags file cannot name " + (folder / "prog" / shown).string() +
                                   " (a tab or a line break in the name): tags left out: 1\n");
         EXPECT_NE(read_file(tags).find("Library\t" + (folder / "prog/lib.inc").string() + "\t1;\""), std::string::npos)
             << read_file(tags);
@@ -279,6 +361,10 @@ TEST_F(formats, IncludesComeOnlyFromTheIncludeRoots) {
     EXPECT_EQ(cli("--include-root " + quoted(folder / "shared") + " " + quoted(main)).exit_code, 2)
         << "--include-root goes with --follow-includes";
     EXPECT_EQ(cli("--follow-includes --include-root " + quoted(folder / "none") + " " + quoted(main)).exit_code, 2);
+    result = cli("--follow-includes --include-root " + quoted(folder / "shared/lib.inc") + " " + quoted(main));
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find("shared/lib.inc': a file, not a folder"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
 }
 
 TEST_F(formats, AFifoWithAWriterIsNoIncludeAndNothingWaitsForIt) {

@@ -90,13 +90,13 @@ expect 2 "err:only one FILE can be analysed" prog.bas prog.bas
 expect 2 "err:no FILE given" --format json
 expect 2 "err:unknown option '-d'" -dash.bas
 if [ "$build" = windows ]; then
-  expect 2 "err:unknown format 'xml' (one of report|json|tags|check|dot)" --format xml prog.bas
-  expect 2 "err:--format needs one of report|json|tags|check|dot" prog.bas --format
+  expect 2 "err:unknown format 'xml' (one of report|json|tags|check|sarif|dot)" --format xml prog.bas
+  expect 2 "err:--format needs one of report|json|tags|check|sarif|dot" prog.bas --format
   run --help
   if grep -q 'html' out; then echo "FAIL: the Windows help names html"; failed=1; fi
 else
-  expect 2 "err:unknown format 'xml' (one of report|json|tags|check|html|dot)" --format xml prog.bas
-  expect 2 "err:--format needs one of report|json|tags|check|html|dot" prog.bas --format
+  expect 2 "err:unknown format 'xml' (one of report|json|tags|check|sarif|html|dot)" --format xml prog.bas
+  expect 2 "err:--format needs one of report|json|tags|check|sarif|html|dot" prog.bas --format
   run --help
   grep -q -- '--format html' out || { echo "FAIL: the help names no html"; failed=1; }
 fi

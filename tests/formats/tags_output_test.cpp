@@ -1,5 +1,6 @@
 // The tags format in-process: which names become tags, with what kind, scope
-// and address, in a file of several sources; byte order with the header lines.
+// and address, in a file of several sources; a second tag without the type
+// suffix; the order of folded letter case, the header lines included.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,17 @@
 
 namespace zp {
 namespace {
+
+// The order readtags -i and vim's tagcase=ignore search in: ASCII letters as upper case.
+bool in_folded_order(const std::vector<std::string>& lines) {
+    const auto upper = [](std::string line) {
+        for (char& c : line) c = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+        return line;
+    };
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        if (upper(lines[k - 1]) > upper(lines[k])) return false;
+    return true;
+}
 
 std::vector<std::string> tag_lines(const analysed_program& program, text_view output_path = {}) {
     std::string out;
@@ -25,7 +37,7 @@ std::vector<std::string> tag_lines(const analysed_program& program, text_view ou
 
 const char16_t library[] = u"Sub Main(x)\n  Local i = stray\n  again:\n  i = i + x + stray\n  If i < LIMIT Then GoTo again\n"
                            u"End Sub\n";
-const char16_t main_file[] = u"Dim count, !A\nConst LIMIT = 3\n#include \"lib/main.inc\"\nFunction Twice(v)\n"
+const char16_t main_file[] = u"Dim count, !A, Msg$, aa, a_\nConst LIMIT = 3\n#include \"lib/main.inc\"\nFunction Twice(v)\n"
                              u"  Twice = v * 2\nEnd Function\nCFunction Fast\n  00000000\nEnd CFunction\nCSub Blink\n"
                              u"  00000001\nEnd CSub\nDefineFont #8\n  00000002\nEnd DefineFont\nTOP:\nMain count\n"
                              u"GoTo top\nSub Bad\tName\nEnd Sub\n";
@@ -45,21 +57,25 @@ TEST(TagsFormat, ProceduresFontsLabelsGlobalsAndDeclaredLocals) {
     EXPECT_EQ(tags, (std::vector<std::string>{
                         "!A\tprog/main.bas\t1;\"\tkind:v\tline:1",
                         "#8\tprog/main.bas\t13;\"\tkind:d\tline:13",
+                        "aa\tprog/main.bas\t1;\"\tkind:v\tline:1",
+                        "again\tprog/lib/main.inc\t3;\"\tkind:L\tline:3\tsub:Main",
+                        "a_\tprog/main.bas\t1;\"\tkind:v\tline:1",
                         "Blink\tprog/main.bas\t10;\"\tkind:C\tline:10",
+                        "count\tprog/main.bas\t1;\"\tkind:v\tline:1",
                         "Fast\tprog/main.bas\t7;\"\tkind:c\tline:7",
+                        "i\tprog/lib/main.inc\t2;\"\tkind:l\tline:2\tsub:Main\tfile:",
                         "LIMIT\tprog/main.bas\t2;\"\tkind:v\tline:2",
                         "Main\tprog/lib/main.inc\t1;\"\tkind:s\tline:1",
+                        "Msg\tprog/main.bas\t1;\"\tkind:v\tline:1\tsuffix:$",
+                        "Msg$\tprog/main.bas\t1;\"\tkind:v\tline:1",
                         "TOP\tprog/main.bas\t16;\"\tkind:L\tline:16",
                         "Twice\tprog/main.bas\t4;\"\tkind:f\tline:4",
-                        "again\tprog/lib/main.inc\t3;\"\tkind:L\tline:3\tsub:Main",
-                        "count\tprog/main.bas\t1;\"\tkind:v\tline:1",
-                        "i\tprog/lib/main.inc\t2;\"\tkind:l\tline:2\tsub:Main\tfile:",
                         "v\tprog/main.bas\t4;\"\tkind:l\tline:4\tfunction:Twice\tfile:",
                         "x\tprog/lib/main.inc\t1;\"\tkind:l\tline:1\tsub:Main\tfile:",
                     }))
-        << "the sub named with a tab has no tag; the undeclared stray neither";
-    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << "byte order, header lines included";
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/"),
+        << "the sub named with a tab has no tag; the undeclared stray neither; \"_\" after the letters";
+    EXPECT_TRUE(in_folded_order(lines)) << "folded letter case, header lines included";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_FILE_SORTED\t2\t/0=unsorted, 1=sorted, 2=foldcase/"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_KIND_DESCRIPTION!BASIC\tL,label\t/labels/"), lines.end());
 }
@@ -74,8 +90,11 @@ TEST(TagsFormat, EveryTagStandsOnALineOfItsReportRow) {
             if (line.rfind("!_TAG_", 0) == 0) continue;
             ++tags;
             const std::size_t name_end = line.find('\t'), line_start = line.find('\t', name_end + 1) + 1;
-            const text name = text_from_bytes(line.substr(0, name_end), -1, text_encoding::utf8);
+            const text spelled = text_from_bytes(line.substr(0, name_end), -1, text_encoding::utf8);
             const int number = std::stoi(line.substr(line_start));
+            // The tag without the type suffix stands for the row of the name with it.
+            const std::size_t suffix = line.find("\tsuffix:");
+            const text name = suffix == std::string::npos ? spelled : spelled + text_from_bytes(line.substr(suffix + 8), -1, text_encoding::utf8);
             if (line.find("\tkind:d\t") != std::string::npos) {
                 ++fonts;
                 continue;

@@ -1,6 +1,7 @@
 -- Neovim as the client of zarnetplus-lsp on a workspace of two programs
 -- that share an include: the include is opened alone, and the references
--- and callers of its procedure are found in both programs. Writes what
+-- and callers of its procedure are found in both programs; a rename asked
+-- from one program edits both. Writes what
 -- failed to $ZP_RESULT and quits.
 local server, dir = os.getenv('ZP_LSP'), os.getenv('ZP_DIR')
 local harness = dofile(os.getenv('ZP_HARNESS'))
@@ -53,6 +54,27 @@ local ok, problem = pcall(function()
 
   -- frames is the programs' global: the include alone shows no undeclared name.
   check(#vim.diagnostic.get(buffer) == 0, 'no diagnostics in the include: ' .. vim.inspect(vim.diagnostic.get(buffer)))
+
+  -- Renamed from one program through Neovim's own handlers, frames changes in
+  -- every program that reads the include, the other one's file too.
+  vim.cmd('edit ' .. root .. '/game.bas')
+  local game = vim.api.nvim_get_current_buf()
+  vim.lsp.buf_attach_client(game, client_id)
+  vim.wait(10000, function()
+    local answer = client.request_sync('textDocument/hover', { textDocument = { uri = vim.uri_from_bufnr(game) }, position = { line = 0, character = 5 } }, 10000, game)
+    return answer and answer.err == nil and answer.result ~= nil
+  end, 100)
+  vim.api.nvim_win_set_cursor(0, { 1, 5 })
+  vim.lsp.buf.rename('shown')
+  local function lines_of(name)
+    local b = vim.fn.bufnr(root .. '/' .. name)
+    return b < 0 and '' or table.concat(vim.api.nvim_buf_get_lines(b, 0, -1, false), '|')
+  end
+  vim.wait(10000, function() return lines_of('editor.bas'):find('Dim shown', 1, true) ~= nil end, 50)
+  check(lines_of('game.bas') == 'Dim shown|#Include "lib/sprites.inc"|Draw 1', 'game.bas after the rename: ' .. lines_of('game.bas'))
+  check(lines_of('lib/sprites.inc') == 'Sub Draw(n)|  shown = shown + n|End Sub', 'the include after the rename: ' .. lines_of('lib/sprites.inc'))
+  check(lines_of('editor.bas') == 'Dim shown|#Include "lib/sprites.inc"|Sub Redraw|  Draw 2|End Sub|Redraw',
+        'editor.bas after the rename: ' .. lines_of('editor.bas'))
 
   vim.lsp.stop_client(client_id)
   check(vim.wait(10000, function() return vim.lsp.get_client_by_id(client_id) == nil end, 50), 'the server stopped')

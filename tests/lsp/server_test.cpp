@@ -383,6 +383,31 @@ TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const json& item) { return item["label"] == "Inc"; }));
 }
 
+#ifndef _WIN32
+TEST(LspKeywords, AKeywordFileOthersMayHavePutThereIsLeftOutWithAMessage) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "shared");
+    folder.write("shared/.zarnetplus-keywords", "inc\n");
+    std::filesystem::permissions(folder.path / "shared", std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::add);
+    lsp_session session;
+    session.initialize();
+    const std::string uri = folder.uri_of("shared/game.bas");
+    session.open(uri, "Dim total\nSub S\n  INC total\nEnd Sub\n");
+    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"notAProcedure/2@2:2", "undeclared/2@2:2"}));
+    session.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                                              {"contentChanges", {{{"text", "Dim total\nSub S\n  INC total\nEnd Sub\n'\n"}}}}});
+    EXPECT_EQ(session.diagnostics_of(uri).size(), 2u);
+    std::vector<json> shown;
+    for (const json& m : session.sent)
+        if (m.value("method", "") == "window/showMessage") shown.push_back(m["params"]);
+    ASSERT_EQ(shown.size(), 1u) << "once, not at every analysis";
+    EXPECT_EQ(shown[0]["type"], 2);
+    EXPECT_EQ(shown[0]["message"], "the keyword file " + (folder.path / "shared" / ".zarnetplus-keywords").string() +
+                                       " is not used: its folder may be written by users other than its owner");
+}
+#endif
+
 TEST_F(LspProgram, OpenIncludedFileOverridesTheDisk) {
     session.open(util, "Function Twice(y)\n  Twice = y + total + total\nEnd Function\n");
     const json refs = session.result("textDocument/references", at(main, 0, 5));

@@ -84,19 +84,143 @@ TEST_F(LspWorkspace, AnIncludeOpenedAloneIsAnsweredFromEveryProgramThatIncludesI
     ASSERT_EQ(redraw.size(), 1u);
     EXPECT_EQ(where(redraw[0]["location"]), "editor.bas 2:4-10");
 
-    // Hover names the file of each line, relative to the main file's folder.
+    // Hover in the include shows the rows of each program that reads it, its lines named from the workspace folder.
     const std::string n = session.result("textDocument/hover", at(sprites, 1, 20))["contents"]["value"];
-    EXPECT_NE(n.find("Declared on line lib/sprites.inc:1."), std::string::npos) << n;
+    EXPECT_NE(n.find("In **editor.bas**: declared on line lib/sprites.inc:1."), std::string::npos) << n;
     EXPECT_NE(n.find("| lib/sprites.inc:1 lib/sprites.inc:2 |"), std::string::npos) << n;
+    const std::string frames = session.result("textDocument/hover", at(sprites, 1, 3))["contents"]["value"];
+    EXPECT_NE(frames.find("In **editor.bas**: declared on line editor.bas:1.\n\n| Scope | Name | Type | Lines |\n|---|---|---|---|\n"
+                          "| Global | frames |  | editor.bas:1 lib/sprites.inc:2 |"),
+              std::string::npos)
+        << frames;
+    EXPECT_NE(frames.find("In **game.bas**: declared on line game.bas:1."), std::string::npos) << frames;
+    // In a program of its own, lines are named from the main file's folder.
+    session.open(game, game_text);
+    const std::string in_game = session.result("textDocument/hover", at(game, 0, 5))["contents"]["value"];
+    EXPECT_NE(in_game.find("Declared on line game.bas:1."), std::string::npos) << in_game;
+    EXPECT_EQ(in_game.find("editor.bas"), std::string::npos) << in_game;
 
-    // The scan was shown as progress: created, begun, ended.
+    // The scan and the analyses of the programs it found were shown as progress: created, begun, each share analysed, ended.
     std::vector<std::string> progress;
     for (const json& m : session.sent) {
         const std::string method = m.value("method", "");
         if (method == "window/workDoneProgress/create") progress.push_back("create");
-        if (method == "$/progress") progress.push_back(m["params"]["value"]["kind"]);
+        if (method != "$/progress") continue;
+        const json& value = m["params"]["value"];
+        progress.push_back(value["kind"].get<std::string>() + (value.contains("percentage") ? " " + value["percentage"].dump() : ""));
     }
-    EXPECT_EQ(progress, (std::vector<std::string>{"create", "begin", "end"}));
+    EXPECT_EQ(progress, (std::vector<std::string>{"create", "begin", "report 0", "report 50", "end"}));
+}
+
+// Three programs share lib/shared.inc, whose Show adds to each one's own global total.
+const char shared_text[] =
+    "Sub Show(n)\n"              // 0
+    "  total = total + n\n"      // 1
+    "End Sub\n";                 // 2
+const char first_text[] = "Dim total\n#Include \"lib/shared.inc\"\nShow 1\nPrint total\n";
+const char second_text[] = "Dim total\n#Include \"lib/shared.inc\"\nShow 2\n";
+const char third_text[] = "Dim total, best\n#Include \"lib/shared.inc\"\nbest = total\n";
+
+// The edits of a rename as "file line:start-end" of each, sorted.
+std::vector<std::string> edited(const json& answer) {
+    std::vector<std::string> out;
+    for (const auto& [uri, edits] : answer["changes"].items())
+        for (const json& edit : edits) out.push_back(where({{"uri", uri}, {"range", edit["range"]}}));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(LspSharedRename, ANameOfASharedIncludeIsRenamedInEveryProgramOrRefused) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "lib");
+    const std::string shared = folder.write("lib/shared.inc", shared_text);
+    const std::string first = folder.write("first.bas", first_text), second = folder.write("second.bas", second_text),
+                      third = folder.write("third.bas", third_text);
+    lsp_session session;
+    session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
+    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && session.state.worker.idle(); },
+                     std::chrono::seconds(20));
+    for (const auto& [uri, text] : {std::pair{first, first_text}, {second, second_text}, {third, third_text}, {shared, shared_text}})
+        session.open(uri, text);
+
+    const std::vector<std::string> everywhere{"first.bas 0:4-9",  "first.bas 3:6-11",  "second.bas 0:4-9", "shared.inc 1:10-15",
+                                              "shared.inc 1:2-7", "third.bas 0:4-9",   "third.bas 2:7-12"};
+    struct asked { std::string uri; int line, character; };
+    for (const asked& from : {asked{first, 3, 7}, asked{second, 0, 5}, asked{third, 2, 8}, asked{shared, 1, 3}}) {
+        json rename = at(from.uri, from.line, from.character);
+        rename["newName"] = "sum";
+        EXPECT_EQ(edited(session.result("textDocument/rename", rename)), everywhere) << from.uri;
+    }
+    // best is a global of the third program only: the rename would merge it with total there.
+    json clash = at(first, 0, 5);
+    clash["newName"] = "best";
+    const json refused = session.request("textDocument/rename", clash);
+    EXPECT_EQ(refused["error"]["code"], error_code::request_failed);
+    EXPECT_EQ(refused["error"]["message"], "best is already the name of a global in third.bas, line 1");
+}
+
+TEST(LspSharedRename, RequestsWaitForTheWorkspacesProgramsOrFailPastTheBound) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "lib");
+    const std::string shared = folder.write("lib/shared.inc", shared_text);
+    folder.write("first.bas", first_text), folder.write("second.bas", second_text), folder.write("third.bas", third_text);
+    const json workspace = {{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}};
+    json rename = at(shared, 1, 3);
+    rename["newName"] = "sum";
+    {
+        // Asked at once, before the scan or any program's analysis is done: the answer waits for them.
+        lsp_session session;
+        session.initialize(workspace);
+        session.open(shared, shared_text);
+        EXPECT_EQ(edited(session.result("textDocument/rename", rename)).size(), 7u);
+    }
+    // While the workspace cannot be read, the request fails once the bound passes, and the server goes on.
+    lsp_session session;
+    session.state.worker.hold(true);
+    session.initialize(workspace);
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"workspaceWaitMs", 50}}}}}});
+    session.open(shared, shared_text);
+    const json refused = session.request("textDocument/rename", rename);
+    EXPECT_EQ(refused["error"]["code"], error_code::request_failed);
+    EXPECT_NE(refused["error"]["message"].get<std::string>().find("the workspace is still being read"), std::string::npos);
+    session.state.worker.hold(false);
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"workspaceWaitMs", 10000}}}}}});
+    EXPECT_EQ(edited(session.result("textDocument/rename", rename)).size(), 7u);
+}
+
+TEST(LspFileRenames, IncludeLinesFollowARenamedOrMovedFileInTheirOwnSpelling) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "lib");
+    std::filesystem::create_directories(folder.path / "apps");
+    const std::string shared = folder.write("lib/shared.inc", "Sub Show\nEnd Sub\n");
+    folder.write("lib/more.inc", "Sub More\nEnd Sub\n");
+    const std::string first = folder.write("first.bas", "#Include \"lib/shared.inc\"\nShow\n");
+    const std::string second = folder.write("second.bas", "#include \"A:/lib/shared.inc\" ' by the drive\nShow\n");
+    const std::string third = folder.write("apps/third.bas", "#INCLUDE \"..\\lib\\shared.inc\"\n#Include \"../lib/more.inc\"\nShow\n");
+    lsp_session session;
+    session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
+    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && session.state.worker.idle(); },
+                     std::chrono::seconds(20));
+    const auto renamed = [&](const json& files) {
+        std::vector<std::string> out;
+        const json answer = session.result("workspace/willRenameFiles", {{"files", files}});
+        if (answer.is_null()) return out;
+        for (const auto& [uri, edits] : answer["changes"].items())
+            for (const json& edit : edits) out.push_back(where({{"uri", uri}, {"range", edit["range"]}}) + " " + edit["newText"].get<std::string>());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // The include moves to another folder: each program's line names its new place.
+    EXPECT_EQ(renamed(json::array({{{"oldUri", shared}, {"newUri", folder.uri_of("common/shared.inc")}}})),
+              (std::vector<std::string>{"first.bas 0:10-24 common/shared.inc", "second.bas 0:10-27 A:/common/shared.inc",
+                                        "third.bas 0:10-27 ..\\common\\shared.inc"}));
+    // A program moves: its own relative lines follow it, the drive path does not need to.
+    EXPECT_EQ(renamed(json::array({{{"oldUri", third}, {"newUri", folder.uri_of("third.bas")}}})),
+              (std::vector<std::string>{"third.bas 0:10-27 lib\\shared.inc", "third.bas 1:10-25 lib/more.inc"}));
+    // The folder of the includes is renamed.
+    EXPECT_EQ(renamed(json::array({{{"oldUri", folder.uri_of("lib")}, {"newUri", folder.uri_of("inc")}}})).size(), 4u);
+    // A file no program reads: nothing to edit.
+    EXPECT_TRUE(renamed(json::array({{{"oldUri", folder.uri_of("notes.txt")}, {"newUri", folder.uri_of("n.txt")}}})).empty());
 }
 
 TEST_F(LspWorkspace, AnIncludeNoProgramIncludesIsAnalysedAlone) {
@@ -201,16 +325,6 @@ TEST(LspWorkspaceScan, ProgramsByNameInNestedFoldersUpToTheLimit) {
     // Every file counts toward the limit, programs or not.
     EXPECT_TRUE(scan_workspace(folders, 3).stopped_early);
     EXPECT_FALSE(scan_workspace(folders, 4).stopped_early);
-}
-
-TEST(LspFileNames, RelativeToTheMainFilesFolder) {
-    struct example { const char16_t *main, *file, *name; };
-    for (const example& e : {example{u"/w/main.bas", u"/w/main.bas", u"main.bas"},
-                             example{u"/w/main.bas", u"/w/lib/sprites.inc", u"lib/sprites.inc"},
-                             example{u"/w/app/main.bas", u"/w/shared/x.inc", u"../shared/x.inc"},
-                             example{u"C:/w/main.bas", u"D:/x.inc", u"D:/x.inc"},
-                             example{u"main.bas", u"lib/x.inc", u"lib/x.inc"}})
-        EXPECT_EQ(relative_file_name(e.main, e.file), e.name) << utf8_from_utf16(e.file);
 }
 
 // The answer to the server's latest workspace/configuration request.

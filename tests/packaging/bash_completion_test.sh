@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The bash completion of zarnetplus-cli, loaded over Debian's bash-completion,
-# completes options, the values of --format and --severity and file names.
+# completes options, the values of --format and --severity, file names, and
+# folders alone for -R.
 # Usage: bash_completion_test.sh COMPLETION COMMAND
 set -uo pipefail
 completion=$(realpath "$1") command=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin" "$work/files"
+mkdir -p "$work/bin" "$work/files/games"
 ln -s "$command" "$work/bin/zarnetplus-cli"
 touch "$work/files/blink.bas" "$work/files/blank.txt"
 
@@ -36,17 +37,18 @@ expect() {
 
 expect "--follow-includes --force --format" zarnetplus-cli --fo
 expect "--help" zarnetplus-cli --he
-expect "check dot html json report tags" zarnetplus-cli --format ""
+expect "check dot html json report sarif tags" zarnetplus-cli --format ""
 expect "duplicateProcedure= missingInclude= notAProcedure= undeclared= unusedLocal=" zarnetplus-cli --severity ""
 expect "unusedLocal=" zarnetplus-cli --severity unu
 # bash hands "=" over as a word of its own.
 expect "error note off warning" zarnetplus-cli --severity unusedLocal = ""
 expect "off" zarnetplus-cli --severity undeclared = o
 expect "tags" zarnetplus-cli --format t
-expect "blank.txt blink.bas" zarnetplus-cli -o ""
+expect "blank.txt blink.bas games" zarnetplus-cli -o ""
 expect "blink.bas" zarnetplus-cli --format json bli
 expect "--keywords" zarnetplus-cli --key
 expect "--no-keyword-files" zarnetplus-cli --no
-expect "blank.txt blink.bas" zarnetplus-cli --keywords ""
+expect "blank.txt blink.bas games" zarnetplus-cli --keywords ""
+expect "games" zarnetplus-cli --format tags -R ""
 [ "$failures" -eq 0 ] || exit 1
 echo "completion of options, formats, severities and file names works"

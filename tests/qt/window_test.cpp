@@ -241,7 +241,7 @@ private slots:
                      QByteArray::fromStdString(report_file_bytes(platform.report().whole_text())));
             target = session.program_folder.filePath("missing/notes.txt");
             platform.window()->buttons[4]->click();
-            QVERIFY2(status_text(platform).startsWith("Could not save " + target), qPrintable(status_text(platform)));
+            QVERIFY2(status_text(platform).startsWith("could not save " + target), qPrintable(status_text(platform)));
         });
         QVERIFY(zp_test::file_bytes(chosen + ".txt").contains("typed by the user\r\n"));
     }
@@ -341,6 +341,14 @@ private slots:
             QVERIFY(drag(report_viewport(platform), QPoint(20, 20), data, Qt::CopyAction, true));
             QVERIFY(view_text(platform).contains("INC"));
             QVERIFY(!status_text(platform).contains("keywords of"));
+            // A file in a folder that others may write to is left out, and the status line says so.
+            QFile::setPermissions(game, QFile::permissions(game) | QFileDevice::WriteOther);
+            QVERIFY(drop_files(platform, {program}));
+            QFile::setPermissions(game, QFile::permissions(game) & ~QFileDevice::WriteOther);
+            QVERIFY(view_text(platform).contains("Framebuffer"));
+            QVERIFY2(status_text(platform).endsWith("; the keyword file " + keywords +
+                                                    " is not used: its folder may be written by users other than its owner"),
+                     qPrintable(status_text(platform)));
         });
     }
 
@@ -377,7 +385,7 @@ private slots:
         session.run("", [&](test_platform& platform) {
             QVERIFY(drop_files(platform, {folder}));
             QCOMPARE(view_text(platform), expected_report({folder}, text()));
-            QVERIFY2(status_text(platform).startsWith("Could not read " + folder + ": "), qPrintable(status_text(platform)));
+            QVERIFY2(status_text(platform).startsWith("could not read " + folder + ": "), qPrintable(status_text(platform)));
 
             QVERIFY(drop_files(platform, {big}));
             QCOMPARE(view_text(platform), expected_report({big}, text()));

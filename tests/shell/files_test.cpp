@@ -16,6 +16,7 @@
 #include "files/include_files.h"
 #include "files/native_name.h"
 #include "files/platform_files.h"
+#include "files/relative_names.h"
 #include "files/report_file.h"
 #include "files/source_file.h"
 #include "text/utf8_code.h"
@@ -23,6 +24,24 @@
 
 namespace zp {
 namespace {
+
+TEST(RelativeFileNames, FromTheMainFilesFolder) {
+    struct example { text file, main, shown; };
+    const example table[] = {
+        {u"/home/ann/robot/main.bas", u"/home/ann/robot/main.bas", u"main.bas"},
+        {u"/home/ann/robot/lib/motor.inc", u"/home/ann/robot/main.bas", u"lib/motor.inc"},
+        {u"/home/ann/shared.inc", u"/home/ann/robot/main.bas", u"../shared.inc"},
+        {u"/w/shared/x.inc", u"/w/app/main.bas", u"../shared/x.inc"},
+        {u"/x/y.inc", u"/w/main.bas", u"../x/y.inc"},
+        {u"lib/x.inc", u"main.bas", u"lib/x.inc"},
+        {u"x.inc", u"dir/main.bas", u"../x.inc"},
+        {u"../lib.inc", u"../main.bas", u"lib.inc"},
+        {u"x.inc", u"../main.bas", u"x.inc"},  // the way from above ".." is not known
+        {u"D:/x.inc", u"C:/w/main.bas", u"D:/x.inc"},  // another drive
+        {u"C:/w/lib/x.inc", u"C:/w/main.bas", u"lib/x.inc"},
+    };
+    for (const example& e : table) EXPECT_EQ(relative_file_name(e.file, e.main), e.shown) << utf8_from_utf16(e.file);
+}
 
 using testing::temporary_folder;
 

@@ -81,7 +81,7 @@ TEST_F(StartupAndEvents, StartWithAnUnreadableNameShowsTheReportOfAnEmptySource)
     start(name);
     EXPECT_EQ(platform.view_lines_at_loop_start, joined({name}, report_of(u"")));
     ASSERT_EQ(platform.status_lines.size(), 1u);
-    EXPECT_EQ(platform.status_lines[0].rfind(u"Could not read " + name + u": ", 0), 0u);
+    EXPECT_EQ(platform.status_lines[0].rfind(u"could not read " + name + u": ", 0), 0u);
 }
 
 TEST_F(StartupAndEvents, LoadTwiceKeepsBothReports) {
@@ -181,7 +181,7 @@ TEST_F(StartupAndEvents, ButtonsResizeAndSave) {
     platform.dialog_answers = {folder.file("missing/saved.csv")};
     on_save_pressed(state, platform);
     ASSERT_EQ(platform.status_lines.size(), 2u);
-    EXPECT_EQ(platform.status_lines[1].rfind(u"Could not save " + folder.file("missing/saved.csv") + u": ", 0), 0u);
+    EXPECT_EQ(platform.status_lines[1].rfind(u"could not save " + folder.file("missing/saved.csv") + u": ", 0), 0u);
     EXPECT_EQ(view.lines(), (std::vector<text>{u"a", u""}));
 
     on_client_resized(platform, 700, 287);

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -169,6 +171,19 @@ TEST(Graphviz, ADrawingThatTakesTooLongIsStopped) {
     fs::remove(script);
 }
 
+TEST(Graphviz, ADrawingThatClosedItsPipesIsStoppedAtTheDeadlineToo) {
+    const fs::path folder = fs::temp_directory_path() / ("zp-quiet-dot-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "dot") << "#!/bin/sh\nexec <&- >&- 2>&-\nexec sleep 60\n";
+    fs::permissions(folder / "dot", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+    const drawn_graph drawn = draw_svg("digraph g { a -> b; }", "dot", 1);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(drawn.failure.find("took longer than 1 s"), std::string::npos) << drawn.failure;
+    fs::remove_all(folder);
+}
+
 TEST(Graphviz, AStoppedDrawingTakesWhatItStartedWithIt) {
     const fs::path script = fs::temp_directory_path() / ("zp-forking-dot-" + std::to_string(::getpid()));
     const fs::path child_id = script.string() + ".child";
@@ -219,6 +234,13 @@ TEST(Graphviz, TheDrawingIsSanitisedBeforeItIsInlined) {
         {"<svg><text>open", "<svg><text>open</text></svg>"},
         {"<svg><use href=\"#x\"/><image href=\"http://e.com/i.png\"/><set attributeName=\"onclick\"/></svg>",
          "<svg></svg>"},
+        // Paint and other style properties keep references within the drawing only, however spelled.
+        {"<svg><g fill=\"url(#l_1)\" stroke=\"url(http://e.com/p.svg#x)\"/><path fill=\"url( '#g-2' ) red\" "
+         "stroke=\"&#117;rl(//e.com/p)\" stop-color=\"URL(&quot;https://e.com/&quot;)\"/></svg>",
+         "<svg><g fill=\"url(#l_1)\"/><path fill=\"url( '#g-2' ) red\"/></svg>"},
+        {"<svg><g fill=\"u\\72l(//e.com)\" stroke=\"url(#a), url(data:x)\" opacity=\"image-set('http://e.com')\" "
+         "font-family=\"url(#a\" fill-opacity=\"0.5\" stroke-width=\"url(#a:b)\"/></svg>",
+         "<svg><g fill-opacity=\"0.5\"/></svg>"},
     };
     for (const svg_case& c : cases) EXPECT_EQ(sanitised_svg(c.in), c.out) << c.in;
 }
@@ -462,17 +484,6 @@ TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
 }
 
 TEST(HtmlSite, FileNamesAreShownFromTheMainFilesFolder) {
-    struct example { text file, main, shown; };
-    const example table[] = {
-        {u"/home/ann/robot/main.bas", u"/home/ann/robot/main.bas", u"main.bas"},
-        {u"/home/ann/robot/lib/motor.inc", u"/home/ann/robot/main.bas", u"lib/motor.inc"},
-        {u"/home/ann/shared.inc", u"/home/ann/robot/main.bas", u"../shared.inc"},
-        {u"lib/x.inc", u"main.bas", u"lib/x.inc"},
-        {u"x.inc", u"dir/main.bas", u"../x.inc"},
-        {u"../lib.inc", u"../main.bas", u"lib.inc"},
-        {u"x.inc", u"../main.bas", u"x.inc"},  // the way from above ".." is not known
-    };
-    for (const example& e : table) EXPECT_EQ(relative_file_name(e.file, e.main), e.shown);
     // No page shows the folder the site was made in.
     const program_fixture f = expand({{u"/home/ann/robot/main.bas", u"#Include \"lib/motor.inc\"\nGo\n"},
                                       {u"/home/ann/robot/lib/motor.inc", u"Sub Go\nEnd Sub\n"}},
@@ -598,6 +609,23 @@ TEST_F(SiteFolder, PagesWrittenOneByOneAreListedBeforeTheyAreWritten) {
     ASSERT_EQ(close_site_folder(writer), "");
     EXPECT_EQ(read(folder / "index.html"), "two");
     EXPECT_EQ(listing(), (std::set<std::string>{"index.html", "mine.html", site_manifest_name}));
+}
+
+TEST_F(SiteFolder, ASiteWhosePageNamesCollidedIsWrittenAgain) {
+    // "a b.inc" and "a_b.inc" map to one page name: the second file's pages are told apart.
+    const program_fixture f = expand({{u"main.bas", u"#Include \"a b.inc\"\n#Include \"a_b.inc\"\nx = 1\n"},
+                                      {u"a b.inc", u"y = 2\n"},
+                                      {u"a_b.inc", u"z = 3\n"}},
+                                     u"main.bas");
+    const html_site site = html_output(f.model, f.program, f.texts, keywords());
+    ASSERT_TRUE(std::any_of(site.files.begin(), site.files.end(),
+                            [](const site_file& file) { return file.name.find('~') != std::string::npos; }));
+    for (const site_file& file : site.files) EXPECT_TRUE(is_site_file_name(file.name)) << file.name;
+    ASSERT_EQ(write_site_folder(folder.string(), site.files, false), "");
+    EXPECT_EQ(write_site_folder(folder.string(), site.files, false), "");
+    std::set<std::string> expected{site_manifest_name};
+    for (const site_file& file : site.files) expected.insert(file.name);
+    EXPECT_EQ(listing(), expected);
 }
 
 TEST_F(SiteFolder, AManifestCannotReachOutsideTheFolderNorListForeignFolders) {

@@ -22,10 +22,10 @@ test('the .vsix', async (t) => {
       '[Content_Types].xml',
       'extension.vsixmanifest',
       'extension/LICENSE.txt',
+      'extension/README.md',
       'extension/dist/extension.js',
       'extension/language-configuration.json',
       'extension/package.json',
-      'extension/readme.md',
       'extension/syntaxes/zarnetplus.tmLanguage.json',
     ]);
   });
@@ -37,8 +37,9 @@ test('the .vsix', async (t) => {
     assert.match(manifest.repository.url, /^https:\/\//);
     assert.strictEqual(manifest.main, './dist/extension.js');
     const language = manifest.contributes.languages.find((entry) => entry.id === 'zarnetplus');
-    // .inc is left to files.associations: other languages use it too.
-    assert.deepStrictEqual(language.extensions, ['.bas']);
+    // Upper-case names are common on the devices; .inc is left to
+    // files.associations: other languages use it too.
+    assert.deepStrictEqual(language.extensions, ['.bas', '.BAS']);
     assert.deepStrictEqual(manifest.contributes.grammars, [
       { language: 'zarnetplus', scopeName: 'source.zarnetplus', path: './syntaxes/zarnetplus.tmLanguage.json' },
     ]);
@@ -52,6 +53,17 @@ test('the .vsix', async (t) => {
   await t.test('asks for the VS Code version its language client needs', () => {
     const client = JSON.parse(fs.readFileSync(extensionRequire().resolve('vscode-languageclient/package.json'), 'utf8'));
     assert.strictEqual(manifest.engines.vscode, client.engines.vscode);
+  });
+
+  await t.test('is built by packages that all run on Debian 12\'s Node.js 18', () => {
+    const semver = extensionRequire()('semver');
+    const lock = JSON.parse(fs.readFileSync(path.join(projectRoot, 'editors', 'vscode', 'package-lock.json'), 'utf8'));
+    const vsce = lock.packages['node_modules/@vscode/vsce'];
+    assert.ok(vsce, 'the lock pins @vscode/vsce');
+    const refusing = Object.entries(lock.packages)
+      .filter(([, entry]) => entry.engines && entry.engines.node && !semver.satisfies('18.20.4', entry.engines.node))
+      .map(([name, entry]) => `${name} ${entry.version} (node ${entry.engines.node})`);
+    assert.deepStrictEqual(refusing, []);
   });
 
   await t.test('ships the grammar that was tested and the project licence', () => {

@@ -1,0 +1,56 @@
+// The diagnostics of an analysed program, and their places counted in characters.
+
+#include "formats/located_diagnostics.h"
+
+#include <algorithm>
+
+#include "analysis/source_lines.h"
+#include "text/utf8_code.h"
+
+namespace zp {
+
+namespace {
+
+// The characters of `units`, a pair of surrogates counted once.
+int character_count(text_view units) {
+    int count = 0;
+    for_each_code_point(units, [&](const code_point_step&) { ++count; });
+    return count;
+}
+
+located_place place_of(const analysed_program& program, std::span<const text_view> lines, const word_position& word) {
+    const text_view line = word.line >= 1 && word.line <= static_cast<int>(lines.size()) ? lines[word.line - 1] : text_view();
+    const std::size_t start = std::min(line.size(), std::size_t(std::max(word.column - 1, 0)));
+    const std::size_t end = std::min(line.size(), start + std::size_t(std::max(word.length, 0)));
+    const int column = character_count(line.substr(0, start)) + 1;
+    return {place_of_line(program, word.line), column, column + character_count(line.substr(start, end - start))};
+}
+
+// The program's diagnostics, `lines` its source lines.
+std::vector<diagnostic> diagnostics_of_lines(const analysed_program& program, std::span<const text_view> lines) {
+    return program_diagnostics(program.model, build_packed_symbols(program.model, lines, program.threads), lines, program.includes,
+                               program.severities, program.threads);
+}
+
+}  // namespace
+
+std::vector<diagnostic> diagnostics_of(const analysed_program& program) {
+    text storage;
+    return diagnostics_of_lines(program, source_lines(program.source, storage));
+}
+
+std::vector<located_diagnostic> located_diagnostics_of(const analysed_program& program) {
+    text storage;
+    const std::vector<text_view> lines = source_lines(program.source, storage);
+    std::vector<diagnostic> found = diagnostics_of_lines(program, lines);
+    std::vector<located_diagnostic> out;
+    out.reserve(found.size());
+    for (diagnostic& d : found) {
+        const located_place at = place_of(program, lines, d.at);
+        const located_place related = d.related.line >= 1 ? place_of(program, lines, d.related) : located_place{};
+        out.push_back({std::move(d), at, related});
+    }
+    return out;
+}
+
+}  // namespace zp
