@@ -22,6 +22,18 @@
 #include <thread>
 #include <vector>
 
+// The sanitizer's shadow memory does not fit a bounded address space.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZP_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZP_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef ZP_ADDRESS_SANITIZER
+#define ZP_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 using json = nlohmann::json;
@@ -220,8 +232,8 @@ TEST(LspProcess, AProgramThatIsAFifoOrALinkToStandardInputIsNoProgram) {
 // A program too big for the memory the server may have is left out with a
 // message; the others are analysed and the server goes on.
 TEST(LspProcess, MemoryRunningOutLeavesTheProgramOut) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's shadow memory does not fit a bounded address space";
+#if ZP_ADDRESS_SANITIZER
+    GTEST_SKIP() << "under the address sanitizer";
 #else
     workspace_folder folder;
     {
