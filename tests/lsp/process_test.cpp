@@ -134,7 +134,7 @@ private:
     // Reads what comes within `limit` into whole messages; false at the end of the output.
     bool read_some(std::chrono::milliseconds limit) {
         pollfd ready{from_, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(limit.count())) <= 0) return limit.count() > 0 ? true : false;
+        if (::poll(&ready, 1, static_cast<int>(limit.count())) <= 0) return true;  // nothing yet
         char chunk[65536];
         const ssize_t got = ::read(from_, chunk, sizeof chunk);
         if (got <= 0) return false;
