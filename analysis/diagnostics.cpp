@@ -6,34 +6,17 @@
 #include <limits>
 #include <utility>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "analysis/dialect.h"
+#include "analysis/dialect_checks.h"
 #include "analysis/parallel_work.h"
 #include "analysis/position_order.h"
+#include "analysis/suppressions.h"
 
 namespace zp {
 
 namespace {
-
-// True when the word begins a statement and is not assigned to or a label:
-// a statement that calls it.
-bool is_statement_call(text_view line, const word_position& word) {
-    const auto start = static_cast<std::size_t>(word.column - 1);
-    // No name begins with a number sign: this is a directive's word, as in an #INCLUDE line left as it was.
-    if (start >= line.size() || line[start] == u'#' || !begins_statement(line, start)) return false;
-    std::size_t after = std::min(line.size(), start + static_cast<std::size_t>(word.length));
-    while (after < line.size() && is_blank(line[after])) ++after;
-    if (after < line.size() && line[after] == u'(') {
-        int depth = 0;
-        for (; after < line.size(); ++after) {
-            if (line[after] == u'(') ++depth;
-            if (line[after] == u')' && --depth == 0) break;
-        }
-        ++after;
-        while (after < line.size() && is_blank(line[after])) ++after;
-    }
-    return after >= line.size() || (line[after] != u'=' && line[after] != u':');
-}
 
 // The expanded line that holds a problem's directive.
 int directive_line(const expanded_program* includes, const include_problem& problem) {
@@ -64,6 +47,7 @@ std::string_view severity_name(diagnostic_severity severity) {
         case diagnostic_severity::warning: return "warning";
         case diagnostic_severity::note: return "note";
         case diagnostic_severity::hint: return "hint";
+        case diagnostic_severity::by_option_explicit: return "error or note";
         case diagnostic_severity::off: break;
     }
     return "off";
@@ -77,6 +61,50 @@ diagnostic_severities default_severities() {
 
 namespace {
 
+// What the checks ask of the program's lines, found in one walk over them.
+struct program_facts {
+    bool option_explicit = false;
+    std::vector<bool> info_lines;          // by line number: the line mentions MM.INFO; empty when none does
+    std::vector<std::uint32_t> silenced;   // by line number: the codes a comment silences there; empty when none does
+
+    program_facts(std::span<const text_view> lines, const expanded_program* includes) {
+        // The line before, when it is the line before in the same file.
+        auto previous = [&](std::size_t k) -> std::optional<text_view> {
+            if (k == 0) return std::nullopt;
+            if (includes != nullptr && k < includes->origins.size()) {
+                const line_origin &here = includes->origins[k], &before = includes->origins[k - 1];
+                if (here.file != before.file || here.line != before.line + 1) return std::nullopt;
+            }
+            return lines[k - 1];
+        };
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const text_view line = lines[k];
+            option_explicit = option_explicit || declares_option_explicit(line);
+            if (mentions_info(line)) {
+                info_lines.resize(lines.size() + 1);
+                info_lines[k + 1] = true;
+            }
+            if (line.find(suppression_marker) != text_view::npos || (k > 0 && lines[k - 1].find(suppression_marker) != text_view::npos)) {
+                const std::uint32_t codes = silenced_codes(line, previous(k));
+                if (codes != 0) {
+                    silenced.resize(lines.size() + 1);
+                    silenced[k + 1] = codes;
+                }
+            }
+        }
+    }
+    bool info_on(int line) const { return line >= 0 && static_cast<std::size_t>(line) < info_lines.size() && info_lines[line]; }
+    bool silences(int line, diagnostic_code code) const {
+        return line >= 0 && static_cast<std::size_t>(line) < silenced.size() &&
+               (silenced[line] >> static_cast<unsigned>(code) & 1) != 0;
+    }
+};
+
+std::size_t precedence_of(diagnostic_code code) {
+    return static_cast<std::size_t>(std::find(std::begin(diagnostic_precedence), std::end(diagnostic_precedence), code) -
+                                    std::begin(diagnostic_precedence));
+}
+
 // The diagnostics from the symbols of either table: `symbols` their list,
 // occurrences_of(symbol) the words of one.
 template <class Symbol, class OccurrencesOf>
@@ -84,10 +112,16 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
                                                std::span<const symbol_occurrence> by_position, std::span<const text_view> lines,
                                                const expanded_program* includes, const diagnostic_severities& severities,
                                                int threads) {
+    const program_facts facts(lines, includes);
+    auto severity_of = [&](diagnostic_code code) {
+        const diagnostic_severity set = severities[static_cast<std::size_t>(code)];
+        if (set != diagnostic_severity::by_option_explicit) return set;
+        return facts.option_explicit ? diagnostic_severity::error : diagnostic_severity::note;
+    };
     auto wanted = [&](diagnostic_code code) { return severities[static_cast<std::size_t>(code)] != diagnostic_severity::off; };
     auto add = [&](std::vector<diagnostic>& to, diagnostic_code code, const word_position& at, text message,
                    std::optional<std::uint32_t> symbol) -> diagnostic& {
-        to.push_back({code, severities[static_cast<std::size_t>(code)], at, std::move(message), symbol, {0, 0, 0}, {}});
+        to.push_back({code, severity_of(code), at, std::move(message), symbol});
         return to.back();
     };
     // The message of a symbol's diagnostic: its name, then the words about it.
@@ -102,9 +136,29 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
     };
     auto name_of = [&](const Symbol& s) { return text_view(model.characters).substr(s.name_start, s.name_length); };
     auto procedure_of = [&](symbol_scope scope) { return procedure_name(model, model.procedures[scope.procedure]); };
+    auto line_of = [&](const word_position& p) {
+        return p.line >= 1 && p.line <= static_cast<int>(lines.size()) ? lines[p.line - 1] : text_view();
+    };
     const bool undeclared = wanted(diagnostic_code::undeclared), unused_local = wanted(diagnostic_code::unused_local),
                duplicate_procedure = wanted(diagnostic_code::duplicate_procedure),
                not_a_procedure = wanted(diagnostic_code::not_a_procedure);
+
+    // The words of the newer versions' lists that the program has for names
+    // of its own: a procedure it defines, a name it declares.
+    std::unordered_set<text> own_spellings;
+    for (const Symbol& s : symbols)
+        if (s.kind != symbol_kind::undeclared && s.kind != symbol_kind::label && newer_word_of(name_of(s)).any())
+            own_spellings.insert(lower(name_of(s)));
+    // For each symbol: what of the lists it may be used as.
+    auto builtin_kind = [&](const Symbol& s) {
+        if (s.kind != symbol_kind::undeclared) return newer_word{};
+        const newer_word kind = newer_word_of(name_of(s));
+        return kind.any() && !own_spellings.contains(lower(name_of(s))) ? kind : newer_word{};
+    };
+    // A word of an undeclared symbol that is no use of a name.
+    auto no_name = [&](const word_position& p, newer_word kind) {
+        return (kind.any() && is_builtin_use(line_of(p), p, kind)) || (facts.info_on(p.line) && is_info_argument(line_of(p), p));
+    };
 
     // Each share of the work gathers its own; they are sorted into one list
     // at the end, so the order they are gathered in does not matter.
@@ -123,27 +177,32 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
         if (inserted) continue;
         diagnostic& d = add(out, diagnostic_code::duplicate_procedure, s.declaration,
                             about(name_of(s), {u" is defined a second time; calls go to the first definition"}), k);
-        d.related = symbols[first->second].declaration;
-        d.related_message = u"first definition";
+        d.related.push_back({symbols[first->second].declaration, u"first definition"});
     }
+    // Every use of an undeclared name for now, without its message: which
+    // one is told is decided once all are in source order.
     for_each_range(symbol_shares, [&](std::size_t share, std::size_t begin, std::size_t end) {
         std::vector<diagnostic>& to = found[1 + share];
         for (auto k = static_cast<std::uint32_t>(begin); k < end; ++k) {
             const Symbol& s = symbols[k];
-            if (s.scope.kind != scope_kind::procedure) continue;
-            if (s.kind == symbol_kind::undeclared && undeclared)
+            if (s.kind == symbol_kind::undeclared && undeclared && s.scope.kind != scope_kind::global) {
+                const newer_word kind = builtin_kind(s);
                 for (const word_position& p : occurrences_of(s))
-                    add(to, diagnostic_code::undeclared, p, about(name_of(s), {u" is used in ", procedure_of(s.scope), u" without a declaration"}), k);
-            if (s.kind == symbol_kind::local && unused_local && occurrences_of(s).size() == 1 && s.declaration.line != 0)
+                    if (!no_name(p, kind)) add(to, diagnostic_code::undeclared, p, {}, k);
+            }
+            if (s.scope.kind == scope_kind::procedure && s.kind == symbol_kind::local && unused_local &&
+                occurrences_of(s).size() == 1 && s.declaration.line != 0)
                 add(to, diagnostic_code::unused_local, s.declaration, about(name_of(s), {u" is declared in ", procedure_of(s.scope), u" but never used"}), k);
         }
     });
     // A name called like a procedure, found walking the words in source
     // order, so that each share reads its lines once, one after the other.
+    // A command of the newer versions is no such name.
     if (not_a_procedure) {
         std::vector<bool> may_be_called(symbols.size());
         for (std::size_t k = 0; k < symbols.size(); ++k)
-            may_be_called[k] = symbols[k].kind != symbol_kind::procedure && symbols[k].kind != symbol_kind::label;
+            may_be_called[k] = symbols[k].kind != symbol_kind::procedure && symbols[k].kind != symbol_kind::label &&
+                               !builtin_kind(symbols[k]).command;
         for_each_range(word_shares, [&](std::size_t share, std::size_t begin, std::size_t end) {
             std::vector<diagnostic>& to = found[1 + symbol_shares.count + share];
             for (const symbol_occurrence& o : by_position.subspan(begin, end - begin)) {
@@ -158,16 +217,22 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
     }
     if (includes != nullptr && wanted(diagnostic_code::missing_include))
         for (const include_problem& problem : includes->problems) {
+            // A program too large to analyse has no lines to tell about.
+            if (problem.kind == include_problem_kind::too_large) continue;
             const int line = directive_line(includes, problem);
             const int length = line >= 1 && line <= static_cast<int>(lines.size()) ? static_cast<int>(lines[line - 1].size()) : 0;
             add(out, diagnostic_code::missing_include, {line, 1, length}, include_problem_reason(*includes, problem), std::nullopt);
         }
-    // In source order; at one place, a symbol's diagnostics in the order of
-    // the symbols, and for each the one about its kind before a call's.
+    if (includes != nullptr && wanted(diagnostic_code::include_case))
+        for (const include_case_note& note : includes->case_notes)
+            add(out, diagnostic_code::include_case, {note.expanded_line, 1, static_cast<int>(note.directive.size())},
+                include_case_reason(note), std::nullopt)
+                .directive = {note.file, note.line};
+    // In source order; at one place, by the order of precedence, then by symbol.
     auto rank = [](const diagnostic& d) {
-        return std::pair(d.symbol.value_or(std::numeric_limits<std::uint32_t>::max()), d.code == diagnostic_code::not_a_procedure);
+        return std::pair(precedence_of(d.code), d.symbol.value_or(std::numeric_limits<std::uint32_t>::max()));
     };
-    return in_source_order<diagnostic>(
+    std::vector<diagnostic> ordered = in_source_order<diagnostic>(
         [&](auto visit) {
             for (std::vector<diagnostic>& share : found)
                 for (diagnostic& d : share) visit(std::move(d));
@@ -175,6 +240,32 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
         [&](const diagnostic& a, const diagnostic& b) {
             return a.at.column != b.at.column ? a.at.column < b.at.column : rank(a) < rank(b);
         });
+    // The first at each word stands, unless its line silences it; an
+    // undeclared name is told at the first use that stands, the others related.
+    std::vector<bool> told(undeclared ? symbols.size() : 0);
+    std::size_t kept = 0;
+    word_position last{0, 0, 0};
+    for (std::size_t k = 0; k < ordered.size(); ++k) {
+        diagnostic& d = ordered[k];
+        const bool same_word = k > 0 && d.at.line == last.line && d.at.column == last.column;
+        last = d.at;
+        if (same_word || facts.silences(d.at.line, d.code)) continue;
+        if (d.code == diagnostic_code::undeclared) {
+            const Symbol& s = symbols[*d.symbol];
+            if (told[*d.symbol]) continue;
+            told[*d.symbol] = true;
+            d.message = s.scope.kind == scope_kind::procedure
+                            ? about(name_of(s), {u" is used in ", procedure_of(s.scope), u" without a declaration"})
+                            : about(name_of(s), {u" is used in the main program without a declaration"});
+            const newer_word kind = builtin_kind(s);
+            for (const word_position& p : occurrences_of(s))
+                if ((p.line != d.at.line || p.column != d.at.column) && !no_name(p, kind)) d.related.push_back({p, u"used here too"});
+        }
+        if (kept != k) ordered[kept] = std::move(d);
+        ++kept;
+    }
+    ordered.resize(kept);
+    return ordered;
 }
 
 }  // namespace

@@ -17,10 +17,19 @@
 
 namespace zp {
 
-enum class diagnostic_code : std::uint8_t { undeclared, unused_local, duplicate_procedure, not_a_procedure, missing_include };
+enum class diagnostic_code : std::uint8_t {
+    undeclared,
+    unused_local,
+    duplicate_procedure,
+    not_a_procedure,
+    missing_include,
+    include_case
+};
 
 // The values are the protocol's severity numbers; off leaves the check out.
-enum class diagnostic_severity : std::uint8_t { off = 0, error = 1, warning = 2, note = 3, hint = 4 };
+// by_option_explicit, a code's setting and never a diagnostic's, is an error
+// in a program with Option Explicit and a note in one without.
+enum class diagnostic_severity : std::uint8_t { off = 0, error = 1, warning = 2, note = 3, hint = 4, by_option_explicit = 5 };
 
 struct diagnostic_rule {
     diagnostic_code code;
@@ -29,9 +38,10 @@ struct diagnostic_rule {
     std::string_view description;  // what it finds, for the help of code-scanning services
 };
 inline constexpr diagnostic_rule diagnostic_rules[] = {
-    {diagnostic_code::undeclared, "undeclared", diagnostic_severity::warning,
-     "A name used in a procedure that nothing declares: no Local, Static or parameter of the procedure and no global "
-     "declares it, so it is an implicit variable of its own, usually a typing error or a forgotten declaration."},
+    {diagnostic_code::undeclared, "undeclared", diagnostic_severity::by_option_explicit,
+     "A name used in a procedure or at the main level that nothing declares: no Local, Static or parameter of the "
+     "procedure and no global declares it, so it is an implicit variable of its own, usually a typing error or a "
+     "forgotten declaration; an error when the program has Option Explicit, which the interpreter then refuses."},
     {diagnostic_code::unused_local, "unusedLocal", diagnostic_severity::warning,
      "A name declared in a procedure (Local or Static) and never used there."},
     {diagnostic_code::duplicate_procedure, "duplicateProcedure", diagnostic_severity::error,
@@ -40,18 +50,37 @@ inline constexpr diagnostic_rule diagnostic_rules[] = {
      "A statement that calls a name like a procedure, but no procedure of that name is defined."},
     {diagnostic_code::missing_include, "missingInclude", diagnostic_severity::error,
      "An #INCLUDE file that could not be read while the whole program was analysed."},
+    {diagnostic_code::include_case, "includeCase", diagnostic_severity::note,
+     "An #INCLUDE name that names no file as written, found with the letter case of its path ignored: the name "
+     "should be mended for systems whose file names keep letter case."},
 };
+
+// At most one diagnostic stands on a word: of those that would, the first
+// of this order. (missingLabel and constAssigned come before
+// notAProcedure, argumentCount and globalLoopVariable between it and
+// undeclared.)
+inline constexpr diagnostic_code diagnostic_precedence[] = {
+    diagnostic_code::not_a_procedure,     diagnostic_code::undeclared,      diagnostic_code::unused_local,
+    diagnostic_code::duplicate_procedure, diagnostic_code::missing_include, diagnostic_code::include_case,
+};
+static_assert(std::size(diagnostic_precedence) == std::size(diagnostic_rules), "every code has its place in the order");
 
 std::string_view diagnostic_code_name(diagnostic_code code);
 const diagnostic_rule& diagnostic_rule_of(diagnostic_code code);
 // The code of that name; nothing for an unknown name.
 std::optional<diagnostic_code> diagnostic_code_named(std::string_view name);
-// "error", "warning", "note" or "hint"; "off" for off.
+// "error", "warning", "note" or "hint"; "off" for off, "error or note" for by_option_explicit.
 std::string_view severity_name(diagnostic_severity severity);
 
 // The severity of every code, indexed by the code.
 using diagnostic_severities = std::array<diagnostic_severity, std::size(diagnostic_rules)>;
 diagnostic_severities default_severities();
+
+// A place that explains a diagnostic, with what it is.
+struct related_place {
+    word_position at;
+    text message;
+};
 
 struct diagnostic {
     diagnostic_code code;
@@ -60,17 +89,29 @@ struct diagnostic {
     // whole directive line.
     word_position at;
     text message;
-    // The symbol it is about; none for a missing include.
+    // The symbol it is about; none for a missing include or an include's letter case.
     std::optional<std::uint32_t> symbol;
-    // A second place that explains it (the first definition of a procedure
-    // defined again), with what it is; line 0 when there is none.
-    word_position related{0, 0, 0};
-    text related_message;
+    // The places that explain it, in source order: the first definition of
+    // a procedure defined again, the other uses of an undeclared name.
+    std::vector<related_place> related = {};
+    // For a note about an #INCLUDE line that its file's lines stand in place
+    // of (the model holds no line of it): the directive's file and line, and
+    // `at` the expanded line where it stood, its whole length; file -1 for
+    // every other diagnostic.
+    line_origin directive{-1, 0};
 };
 
 // The diagnostics of a program, those of severity off left out, in source
 // order. `lines` are the model's source lines; `includes` the program's
 // expansion, null for a single file.
+//
+// An undeclared name is told once per scope, at its first use, with its
+// other uses related. A word of the newer versions' lists used as the
+// dialect's own (dialect_checks.h) is no name, unless the program defines
+// a procedure or declares a name of its spelling. Of the diagnostics that
+// would stand on one word only the first of diagnostic_precedence does, and
+// a line's zarnetplus-ignore comment (suppressions.h) silences those of its
+// codes that stand there.
 std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbol_table& symbols,
                                             std::span<const text_view> lines, const expanded_program* includes,
                                             const diagnostic_severities& severities);

@@ -11,17 +11,18 @@ namespace zp {
 
 namespace {
 
-// A declaration word, and whether a line it begins is scanned for global
-// names by the registration pass.
+// A declaration word; whether a line it begins is scanned for global names
+// by the registration pass; and whether the names it declares are globals
+// wherever it stands.
 struct declaration_entry {
     text_view word;
     bool declares_globals;
+    bool makes_globals;
 };
 constexpr declaration_entry declaration_words[] = {
-    {u"dim", true}, {u"local", false}, {u"const", true}, {u"static", false}};
+    {u"dim", true, true}, {u"local", false, false}, {u"const", true, false}, {u"static", false, false}};
 
 constexpr text_view block_end_word = u"end";
-constexpr text_view statement_words_before[] = {u"then", u"else"};
 
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -116,13 +117,73 @@ constexpr std::array<bool, 128> declaration_word_starts = [] {
 }();
 
 template <class View>
-bool is_declaration_word_of(View word) {
-    if (word.empty()) return false;
-    const char16_t first = lower_character(static_cast<char16_t>(static_cast<std::make_unsigned_t<typename View::value_type>>(word[0])));
-    if (first >= 128 || !declaration_word_starts[first]) return false;
+char16_t lowered_first(View word) {
+    return lower_character(static_cast<char16_t>(static_cast<std::make_unsigned_t<typename View::value_type>>(word[0])));
+}
+
+// 0 for a word that is no declaration word; 1 for one; 2 for one that makes globals.
+template <class View>
+int declaration_of(View word) {
+    if (word.empty()) return 0;
+    const char16_t first = lowered_first(word);
+    if (first >= 128 || !declaration_word_starts[first]) return 0;
     for (const declaration_entry& entry : declaration_words)
-        if (lowers_to(word, entry.word)) return true;
+        if (lowers_to(word, entry.word)) return entry.makes_globals ? 2 : 1;
+    return 0;
+}
+
+// True when a statement begins after the word: Then or Else, or a line
+// number that is the line's first word.
+template <class View>
+bool statement_follows(View word, bool first_word) {
+    if (first_word && std::all_of(word.begin(), word.end(), [](auto c) { return is_digit(static_cast<char16_t>(c)); })) return true;
+    if (word.size() != 4) return false;
+    for (text_view statement_word : statement_words_before)
+        if (lowers_to(word, statement_word)) return true;
     return false;
+}
+
+template <class View>
+bool declares_dim_globals(View line) {
+    const View first = word_of(line, 1);
+    for (const declaration_entry& entry : declaration_words)
+        if (entry.makes_globals && lowers_to(first, entry.word)) return true;
+    return false;
+}
+
+template <class View>
+bool begins_directive(View line, text_view directive) {
+    const View trimmed = trimmed_view(line);
+    if (!lowers_to(trimmed.substr(0, directive.size()), directive)) return false;
+    if (trimmed.size() == directive.size()) return true;
+    const auto next = trimmed[directive.size()];
+    return next == ' ' || next == '\t' || next == '"';
+}
+
+template <class View>
+View name_defined(View line) {
+    const std::size_t open = line.find(static_cast<typename View::value_type>(string_quote));
+    if (open == View::npos) return {};
+    const std::size_t close = line.find(static_cast<typename View::value_type>(string_quote), open + 1);
+    if (close == View::npos) return {};
+    const View name = line.substr(open + 1, close - open - 1);
+    using unit = std::make_unsigned_t<typename View::value_type>;
+    if (name.empty() || !is_name_start(static_cast<unit>(name[0]))) return {};
+    for (auto c : name)
+        if (!is_word_character(static_cast<unit>(c))) return {};
+    return name;
+}
+
+template <class View>
+std::size_t offset_of_name(View word, const keyword_list& keywords, text& room) {
+    using unit = std::make_unsigned_t<typename View::value_type>;
+    if (word.empty()) return not_a_name;
+    if (is_name_start(static_cast<unit>(word[0]))) return 0;
+    if (word[0] != '#' || word.size() < 2 || !is_name_start(static_cast<unit>(word[1]))) return not_a_name;
+    if (lowers_to(word, include_directive) || lowers_to(word, define_directive)) return not_a_name;
+    room.clear();
+    for (auto c : word) room.push_back(lower_character(static_cast<unit>(c)));
+    return is_lowered_keyword(keywords, room) ? not_a_name : 1;
 }
 
 template <class View>
@@ -136,23 +197,18 @@ View label_of(View line) {
 }
 
 template <class View>
-bool names_a_file(View line) {
-    const View trimmed = trimmed_view(line);
-    if (!lowers_to(trimmed.substr(0, include_directive.size()), include_directive)) return false;
-    if (trimmed.size() == include_directive.size()) return true;
-    const auto next = trimmed[include_directive.size()];
-    return next == ' ' || next == '\t' || next == '"';
-}
-
-template <class View>
 std::uint8_t line_classes(View line) {
     const View trimmed = trimmed_view(line);
     if (trimmed.empty()) return 0;
-    if (trimmed[0] == include_directive[0]) return names_a_file(trimmed) ? include_line : 0;
+    if (trimmed[0] == include_directive[0]) {
+        if (begins_directive(trimmed, include_directive)) return include_line;
+        return begins_directive(trimmed, define_directive) ? define_line : 0;
+    }
     if (!may_begin_line_word(trimmed[0])) return 0;
+    const bool declaration = declares_globals(line);
     return static_cast<std::uint8_t>((starts_procedure(line) ? procedure_start_line : 0) |
-                                     (ends_block(line) ? block_end_line : 0) |
-                                     (declares_globals(line) ? declaration_line : 0));
+                                     (ends_block(line) ? block_end_line : 0) | (declaration ? declaration_line : 0) |
+                                     (declaration && declares_dim_globals(line) ? dim_line : 0));
 }
 
 }  // namespace
@@ -165,14 +221,25 @@ text procedure_name(text_view line) { return name_of_procedure(line); }
 text procedure_name(std::string_view line) { return name_of_procedure(line); }
 
 bool is_declaration(text_view line) { return declares_globals(line); }
+bool is_dim_line(text_view line) { return declares_dim_globals(line); }
 
-statement_role statement_tracker::role_of(text_view word) { return role_of_declaration(is_declaration_word_of(word)); }
-statement_role statement_tracker::role_of(std::string_view word) { return role_of_declaration(is_declaration_word_of(word)); }
+bool statement_tracker::opens_comment(text_view word) const { return statement_start && lowers_to(word, comment_word); }
+bool statement_tracker::opens_comment(std::string_view word) const { return statement_start && lowers_to(word, comment_word); }
 
-statement_role statement_tracker::role_of_declaration(bool declaration_word) {
-    if (declaration_word) {
+statement_role statement_tracker::role_of(text_view word) {
+    return role_of_word(declaration_of(word), statement_follows(word, first_word));
+}
+statement_role statement_tracker::role_of(std::string_view word) {
+    return role_of_word(declaration_of(word), statement_follows(word, first_word));
+}
+
+statement_role statement_tracker::role_of_word(int declaration, bool statement_follows) {
+    first_word = false;
+    statement_start = statement_follows;
+    if (declaration != 0) {
         in_declaration = true;
         value = false;
+        makes_globals = declaration == 2;
         depth = 0;
         return statement_role::declaration_word;
     }
@@ -181,6 +248,10 @@ statement_role statement_tracker::role_of_declaration(bool declaration_word) {
 }
 
 void statement_tracker::separator(char16_t c) {
+    if (c == u':' && brackets == 0) statement_start = true;
+    else if (!is_blank(c)) statement_start = false;
+    if (c == u'(') ++brackets;
+    else if (c == u')') brackets = std::max(brackets - 1, 0);
     if (!in_declaration) return;
     switch (c) {
         case u'(': ++depth; break;
@@ -209,7 +280,10 @@ bool begins_statement(text_view line, std::size_t start) {
 text_view label_of_line(text_view line) { return label_of(line); }
 std::string_view label_of_line(std::string_view line) { return label_of(line); }
 
-bool is_include_line(text_view line) { return names_a_file(line); }
+bool is_include_line(text_view line) { return begins_directive(line, include_directive); }
+bool is_define_line(text_view line) { return begins_directive(line, define_directive); }
+text_view defined_name(text_view line) { return name_defined(line); }
+std::string_view defined_name(std::string_view line) { return name_defined(line); }
 std::uint8_t classify_line(text_view line) { return line_classes(line); }
 std::uint8_t classify_line(std::string_view line) { return line_classes(line); }
 
@@ -250,6 +324,13 @@ bool is_number_literal(text_view spaced_word) {
     }
     return false;
 }
+
+std::size_t name_offset(text_view word, const keyword_list& keywords, text& room) { return offset_of_name(word, keywords, room); }
+std::size_t name_offset(std::string_view word, const keyword_list& keywords, text& room) {
+    return offset_of_name(word, keywords, room);
+}
+
+bool is_passed_over(const text& lowered) { return lowered.empty() || !is_name_start(lowered[0]) || is_number_literal(lowered); }
 
 bool is_valid_name(text_view name, const keyword_list& keywords) {
     if (name.empty() || !is_name_start(name[0])) return false;

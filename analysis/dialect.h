@@ -3,7 +3,9 @@
 // about, each stated once. Nothing else in the code base spells out a
 // header word or the label rule; of the statement words, only the pieces of
 // statement_words.cpp name a few of their own ("let", "for", "then",
-// "else" before an assignment, "local" at a statement's start).
+// "else" before an assignment, "local" at a statement's start). The rules the
+// diagnostics judge by, with the word lists of newer versions, are the
+// table's too, in dialect_checks.h.
 #pragma once
 
 #include <array>
@@ -14,6 +16,14 @@
 #include "text/text.h"
 
 namespace zp {
+
+// ---- Padding ------------------------------------------------------------------
+
+// Older devices and editors pad the files they save to a block size with
+// zero characters or with Ctrl-Z, the old end-of-file mark: files read from
+// disk leave both out after decoding; in a text an editor sends, Ctrl-Z
+// counts as a space, so that positions stay those of the editor.
+inline constexpr char16_t end_of_file_mark = u'\x1A';
 
 // ---- Character classes ----------------------------------------------------
 
@@ -53,20 +63,23 @@ inline bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 enum class procedure_kind : std::uint8_t { sub, function, cfunction, csub, definefont };
 
 // One kind of block: its header word (lower-cased, also the kind's name),
-// what the tags call a list of them, and whether its header opens a scope of
-// its own (a definefont block belongs to the scope around it).
+// what the tags call a list of them, whether its header opens a scope of
+// its own (a definefont block belongs to the scope around it), and whether
+// its body is the dialect's statements (a cfunction's or csub's is machine
+// code, a definefont's glyphs).
 struct procedure_kind_entry {
     procedure_kind kind;
     text_view word;
     text_view description;
     bool opens_scope;
+    bool statement_body;
 };
 inline constexpr procedure_kind_entry procedure_kinds[] = {
-    {procedure_kind::sub, u"sub", u"subroutines", true},
-    {procedure_kind::function, u"function", u"functions", true},
-    {procedure_kind::cfunction, u"cfunction", u"cfunctions", true},
-    {procedure_kind::csub, u"csub", u"csubs", true},
-    {procedure_kind::definefont, u"definefont", u"fonts", false},
+    {procedure_kind::sub, u"sub", u"subroutines", true, true},
+    {procedure_kind::function, u"function", u"functions", true, true},
+    {procedure_kind::cfunction, u"cfunction", u"cfunctions", true, false},
+    {procedure_kind::csub, u"csub", u"csubs", true, false},
+    {procedure_kind::definefont, u"definefont", u"fonts", false, false},
 };
 const procedure_kind_entry& kind_entry(procedure_kind kind);
 // "sub", "function", "cfunction", "csub" and "definefont".
@@ -93,6 +106,12 @@ text procedure_name(std::string_view line);
 // A line whose word 1 is "dim" or "const": the lines outside the procedures
 // that the registration pass scans for global names.
 bool is_declaration(text_view line);
+// A line whose word 1 is "dim": inside a Sub or Function (a kind with a
+// statement body) the registration pass scans it for global names too, and
+// records only what its Dim statements declare, since a Dim makes globals
+// wherever it stands (Local, Static and, in a procedure, Const make names
+// of the procedure).
+bool is_dim_line(text_view line);
 
 // Where a word stands in the statements of its line: in a declaration
 // statement (from a declaration word to a colon outside brackets, or the
@@ -100,13 +119,24 @@ bool is_declaration(text_view line);
 // value word otherwise (an initial value, an array bound, an argument).
 enum class statement_role : std::uint8_t { ordinary, declaration_word, declared_name, value_word };
 
-// The declaration statements of one line, followed word by word and
-// separator by separator.
+// The statements of one line, followed word by word and separator by
+// separator: the declaration statements, and where a statement begins (for
+// the comment word).
 struct statement_tracker {
     bool in_declaration = false;
     bool value = false;  // after an "=" at depth 0, until a "," at depth 0
+    bool makes_globals = false;  // the declaration statement's word is "dim"
     int depth = 0;
+    // The next word begins a statement: at the line's start, after a leading
+    // line number, a colon outside brackets, Then or Else.
+    bool statement_start = true;
+    bool first_word = true;
+    int brackets = 0;
 
+    // True when the word just gathered begins a comment: the comment word at
+    // a statement's start. The rest of the line is then no statement.
+    bool opens_comment(text_view word) const;
+    bool opens_comment(std::string_view word) const;
     // The role of a word just gathered; a declaration word starts a statement.
     statement_role role_of(text_view word);
     statement_role role_of(std::string_view word);
@@ -114,20 +144,27 @@ struct statement_tracker {
     void separator(char16_t c);
 
 private:
-    statement_role role_of_declaration(bool declaration_word);
+    // `declaration`: 0 for no declaration word, else 1 plus whether it makes globals.
+    statement_role role_of_word(int declaration, bool statement_follows);
 };
 
 // ---- Strings and comments ---------------------------------------------------
 
 // A string literal runs from a double quote to the next one (or the line's
-// end); a comment from an apostrophe outside strings to the line's end.
+// end); a comment from an apostrophe outside strings to the line's end, or
+// from the comment word "rem" that begins a statement (statement_tracker):
+// "x = 1 : REM y" and "If x Then rem q" end in comments, "f(1 : rem b)"
+// and "remark = 2" do not.
 inline constexpr char16_t string_quote = u'"';
 inline constexpr char16_t comment_mark = u'\'';
+inline constexpr text_view comment_word = u"rem";
 // The closing quote of the string literal opened at `open`; npos when the line ends first.
 std::size_t closing_quote(text_view line, std::size_t open);
 
 // ---- Statements, labels, directives -----------------------------------------
 
+// The words after which a statement begins, lower-cased.
+inline constexpr text_view statement_words_before[] = {u"then", u"else"};
 // True when the word at offset `start` of `line` begins a statement: only
 // blanks stand before it, or before those a colon or the word Then or Else.
 bool begins_statement(text_view line, std::size_t start);
@@ -140,9 +177,28 @@ inline constexpr text_view include_directive = u"#include";
 // True for a line that names a file: its trimmed text begins with "#include",
 // in any letter case, followed by a blank, a tab, a double quote or nothing.
 bool is_include_line(text_view line);
+// The directive that defines a constant: #DEFINE "NAME", "VALUE".
+inline constexpr text_view define_directive = u"#define";
+// True for a line that defines a constant, by the rule of is_include_line.
+// The main pass does not scan it.
+bool is_define_line(text_view line);
+// The name a #DEFINE line defines, in the line: its first string's text
+// (between its first two double quotes) when that is a name's shape (a
+// letter or an underscore, then word characters); empty otherwise. Outside
+// the procedures the registration pass records it as a global, unless it
+// is a keyword.
+text_view defined_name(text_view line);
+std::string_view defined_name(std::string_view line);
 
 // What the passes ask of every line, worked out once.
-enum line_class : std::uint8_t { procedure_start_line = 1, block_end_line = 2, declaration_line = 4, include_line = 8 };
+enum line_class : std::uint8_t {
+    procedure_start_line = 1,
+    block_end_line = 2,
+    declaration_line = 4,
+    include_line = 8,
+    dim_line = 16,
+    define_line = 32,
+};
 std::uint8_t classify_line(text_view line);
 std::uint8_t classify_line(std::string_view line);
 
@@ -167,6 +223,21 @@ bool is_lowered_keyword(const keyword_list& keywords, const text& lowered);
 // prefix "&h", "&b" or "&o", any other with a non-zero value, and "#"
 // followed by a non-zero value or by 0.
 bool is_number_literal(text_view spaced_word);
+
+// Where the name in a word the scanner gathered begins: 0 for a word that
+// begins with a letter or an underscore; 1 for "#" and such a word ("Print
+// #fd, x" and "Close #fd" name fd), unless the whole word is a keyword (as
+// #gps is) or a directive word (#include, #define); not_a_name for any other
+// word, which is passed over like a number (the "@" of "Print @(10, 20)", a
+// lone "$", "#1"). `room` holds the lower-cased word for the keyword test,
+// kept by the caller from word to word.
+inline constexpr std::size_t not_a_name = static_cast<std::size_t>(-1);
+std::size_t name_offset(text_view word, const keyword_list& keywords, text& room);
+std::size_t name_offset(std::string_view word, const keyword_list& keywords, text& room);
+// True for the lower-cased text of a word that is no name: a number
+// literal, or a word that does not begin with a letter or an underscore
+// (kept whole by name_offset).
+bool is_passed_over(const text& lowered);
 
 // True when `name` is counted by the scanner as one whole name: a letter or
 // underscore, then word characters, at most one type suffix ($ % & !) at

@@ -11,27 +11,43 @@ namespace zp {
 std::vector<lexeme> line_lexemes(text_view line, const keyword_list& keywords) {
     // The words as the scanner gathers them; the strings and the comment in the gaps between.
     std::vector<gathered_word> words;
-    gather_words(line, words);
+    const std::size_t comment = gather_words(line, words);
     std::vector<lexeme> out;
     const auto size = static_cast<std::uint32_t>(line.size());
     std::size_t next_word = 0;
+    text room;
+    // The name a #DEFINE line defines is a name in its string.
+    const text_view defined = is_define_line(line) ? defined_name(line) : text_view();
+    const auto defined_start = static_cast<std::uint32_t>(defined.empty() ? 0 : defined.data() - line.data());
     for (std::uint32_t p = 0; p < size;) {
+        if (!defined.empty() && p + 1 == defined_start) {
+            const auto length = static_cast<std::uint32_t>(defined.size());
+            out.push_back({lexeme_kind::string, p, 1});
+            out.push_back({lexeme_kind::name, defined_start, length});
+            out.push_back({lexeme_kind::string, defined_start + length, 1});
+            p = defined_start + length + 1;
+            while (next_word < words.size() && words[next_word].start < p) ++next_word;
+            continue;
+        }
         if (next_word < words.size() && words[next_word].start == p) {
             const gathered_word& w = words[next_word++];
-            const text lowered = lower(line.substr(w.start, w.length));
-            const lexeme_kind kind = is_lowered_keyword(keywords, lowered) ? lexeme_kind::keyword
-                                     : is_number_literal(lowered)          ? lexeme_kind::number
-                                                                           : lexeme_kind::name;
-            out.push_back({kind, w.start, w.length});
             p = w.start + w.length;
+            const text_view word = line.substr(w.start, w.length);
+            const std::size_t name = name_offset(word, keywords, room);
+            // "#NAME" is the name NAME; a word that begins otherwise is a keyword, a number or nothing.
+            const auto skipped = static_cast<std::uint32_t>(name == not_a_name ? 0 : name);
+            const text lowered = lower(word.substr(skipped));
+            if (is_lowered_keyword(keywords, lowered)) out.push_back({lexeme_kind::keyword, w.start + skipped, w.length - skipped});
+            else if (is_number_literal(lowered)) out.push_back({lexeme_kind::number, w.start, w.length});
+            else if (name != not_a_name) out.push_back({lexeme_kind::name, w.start + skipped, w.length - skipped});
+        } else if (p == comment) {
+            out.push_back({lexeme_kind::comment, p, size - p});
+            break;
         } else if (line[p] == string_quote) {
             const std::size_t close = closing_quote(line, p);
             const std::uint32_t end = close == text_view::npos ? size : static_cast<std::uint32_t>(close) + 1;
             out.push_back({lexeme_kind::string, p, end - p});
             p = end;
-        } else if (line[p] == comment_mark && next_word == words.size()) {
-            out.push_back({lexeme_kind::comment, p, size - p});
-            break;
         } else {
             ++p;
         }

@@ -23,7 +23,10 @@ struct lexeme {
 
 // The line's pieces in order. A string runs from its quote to the next one,
 // or to the end of the line when none follows; a comment from an apostrophe
-// outside strings to the end of the line.
+// outside strings, or from the comment word beginning a statement, to the
+// end of the line. A name's piece leaves out the "#" of "#NAME"; a word that
+// is no name, keyword or number (the "@" of "Print @(1, 2)") is no piece.
+// The name a #DEFINE line defines is a name between the quotes of its string.
 std::vector<lexeme> line_lexemes(text_view line, const keyword_list& keywords);
 
 // One statement of a line: its lexemes [first, last) and its characters

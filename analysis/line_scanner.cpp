@@ -10,7 +10,7 @@ namespace zp {
 namespace {
 
 template <class View>
-void gather(View line, std::vector<gathered_word>& words) {
+std::size_t gather(View line, std::vector<gathered_word>& words) {
     using unit = std::make_unsigned_t<typename View::value_type>;
     words.clear();
     std::size_t word_start = 0, word_length = 0;
@@ -25,7 +25,9 @@ void gather(View line, std::vector<gathered_word>& words) {
             p = line.find(static_cast<typename View::value_type>(string_quote), p + 1);
             if (p == View::npos) break;
         } else if (c == comment_mark) {
-            break;
+            // A word right before the mark is dropped, the comment word too.
+            if (word_length != 0 && statements.opens_comment(line.substr(word_start, word_length))) return word_start;
+            return p;
         } else if (is_word_character(c)) {
             if (word_length == 0) word_start = p;
             ++word_length;
@@ -33,19 +35,22 @@ void gather(View line, std::vector<gathered_word>& words) {
             continue;
         }
         if (word_length != 0) {
-            const statement_role role = statements.role_of(line.substr(word_start, word_length));
+            const View word = line.substr(word_start, word_length);
+            if (statements.opens_comment(word)) return word_start;
+            const statement_role role = statements.role_of(word);
             words.push_back(gathered_word{static_cast<std::uint32_t>(word_start), static_cast<std::uint32_t>(word_length),
-                                          word_hash, c, role});
+                                          word_hash, c, role, role == statement_role::declared_name && statements.makes_globals});
             word_length = 0;
             word_hash = lowered_hash_start;
         }
         statements.separator(c);
     }
+    return View::npos;
 }
 
 }  // namespace
 
-void gather_words(text_view line, std::vector<gathered_word>& words) { gather(line, words); }
-void gather_words(std::string_view line, std::vector<gathered_word>& words) { gather(line, words); }
+std::size_t gather_words(text_view line, std::vector<gathered_word>& words) { return gather(line, words); }
+std::size_t gather_words(std::string_view line, std::vector<gathered_word>& words) { return gather(line, words); }
 
 }  // namespace zp

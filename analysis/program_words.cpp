@@ -25,10 +25,12 @@ bool has_byte_above_ascii(std::string_view bytes) {
 // The words of one share of the lines.
 struct share_cutter {
     const byte_source& source;
+    const keyword_list& keywords;
     program_words& program;
     bool positions;
     word_share& share;
     std::vector<gathered_word> words = {};
+    text room = {};  // for name_offset
 
     void cut() {
         share.words_end.reserve(share.end_line - share.first_line);
@@ -49,7 +51,12 @@ struct share_cutter {
         program.classes[i] = classes;
         note_header(i, trimmed, wide_line);
         if (classes & include_line) return;  // an #INCLUDE line names a file, not a variable
-        gather_words(line, words);
+        if (classes & define_line) {
+            define_word(line);
+        } else {
+            gather_words(line, words);
+            for (gathered_word& w : words) name_of_word(line, w);
+        }
         std::string label;
         if (wide) {
             const text_view wide_label = label_of_line(text_view(wide_line));
@@ -63,7 +70,8 @@ struct share_cutter {
             const std::string_view word = line.substr(w.start, w.length);
             share.ids.push_back(add_name(share.local_names, word, w.hash));
             const bool is_label = w.end == u':' && word == label;
-            share.flags.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(w.role) | (is_label ? label_word : 0)));
+            share.flags.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(w.role) | (is_label ? label_word : 0) |
+                                                            (w.dim_name ? dim_name_word : 0)));
             share.starts.push_back(w.start);
             if (positions) {
                 if (wide) {
@@ -73,6 +81,26 @@ struct share_cutter {
                 share.columns.push_back(static_cast<std::uint32_t>((wide ? units_before : w.start) + 1));
             }
         }
+    }
+
+    // A word "#NAME" that stands for NAME becomes NAME.
+    void name_of_word(std::string_view line, gathered_word& w) {
+        if (line[w.start] != '#' || name_offset(line.substr(w.start, w.length), keywords, room) != 1) return;
+        ++w.start;
+        --w.length;
+        w.hash = lowered_hash_start;
+        for (char c : line.substr(w.start, w.length)) w.hash = lowered_hash_step(w.hash, static_cast<unsigned char>(c));
+    }
+
+    // The one word of a #DEFINE line: the name it defines, if any.
+    void define_word(std::string_view line) {
+        words.clear();
+        const std::string_view name = defined_name(line);
+        if (name.empty()) return;
+        std::uint32_t hash = lowered_hash_start;
+        for (char c : name) hash = lowered_hash_step(hash, static_cast<unsigned char>(c));
+        words.push_back(gathered_word{static_cast<std::uint32_t>(name.data() - line.data()), static_cast<std::uint32_t>(name.size()),
+                                      hash, string_quote, statement_role::declared_name, false});
     }
 
     void note_header(std::size_t i, std::string_view trimmed, const text& wide_line) {
@@ -133,7 +161,7 @@ void cut_lines(std::string_view source, int threads, program_words& out) {
     }
 }
 
-void cut_words(const byte_source& source, bool positions, int threads, program_words& out) {
+void cut_words(const byte_source& source, const keyword_list& keywords, bool positions, int threads, program_words& out) {
     const std::size_t line_count = out.lines.size();
     out.classes.resize(line_count);
     const work_ranges shares = split_work(line_count, threads, smallest_line_share);
@@ -142,7 +170,7 @@ void cut_words(const byte_source& source, bool positions, int threads, program_w
         word_share& share = out.shares[k];
         share.first_line = begin;
         share.end_line = end;
-        share_cutter{source, out, positions, share}.cut();
+        share_cutter{source, keywords, out, positions, share}.cut();
     });
 }
 
@@ -185,7 +213,7 @@ void find_name_kinds(const keyword_list& keywords, int threads, program_words& o
             const std::string_view name = out.names.name(static_cast<std::uint32_t>(id));
             const text lowered(name.begin(), name.end());
             out.kinds[id - 1] = static_cast<std::uint8_t>((is_lowered_keyword(keywords, lowered) ? keyword_name : 0) |
-                                                          (is_number_literal(lowered) ? number_name : 0));
+                                                          (is_passed_over(lowered) ? number_name : 0));
         }
     });
 }
@@ -193,7 +221,7 @@ void find_name_kinds(const keyword_list& keywords, int threads, program_words& o
 program_words cut_program(const byte_source& source, const keyword_list& keywords, bool positions, int threads) {
     program_words out;
     cut_lines(source.bytes, threads, out);
-    cut_words(source, positions, threads, out);
+    cut_words(source, keywords, positions, threads, out);
     // The shares' ids become the program's, then what each distinct name is is worked out once.
     merge_share_names(out, threads);
     find_name_kinds(keywords, threads, out);

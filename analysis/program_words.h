@@ -28,8 +28,9 @@ struct header_line {
 };
 
 // What a word is to the resolver, besides its name id: its role in the
-// statement, and whether it is the line's label.
-enum word_flag : std::uint8_t { word_role_bits = 3, label_word = 4 };
+// statement, whether it is the line's label, and whether a Dim statement
+// declares it (gathered_word::dim_name).
+enum word_flag : std::uint8_t { word_role_bits = 3, label_word = 4, dim_name_word = 8 };
 inline statement_role role_of_flags(std::uint8_t flags) { return static_cast<statement_role>(flags & word_role_bits); }
 
 // The words of a run of consecutive lines.
@@ -68,8 +69,10 @@ program_words cut_program(const byte_source& source, const keyword_list& keyword
 // 1. The lines of the source and their storage, every CR removed.
 void cut_lines(std::string_view source, int threads, program_words& out);
 // 2. The classes of every line, and the shares' words with each share's own
-// name ids (in its local_names).
-void cut_words(const byte_source& source, bool positions, int threads, program_words& out);
+// name ids (in its local_names). A word "#NAME" stands for NAME
+// (name_offset); a #DEFINE line holds only the name it defines, as a
+// declared name.
+void cut_words(const byte_source& source, const keyword_list& keywords, bool positions, int threads, program_words& out);
 // 3. The shares' names merged into the program's table (parted by their
 // hash, a part on each thread), and every word given the program's id; the
 // shares' own tables are emptied.

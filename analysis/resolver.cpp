@@ -186,9 +186,18 @@ struct resolver {
         return add_entry(label, text_view(name_part), id_of_lowered(lower(name_part)), type_marker::procedure, line_number, true);
     }
 
+    // What a scan of a line records besides its ordinary rules.
+    enum class scan_rule : std::uint8_t {
+        ordinary,
+        header,       // the procedure's header line: every word is declared
+        dim_names,    // a Dim line in a procedure, in the global scope: only what its Dim statements declare
+        dims_scanned  // a line of a procedure whose Dim names the registration recorded
+    };
+
     // The words of line i in the scope of a written label; gives the length
     // of the longest key it created.
-    int scan(const word_share& share, std::size_t i, std::uint32_t label_index, bool header) {
+    int scan(const word_share& share, std::size_t i, std::uint32_t label_index, scan_rule rule) {
+        const bool header = rule == scan_rule::header;
         const std::size_t local = i - share.first_line;
         const std::uint32_t begin = local == 0 ? 0 : share.words_end[local - 1], end = share.words_end[local];
         if (begin == end) return 0;
@@ -204,6 +213,7 @@ struct resolver {
             const auto kind = static_cast<std::uint8_t>(slot >> kind_shift & (keyword_name | number_name));
             const statement_role role = role_of_flags(share.flags[k]);
             type_marker marker = type_marker::none;
+            bool global_name = false;
             if (header) {
                 // Every word of a header line is declared.
                 const bool procedure = is_procedure_name(name_id);
@@ -213,21 +223,26 @@ struct resolver {
                 if (kind != 0) continue;
             } else {
                 if (kind != 0) continue;
+                const bool dim_name = (share.flags[k] & dim_name_word) != 0;
                 // The registration records the names that declaration statements
                 // declare, and leaves every other word to the main pass.
-                if (fact.global_scope && role != statement_role::declared_name) continue;
+                if (fact.global_scope && (role != statement_role::declared_name || (rule == scan_rule::dim_names && !dim_name)))
+                    continue;
+                // A Dim in a procedure declares a global, not a name of the procedure.
+                global_name = dim_name && !fact.global_scope && !fact.main_level;
+                if (global_name && rule == scan_rule::dims_scanned) continue;
                 // A procedure's name is a plain reference wherever it stands.
                 if (is_procedure_name(name_id)) marker = type_marker::procedure;
-                else if (!fact.global_scope && role == statement_role::declared_name) marker = type_marker::declared;
+                else if (!fact.global_scope && !global_name && role == statement_role::declared_name) marker = type_marker::declared;
             }
             const bool declaration = header || marker == type_marker::declared;
-            std::uint32_t number = find_entry(label_id, name_id);
+            std::uint32_t number = find_entry(global_name ? global_label_id : label_id, name_id);
             if (number == 0 && !declaration) number = find_entry(global_label_id, name_id);
             if (number == 0) {
                 if (declaration && fact.main_level) continue;
                 const std::string_view line = program.lines[i];
                 const std::string_view word = word_at(line, share.starts[k]);
-                longest = std::max(longest, add_entry(label_index, word, name_id, marker, line_number));
+                longest = std::max(longest, add_entry(global_name ? global_label : label_index, word, name_id, marker, line_number));
                 number = static_cast<std::uint32_t>(table.entries.size());
             } else {
                 add_reference(number, line_number, marker);
@@ -254,7 +269,7 @@ struct resolver {
     }
 
     void registration_pass() {
-        bool in_procedure = false;
+        bool in_procedure = false, statement_body = false;
         for (const word_share& share : program.shares) {
             auto header = share.headers.begin();
             for (std::size_t i = share.first_line; i < share.end_line; ++i) {
@@ -262,18 +277,23 @@ struct resolver {
                 if (classes & procedure_start_line) {
                     while (header->line != i) ++header;
                     in_procedure = true;
+                    statement_body = kind_entry(header->kind).statement_body;
                     model.entry_width = std::max(model.entry_width, register_procedure(header->name, static_cast<int>(i + 1)));
                 } else if (classes & block_end_line) {
                     in_procedure = false;
                 }
-                if (!in_procedure && (classes & declaration_line))
-                    model.entry_width = std::max(model.entry_width, scan(share, i, global_label, false));
+                int longest = 0;
+                if (!in_procedure && (classes & (declaration_line | define_line)))
+                    longest = scan(share, i, global_label, scan_rule::ordinary);
+                else if (in_procedure && statement_body && (classes & dim_line))
+                    longest = scan(share, i, global_label, scan_rule::dim_names);
+                model.entry_width = std::max(model.entry_width, longest);
             }
         }
     }
 
     void main_pass(const std::function<void(int)>& progress) {
-        bool code_block = false, font_block = false, skip = false;
+        bool code_block = false, font_block = false, skip = false, statement_body = false;
         const std::uint32_t main_label = written_label_of(u"!");
         std::size_t next_procedure = 0;
         std::uint32_t scope = main_label;
@@ -293,13 +313,20 @@ struct resolver {
                 const bool opened = here != nullptr && here->counted;
                 if (opened && (here->kind == procedure_kind::cfunction || here->kind == procedure_kind::csub)) code_block = true;
                 if (opened && here->kind == procedure_kind::definefont) font_block = true;
-                if (classes & procedure_start_line) scope = procedure_labels[next_procedure++];
+                if (classes & procedure_start_line) {
+                    scope = procedure_labels[next_procedure++];
+                    statement_body = kind_entry(here->kind).statement_body;
+                }
                 if (classes & block_end_line) {
                     scope = main_label;
-                    code_block = font_block = skip = false;
+                    code_block = font_block = skip = statement_body = false;
                     for (; first_open < model.procedures.size(); ++first_open) model.procedures[first_open].end_line = line_number;
-                } else if (!skip) {
-                    model.entry_width = std::max(model.entry_width, scan(share, i, scope, (classes & procedure_start_line) != 0));
+                } else if (!skip && !(classes & define_line)) {
+                    // The registration scanned the Dim lines of a Sub or Function for their globals.
+                    const scan_rule rule = (classes & procedure_start_line)                ? scan_rule::header
+                                           : statement_body && (classes & dim_line) ? scan_rule::dims_scanned
+                                                                                    : scan_rule::ordinary;
+                    model.entry_width = std::max(model.entry_width, scan(share, i, scope, rule));
                 }
             }
             // The main pass is the last to read a share's words.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "analysis/block_statements.h"
 #include "analysis/line_lexemes.h"
 #include "analysis/source_lines.h"
 
@@ -11,9 +12,10 @@ namespace zp {
 
 namespace {
 
-bool is_comment_line(text_view line) {
-    const text_view trimmed = trimmed_view(line);
-    return !trimmed.empty() && trimmed[0] == u'\'';
+// A line that is a comment from its first character after leading spaces:
+// an apostrophe's or the comment word's.
+bool is_comment_line(text_view line, const std::vector<lexeme>& lexemes) {
+    return !lexemes.empty() && lexemes[0].kind == lexeme_kind::comment && lexemes[0].start == line.find_first_not_of(u' ');
 }
 
 struct block_finder {
@@ -36,19 +38,18 @@ struct block_finder {
         }
     }
 
-    void statement(text_view line, const std::vector<lexeme>& lexemes, const statement_span& s, bool last_on_line, int number) {
-        if (s.first == s.last || lexemes[s.first].kind != lexeme_kind::keyword) return;
-        auto word = [&](std::size_t k) { return k < s.last ? line.substr(lexemes[k].start, lexemes[k].length) : text_view(); };
-        const text_view first = word(s.first);
-        if (lowers_to(first, u"for")) begin(block_kind::for_block, number);
-        else if (lowers_to(first, u"next")) end(block_kind::for_block, number);
-        else if (lowers_to(first, u"do")) begin(block_kind::do_block, number);
-        else if (lowers_to(first, u"loop")) end(block_kind::do_block, number);
-        else if (lowers_to(first, u"select") && lowers_to(word(s.first + 1), u"case")) begin(block_kind::select_block, number);
-        else if (lowers_to(first, u"endif")) end(block_kind::if_block, number);
-        else if (lowers_to(first, u"end") && lowers_to(word(s.first + 1), u"if")) end(block_kind::if_block, number);
-        else if (lowers_to(first, u"end") && lowers_to(word(s.first + 1), u"select")) end(block_kind::select_block, number);
-        else if (lowers_to(first, u"if") && last_on_line && lowers_to(word(s.last - 1), u"then")) begin(block_kind::if_block, number);
+    void statement(block_statement what, int number) {
+        switch (what) {
+            case block_statement::for_start: begin(block_kind::for_block, number); break;
+            case block_statement::next: end(block_kind::for_block, number); break;
+            case block_statement::do_start: begin(block_kind::do_block, number); break;
+            case block_statement::loop: end(block_kind::do_block, number); break;
+            case block_statement::select_start: begin(block_kind::select_block, number); break;
+            case block_statement::end_select: end(block_kind::select_block, number); break;
+            case block_statement::if_start: begin(block_kind::if_block, number); break;
+            case block_statement::end_if: end(block_kind::if_block, number); break;
+            default: break;
+        }
     }
 };
 
@@ -63,7 +64,8 @@ std::vector<statement_block> statement_blocks(const xref_model& model, std::span
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i + 1);
         const text_view line = lines[i];
-        if (is_comment_line(line) && !unscanned[number]) {
+        const std::vector<lexeme> lexemes = unscanned[number] ? std::vector<lexeme>() : line_lexemes(line, keywords);
+        if (is_comment_line(line, lexemes)) {
             if (comment_run_start == 0) comment_run_start = number;
         } else {
             if (comment_run_start && number - 1 > comment_run_start) found.push_back({block_kind::comments, comment_run_start, number - 1});
@@ -75,10 +77,9 @@ std::vector<statement_block> statement_blocks(const xref_model& model, std::span
             finder.open.clear();
             continue;
         }
-        const std::vector<lexeme> lexemes = line_lexemes(line, keywords);
         const std::vector<statement_span> statements = line_statements(line, lexemes);
         for (std::size_t k = 0; k < statements.size(); ++k)
-            finder.statement(line, lexemes, statements[k], k + 1 == statements.size(), number);
+            finder.statement(block_statement_of(line, lexemes, statements[k], k + 1 == statements.size()), number);
     }
     if (comment_run_start && static_cast<int>(lines.size()) > comment_run_start)
         found.push_back({block_kind::comments, comment_run_start, static_cast<int>(lines.size())});

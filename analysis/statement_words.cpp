@@ -138,6 +138,47 @@ std::vector<open_call> calls_open_at(text_view line, std::uint32_t offset, const
     return out;
 }
 
+std::vector<std::pair<std::uint32_t, std::uint32_t>> call_arguments(text_view line, std::uint32_t name_start, std::uint32_t name_end,
+                                                                    const keyword_list& keywords) {
+    const std::vector<lexeme> lexemes = line_lexemes(line, keywords);
+    const std::vector<statement_span> statements = line_statements(line, lexemes);
+    const statement_span* statement = nullptr;
+    for (const statement_span& s : statements)
+        if (s.start <= name_start && name_end <= s.end) statement = &s;
+    if (!statement) return {};
+    const bool bracketed = name_end < line.size() && line[name_end] == u'(';
+    const bool begins = statement->first < statement->last && lexemes[statement->first].start == name_start;
+    if (!bracketed && !begins) return {};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    std::uint32_t p = bracketed ? name_end + 1 : name_end, start = p;
+    int depth = 0;
+    const auto close_argument = [&](std::uint32_t end) {
+        const std::uint32_t first = skip_blanks(line, start);
+        std::uint32_t last = end;
+        while (last > first && is_blank(line[last - 1])) --last;
+        if (last > first) out.push_back({first, last});
+    };
+    std::size_t next = statement->first;
+    for (; p < statement->end; ++p) {
+        while (next < statement->last && lexemes[next].end() <= p) ++next;
+        if (next < statement->last && lexemes[next].start <= p) {
+            if (lexemes[next].kind == lexeme_kind::string) p = lexemes[next].end() - 1;
+            continue;
+        }
+        if (line[p] == u'(') {
+            ++depth;
+        } else if (line[p] == u')') {
+            if (depth == 0 && bracketed) break;
+            --depth;
+        } else if (line[p] == u',' && depth == 0) {
+            close_argument(p);
+            start = p + 1;
+        }
+    }
+    close_argument(p);
+    return out;
+}
+
 procedure_signature signature_of_header(text_view header_line) {
     text_view label = trimmed_view(header_line.substr(0, header_line.find(u'\'')));
     procedure_signature out{label, {}};

@@ -28,6 +28,15 @@ struct open_call {
 // followed by its arguments without brackets. None in a comment.
 std::vector<open_call> calls_open_at(text_view line, std::uint32_t offset, const keyword_list& keywords);
 
+// The arguments of the call whose name stands at [name_start, name_end) of
+// the line, each as its [start, end) without the blanks around it: those in
+// the brackets right after the name, or, for a name that begins its
+// statement without a bracket after it, the rest of the statement. Commas
+// inside brackets and strings divide nothing. None for a name followed by
+// neither.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> call_arguments(text_view line, std::uint32_t name_start, std::uint32_t name_end,
+                                                                    const keyword_list& keywords);
+
 // A procedure header written out: the header without its comment, and each
 // parameter's [start, end) in it.
 struct procedure_signature {

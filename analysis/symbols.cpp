@@ -111,15 +111,19 @@ struct builder {
 
     // True for a word that declares its name: any word of its procedure's
     // header line, or a name that a declaration statement lists; in the
-    // global scope only on the lines that the registration scans.
+    // global scope only on the lines outside the procedures that the
+    // registration scans, and in Dim statements anywhere; the name of a
+    // #DEFINE line (its only counted word).
     bool is_declaring_word(const word_position& p, symbol_scope scope, std::vector<gathered_word>& gathered) const {
         if (scope.kind == scope_kind::procedure && model.procedures[scope.procedure].header_line == p.line) return true;
         const text_view l = line(p.line);
-        if (scope.kind == scope_kind::global && !is_declaration(l)) return false;
+        if (scope.kind == scope_kind::global && is_define_line(l)) return true;
+        const bool registered = scope.kind == scope_kind::global && scopes.caller(model, p.line) < 0 && is_declaration(l);
         gather_words(l, gathered);
         const auto start = static_cast<std::size_t>(p.column - 1);
         for (const gathered_word& word : gathered)
-            if (word.start == start) return word.role == statement_role::declared_name;
+            if (word.start == start)
+                return word.role == statement_role::declared_name && (scope.kind != scope_kind::global || registered || word.dim_name);
         return false;
     }
 
@@ -238,9 +242,7 @@ struct builder {
             s.declaration = declared_at([&](const word_position& p) { return is_label_position(p); });
         } else if (row.scope == scope_kind::global) {
             s.kind = symbol_kind::global;
-            s.declaration = declared_at([&](const word_position& p) {
-                return scopes.caller(model, p.line) < 0 && is_declaring_word(p, s.scope, gathered);
-            });
+            s.declaration = declared_at([&](const word_position& p) { return is_declaring_word(p, s.scope, gathered); });
         } else if (row.marker == shown_marker::none) {
             s.kind = symbol_kind::local;
             s.declaration = declared_at([&](const word_position& p) { return is_declaring_word(p, s.scope, gathered); });

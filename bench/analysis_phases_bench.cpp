@@ -92,7 +92,7 @@ void time_step(benchmark::State& state, Make make, Step step) {
 zp::program_words front_cut(const zp::byte_source& source, int threads, bool words) {
     zp::program_words front;
     zp::cut_lines(source.bytes, threads, front);
-    if (words) zp::cut_words(source, false, threads, front);
+    if (words) zp::cut_words(source, keywords(), false, threads, front);
     return front;
 }
 
@@ -130,7 +130,7 @@ void words(benchmark::State& state) {
     const zp::byte_source source = program_source(dense_of(state));
     const int threads = threads_of(state);
     time_step(state, [&] { return front_cut(source, threads, false); }, [&](zp::program_words& front) {
-        zp::cut_words(source, false, threads, front);
+        zp::cut_words(source, keywords(), false, threads, front);
         benchmark::DoNotOptimize(front.shares.size());
     });
 }

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const zp::xref_model model = zp::analyse_program(source, keywords);
     const double analysed = seconds_since(start);
-    const zp::expanded_program program{source, {u"bench.bas"}, {}, {}};
+    const zp::expanded_program program{source, {u"bench.bas"}, {}, {}, {}};
     // The pages are written as they are made, as the command writes them;
     // the time spent writing is counted on its own.
     zp::site_folder_writer writer;

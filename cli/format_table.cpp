@@ -14,15 +14,20 @@ format_outcome write_dot_format(const analysed_program& program, text_view, cons
 }
 
 constexpr output_format formats[] = {
-    {"report", write_report_format, false, false},
-    {"json", write_json_format, true, true, false, true},
-    {"tags", write_tags_format, false, true, false, false, true},
-    {"check", write_check_format, true, true, false, true},
-    {"sarif", write_sarif_format, true, true, false, true},
+    {.name = "report", .write = write_report_format, .needs_positions = false, .reads_source = false},
+    {.name = "json", .write = write_json_format, .needs_positions = true, .reads_source = true, .lists_diagnostics = true,
+     .shows_diagnostics = true},
+    {.name = "tags", .write = write_tags_format, .needs_positions = false, .reads_source = true, .takes_several_files = true},
+    {.name = "check", .write = write_check_format, .needs_positions = true, .reads_source = true, .lists_diagnostics = true,
+     .shows_diagnostics = true},
+    {.name = "sarif", .write = write_sarif_format, .needs_positions = true, .reads_source = true, .lists_diagnostics = true,
+     .shows_diagnostics = true},
 #ifndef _WIN32
-    {"html", nullptr, false, true, true},
+    {.name = "html", .write = nullptr, .needs_positions = false, .reads_source = true, .is_site = true, .lists_diagnostics = true,
+     .shows_diagnostics = true},
 #endif
-    {"dot", write_dot_format, false, true},
+    {.name = "dot", .write = write_dot_format, .needs_positions = false, .reads_source = true},
+    {.name = "source", .write = write_source_format, .needs_positions = false, .reads_source = true, .lays_out = true},
 };
 
 }  // namespace

@@ -24,6 +24,11 @@ struct output_format {
     bool is_site = false;
     bool lists_diagnostics = false;  // --severity sets what it lists
     bool takes_several_files = false;  // several FILEs and -R FOLDER make one output
+    // It shows the diagnostics, notes included (the site marks them, unchanged by
+    // --severity); for the others the include notes go to standard error.
+    bool shows_diagnostics = false;
+    // The program laid out: the source is read as text in its own encoding, which the output keeps.
+    bool lays_out = false;
 };
 
 // The format of that name; null when there is none.

@@ -41,9 +41,11 @@ const char usage_head[] =
     "Usage: zarnetplus-cli [OPTION]... FILE\n"
     "       zarnetplus-cli --format tags [OPTION]... [-R FOLDER]... [FILE]...\n"
 #ifndef _WIN32
-    "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...] [--force]\n"
-    "                      -o FOLDER FILE\n"
+    "       zarnetplus-cli --format html [--follow-includes [--include-root DIR]...\n"
+    "                      [--drive-root DIR]] [--force] -o FOLDER FILE\n"
 #endif
+    "       zarnetplus-cli --format source [--indent N] [--keyword-case CASE]\n"
+    "                      [--spacing keep|normal] [--in-place] FILE\n"
     "\n"
     "Writes the cross-reference of the BASIC program FILE: how many functions,\n"
     "cfunctions, csubs, subroutines and fonts it defines, and every name it uses\n"
@@ -69,7 +71,9 @@ const char usage_options[] =
     "                   with a filter of every name, the summary, the procedures,\n"
     "                   the globals, the whole table and the call graph (drawn by\n"
     "                   Graphviz's dot when it is installed); pages per source\n"
-    "                   file with every name linked to its declaration; long\n"
+    "                   file with every name linked to its declaration; each\n"
+    "                   procedure's callers and callees, listed and drawn; the\n"
+    "                   diagnostics (at the severities of --severity); long\n"
     "                   tables and files continue on further pages; the pages\n"
     "                   need no server\n"
 #endif
@@ -78,9 +82,12 @@ const char usage_options[] =
     "                   as compilers print them:\n"
     "                   FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]\n"
     "                   (the column counted in characters); nothing for a clean\n"
-    "                   program. CODE and its default severity:\n"
-    "                     undeclared          warning  a name used in a procedure\n"
-    "                                                  that nothing declares\n"
+    "                   program, else a last line on standard error:\n"
+    "                   N errors, N warnings, N notes\n"
+    "                   CODE and its default severity:\n"
+    "                     undeclared          error    a name that nothing declares,\n"
+    "                                         or note  once per scope; an error when\n"
+    "                                                  the program has Option Explicit\n"
     "                     unusedLocal         warning  a name declared in a\n"
     "                                                  procedure and never used\n"
     "                     duplicateProcedure  error    a procedure defined again\n"
@@ -89,13 +96,43 @@ const char usage_options[] =
     "                     missingInclude      error    an #INCLUDE file that could\n"
     "                                                  not be read (with\n"
     "                                                  --follow-includes)\n"
+    "                     includeCase         note     an #INCLUDE file found\n"
+    "                                                  only with letter case\n"
+    "                                                  ignored (with\n"
+    "                                                  --follow-includes)\n"
+    "                   Commands and functions of newer versions of the dialect\n"
+    "                   (Inc total, Bound(a()), MM.INFO(FONTWIDTH)) are no names.\n"
+    "                   At most one diagnostic stands on a word.\n"
+    "                   A comment ' zarnetplus-ignore CODE[,CODE...] at the end of\n"
+    "                   a line silences those codes there; alone on its line, on\n"
+    "                   the next line; without codes, every code\n"
     "  --format sarif   the same diagnostics as a SARIF 2.1.0 log for code-scanning\n"
     "                   services: file names relative to FILE's folder (the base\n"
     "                   SRCROOT), columns counted in characters\n"
+    "  --format source  the program itself laid out: each line indented by the\n"
+    "                   blocks it stands in (procedure bodies, For, Do, While, a\n"
+    "                   multi-line If, Select Case), in FILE's own encoding with\n"
+    "                   its line ends; labels, strings, comments, tab-led lines\n"
+    "                   and the bodies of CFunction, CSub and DefineFont blocks\n"
+    "                   stay as written, and what the program means never changes\n"
+    "  --indent N\n"
+    "             with --format source: N spaces a block level (0 to 16; default 2)\n"
+    "  --keyword-case keep|upper|lower|title\n"
+    "             with --format source: the letter case of keywords (default keep)\n"
+    "  --spacing keep|normal\n"
+    "             with --format source: normal puts one space around binary\n"
+    "             operators, none after a unary minus, one after , and ; and none\n"
+    "             before them (default keep)\n"
+    "  --in-place\n"
+    "             with --format source: write the laid-out program back into FILE\n"
+    "             (replaced whole once written; left alone when nothing changes;\n"
+    "             zero or Ctrl-Z padding is not written back, which standard error\n"
+    "             says)\n"
     "  --severity CODE=LEVEL\n"
-    "             with --format check, sarif or json: report CODE as LEVEL, one of\n"
-    "             error, warning, note or off (left out); may be repeated.\n"
-    "             The other formats list no diagnostics and refuse it\n"
+    "             with --format check, sarif, json or html: report CODE as\n"
+    "             LEVEL, one of error, warning, note or off (left out); may\n"
+    "             be repeated. The other formats list no diagnostics and\n"
+    "             refuse it\n"
 #ifndef _WIN32
     "  --force    with --format html: write the site into a folder that holds\n"
     "             other files too; they are left alone, and a file of the name\n"
@@ -104,15 +141,27 @@ const char usage_options[] =
     "  --follow-includes\n"
     "             analyse the whole program: every line #INCLUDE \"NAME\" is\n"
     "             replaced by the lines of NAME (found beside the file that\n"
-    "             includes it; A:/ or B:\\ stands for FILE's folder). The report\n"
-    "             then lists the files read and writes line references as N for\n"
-    "             FILE and F:N for the F-th file listed. Only regular files\n"
-    "             inside FILE's folder or an --include-root folder are read,\n"
-    "             each once; a second #INCLUDE of a file is a warning\n"
+    "             includes it; A:/ or B:\\ stands for FILE's folder or the\n"
+    "             --drive-root folder). A NAME that names no file as written\n"
+    "             is looked for with letter case ignored, as the devices do;\n"
+    "             the file found is used and noted (includeCase; on standard\n"
+    "             error for the formats that list no diagnostics), several\n"
+    "             matches are an error. The report then lists the files read\n"
+    "             and writes line references as N for FILE and F:N for the\n"
+    "             F-th file listed. Only regular files inside FILE's folder,\n"
+    "             an --include-root or the --drive-root folder are read, each\n"
+    "             file once, whatever path leads to it (links, a second\n"
+    "             spelling); a second #INCLUDE of a file is a warning. A whole\n"
+    "             program of more than 268435456 characters is not analysed\n"
     "  --include-root DIR\n"
     "             with --follow-includes: also read included files that lie\n"
     "             inside DIR (links resolved; a folder, not a file); may be\n"
     "             given several times\n"
+    "  --drive-root DIR\n"
+    "             with --follow-includes: the folder that A:/, A:\\, B:/ and B:\\\n"
+    "             stand for, the root of the device's drive (by default FILE's\n"
+    "             folder); included files may come from inside it too. At most\n"
+    "             once\n"
     "  -R FOLDER  with --format tags: every .bas file (in any letter case) of\n"
     "             the folder tree is a main program; may be repeated\n"
     "  --keywords KEYFILE\n"
@@ -153,7 +202,8 @@ const char usage_options[] =
     "as its diagnostic instead.\n"
     "\n"
     "Exit status: 0 on success, 1 when FILE or a KEYFILE cannot be read or OUT cannot be\n"
-    "written (or, for a site, the folder holds other files), 2 on a usage\n"
+    "written (or, for a site, the folder holds other files, or the whole\n"
+    "program is too large), 2 on a usage\n"
     "error, 3 when the output was written but could not be made whole: some\n"
     "#INCLUDE files could not be read, lie outside the include roots, are\n"
     "included twice or form a cycle (each one is reported on standard error\n"
@@ -167,11 +217,15 @@ struct command_options {
     std::vector<std::string> include_roots;
     // Several FILEs and the folders of -R, for a format that takes several.
     std::vector<std::string> more_inputs, folders;
+    std::optional<std::string> drive_root;
     bool have_output = false, follow_includes = false, force = false, severity_given = false;
     int threads = 0;
     zp::keyword_choice keywords;
     const zp::output_format* format = nullptr;
     zp::diagnostic_severities severities = zp::default_severities();
+    // --format source: how the program is laid out, and whether it is written back into FILE.
+    zp::layout_options layout;
+    bool layout_given = false, in_place = false;
 };
 
 // Messages name files by the bytes the user gave, their control characters
@@ -207,11 +261,37 @@ bool output_is_keyword_file(const command_options& options, const zp::program_ke
     return false;
 }
 
-// The include roots of the program: FILE's folder and every --include-root.
+// The include roots of the program: FILE's folder, every --include-root and the --drive-root.
 std::vector<zp::text> include_roots(const command_options& options, const zp::text& input_name) {
     std::vector<zp::text> more;
     for (const std::string& folder : options.include_roots) more.push_back(file_name_text(folder));
+    if (options.drive_root) more.push_back(file_name_text(*options.drive_root));
     return zp::include_roots(input_name, more);
+}
+
+zp::text drive_root(const command_options& options) {
+    return options.drive_root ? file_name_text(*options.drive_root) : zp::text();
+}
+
+// Says on standard error what the whole program's expansion found: the
+// files left out, and, for a format that lists no diagnostics, the names
+// found by ignoring letter case. The exit status when the program is too
+// large to be analysed.
+std::optional<int> tell_include_findings(const command_options& options, const zp::expanded_program& program) {
+    if (const zp::include_problem* too_large = zp::program_too_large(program))
+        return fail(zp::include_problem_message(program, *too_large));
+    // The check format lists each problem as its diagnostic.
+    const bool listed = options.format->write == zp::write_check_format &&
+                        options.severities[std::size_t(zp::diagnostic_code::missing_include)] != zp::diagnostic_severity::off;
+    for (const zp::include_problem& problem : program.problems)
+        if (!listed) warn(zp::include_problem_message(program, problem));
+    if (!options.format->shows_diagnostics)
+        for (const zp::include_case_note& note : program.case_notes) {
+            const zp::text message = zp::include_case_message(program, note);
+            const std::size_t place_end = message.find(u": ");
+            warn(message.substr(0, place_end) + u": note" + message.substr(place_end));
+        }
+    return std::nullopt;
 }
 
 // True when OUT is one of the included files (the main file is checked before reading).
@@ -265,10 +345,15 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         format_option = 256,
         follow_includes_option,
         include_root_option,
+        drive_root_option,
         force_option,
         keywords_option,
         no_keyword_files_option,
         severity_option,
+        indent_option,
+        keyword_case_option,
+        spacing_option,
+        in_place_option,
         help_option,
         version_option
     };
@@ -276,10 +361,15 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
         {"format", required_argument, nullptr, format_option},
         {"follow-includes", no_argument, nullptr, follow_includes_option},
         {"include-root", required_argument, nullptr, include_root_option},
+        {"drive-root", required_argument, nullptr, drive_root_option},
         {"force", no_argument, nullptr, force_option},
         {"keywords", required_argument, nullptr, keywords_option},
         {"no-keyword-files", no_argument, nullptr, no_keyword_files_option},
         {"severity", required_argument, nullptr, severity_option},
+        {"indent", required_argument, nullptr, indent_option},
+        {"keyword-case", required_argument, nullptr, keyword_case_option},
+        {"spacing", required_argument, nullptr, spacing_option},
+        {"in-place", no_argument, nullptr, in_place_option},
         {"output", required_argument, nullptr, 'o'},
         {"help", no_argument, nullptr, help_option},
         {"version", no_argument, nullptr, version_option},
@@ -337,12 +427,49 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
             case follow_includes_option:
                 options.follow_includes = true;
                 break;
+            case indent_option: {
+                const std::string_view width = optarg;
+                int parsed = -1;
+                const auto [end, error] = std::from_chars(width.data(), width.data() + width.size(), parsed);
+                if (error != std::errc() || end != width.data() + width.size() || parsed < 0 || parsed > 16)
+                    return usage_error("--indent needs a number of spaces from 0 to 16");
+                options.layout.indent = parsed;
+                options.layout_given = true;
+                break;
+            }
+            case keyword_case_option: {
+                const std::string_view wanted = optarg;
+                if (wanted == "keep") options.layout.keywords = zp::keyword_case::keep;
+                else if (wanted == "upper") options.layout.keywords = zp::keyword_case::upper;
+                else if (wanted == "lower") options.layout.keywords = zp::keyword_case::lower;
+                else if (wanted == "title") options.layout.keywords = zp::keyword_case::title;
+                else return usage_error("--keyword-case needs one of keep|upper|lower|title, not '" + std::string(wanted) + "'");
+                options.layout_given = true;
+                break;
+            }
+            case spacing_option: {
+                const std::string_view wanted = optarg;
+                if (wanted == "keep") options.layout.spacing = zp::operator_spacing::keep;
+                else if (wanted == "normal") options.layout.spacing = zp::operator_spacing::normal;
+                else return usage_error("--spacing needs one of keep|normal, not '" + std::string(wanted) + "'");
+                options.layout_given = true;
+                break;
+            }
+            case in_place_option:
+                options.in_place = true;
+                break;
             case include_root_option:
                 if (zp::real_path(file_name_text(optarg)).empty())
                     return usage_error("--include-root '" + std::string(optarg) + "': no such folder");
                 if (zp::file_exists(file_name_text(optarg)))
                     return usage_error("--include-root '" + std::string(optarg) + "': a file, not a folder");
                 options.include_roots.emplace_back(optarg);
+                break;
+            case drive_root_option:
+                if (options.drive_root) return usage_error("--drive-root given twice");
+                if (zp::real_path(file_name_text(optarg)).empty() || zp::file_exists(file_name_text(optarg)))
+                    return usage_error("--drive-root '" + std::string(optarg) + "': no such folder");
+                options.drive_root = optarg;
                 break;
             case force_option:
                 options.force = true;
@@ -355,6 +482,10 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 if (optopt == keywords_option) return usage_error("--keywords needs a file name");
                 if (optopt == severity_option) return severity_error("");
                 if (optopt == include_root_option) return usage_error("--include-root needs a folder");
+                if (optopt == drive_root_option) return usage_error("--drive-root needs a folder");
+                if (optopt == indent_option) return usage_error("--indent needs a number of spaces from 0 to 16");
+                if (optopt == keyword_case_option) return usage_error("--keyword-case needs one of keep|upper|lower|title");
+                if (optopt == spacing_option) return usage_error("--spacing needs one of keep|normal");
                 return usage_error("option '" + given + "' needs a value");
             default:
                 if (optopt != 0 && optopt < 256) return usage_error("unknown option '-" + std::string(1, char(optopt)) + "'");
@@ -391,8 +522,15 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
     if (options.format->is_site && (!options.have_output || options.output == "-"))
         return usage_error("--format html needs -o FOLDER");
     if (options.force && !options.format->is_site) return usage_error("--force goes with --format html");
+    const bool lays_out = options.format->lays_out;
+    if ((options.layout_given || options.in_place) && !lays_out)
+        return usage_error("--indent, --keyword-case, --spacing and --in-place go with --format source");
+    if (lays_out && options.follow_includes) return usage_error("--format source lays out FILE alone; --follow-includes does not go with it");
+    if (options.in_place && (options.input == "-" || options.have_output))
+        return usage_error("--in-place writes FILE back: it needs a FILE, not standard input, and no -o");
     if (!options.include_roots.empty() && !options.follow_includes && options.more_inputs.empty() && options.folders.empty())
         return usage_error("--include-root goes with --follow-includes");
+    if (options.drive_root && !options.follow_includes) return usage_error("--drive-root goes with --follow-includes");
     return std::nullopt;
 }
 
@@ -420,6 +558,7 @@ int write_output(const command_options& options, const output_writer& write, boo
     if (!failure.empty())
         return fail(zp::report_write_failure_message(to_file ? output_name : zp::text(u"standard output"), failure));
     for (const zp::text& message : outcome.missing) warn(message);
+    if (!outcome.summary.empty()) std::fprintf(stderr, "%s\n", outcome.summary.c_str());
     if (!outcome.missing.empty() || incomplete) return 3;
     return outcome.findings ? 4 : 0;
 }
@@ -449,6 +588,44 @@ int write_project_tags(const command_options& options) {
     }, gathered.incomplete);
 }
 
+// `bytes` without the padding the reading rule drops: zero characters, and
+// Ctrl-Z ones too when `with_end_marks`.
+std::string without_padding(std::string_view bytes, zp::source_encoding encoding, bool with_end_marks) {
+    std::string out;
+    const bool units = encoding == zp::source_encoding::utf16le || encoding == zp::source_encoding::utf16be;
+    const std::size_t step = units ? 2 : 1;
+    for (std::size_t k = 0; k + step <= bytes.size(); k += step) {
+        const std::string_view piece = bytes.substr(k, step);
+        const bool zero = piece.find_first_not_of('\0') == std::string_view::npos;
+        const bool end_mark = units ? (piece == std::string_view("\x1a\0", 2) || piece == std::string_view("\0\x1a", 2)) : piece[0] == '\x1a';
+        if (!zero && !(with_end_marks && end_mark)) out += piece;
+    }
+    if (units && bytes.size() % 2 != 0) out += bytes.back();
+    return out;
+}
+
+// --in-place: FILE replaced by its laid-out text, in the encoding it was read
+// in, once that text is whole; left alone when nothing changes. A file whose
+// bytes would not come back as they were (bytes that are no text in its
+// encoding) is refused; padding that the reading dropped is said.
+int write_in_place(const zp::text& name, zp::text_view source, zp::source_encoding encoding, const zp::analysed_program& program) {
+    std::string original;
+    const zp::text failure = zp::read_regular_file_in_chunks(
+        name, zp::source_byte_limit, [](zp::text_view, zp::text_view) { return zp::text(); },
+        [&](std::string_view chunk) { original += chunk; });
+    if (!failure.empty()) return fail(zp::source_read_failure_message(name, failure));
+    const std::string as_read = zp::source_file_bytes(source, encoding);
+    const bool padded = as_read != original;
+    if (padded && as_read != without_padding(original, encoding, false) && as_read != without_padding(original, encoding, true))
+        return fail(name + zp::text(u": not written back: some of its bytes are no text in its encoding and would change"));
+    std::string laid_out;
+    zp::write_source_format(program, {}, [&](std::string_view piece) { laid_out += piece; });
+    if (padded) warn(name + zp::text(u": the zero or Ctrl-Z padding at its end is not written back"));
+    if (laid_out == original) return 0;
+    if (!zp::replace_file_atomically(name, laid_out)) return fail(zp::report_write_failure_message(name, u"the file could not be replaced"));
+    return 0;
+}
+
 #ifndef _WIN32
 // The site of the program. It shows each file as read, its #INCLUDE lines
 // too, so the reader keeps every file's text.
@@ -459,14 +636,17 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
     if (options.follow_includes) {
         std::map<zp::text, zp::text> texts;
         const std::vector<zp::text> roots = include_roots(options, input_name);
-        program = zp::expand_includes(input_name, source, [&](zp::text_view path) {
-            zp::included_file file = zp::read_include_file(path, roots);
-            texts.emplace(zp::text(path), file.source);
-            return file;
-        });
+        program = zp::expand_includes(
+            input_name, source,
+            [&](zp::text_view path) {
+                zp::included_file file = zp::read_include_file(path, roots);
+                texts.emplace(file.found_path.empty() ? zp::text(path) : file.found_path, file.source);
+                return file;
+            },
+            zp::whole_program_options(input_name, drive_root(options)));
+        if (const std::optional<int> status = tell_include_findings(options, program)) return *status;
         file_texts.push_back(std::move(source));
         for (std::size_t k = 1; k < program.files.size(); ++k) file_texts.push_back(std::move(texts[program.files[k]]));
-        for (const zp::include_problem& problem : program.problems) warn(zp::include_problem_message(program, problem));
     } else {
         program.files.push_back(input_name == u"-" ? zp::text(u"standard input") : input_name);
         program.source = source;
@@ -483,6 +663,7 @@ int write_site(const command_options& options, const zp::text& input_name, zp::t
     if (!failure.empty()) return fail(zp::text_from_name_bytes(failure));
     zp::html_options site_options;
     site_options.threads = options.threads;
+    site_options.severities = options.severities;
     const zp::html_result site = zp::html_output(model, program, file_texts, keywords, site_options,
                                                  [&](std::string_view name, std::string_view bytes) {
                                                      return zp::write_site_page(folder, name, bytes);
@@ -514,7 +695,7 @@ int run(int argc, char** argv) {
     const zp::text shown_name = options.input == "-" ? zp::text(u"standard input") : input_name;
     // Without includes the source is read in its bytes and analysed so; a
     // format that reads the source gets its text made from the bytes after.
-    const bool bytes_will_do = !options.format->is_site && !options.follow_includes;
+    const bool bytes_will_do = !options.format->is_site && !options.follow_includes && !options.format->lays_out;
     zp::loaded_source loaded;
     zp::loaded_bytes loaded_bytes;
     if (bytes_will_do) {
@@ -543,14 +724,11 @@ int run(int argc, char** argv) {
 
     std::optional<zp::expanded_program> includes;
     if (options.follow_includes) {
-        includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name));
+        includes = zp::read_whole_program(input_name, loaded.source, include_roots(options, input_name),
+                                          drive_root(options));
         loaded.source = zp::text();  // the whole program holds its lines
         if (output_is_included(options, *includes)) return output_is_source(options);
-        // The check format lists each problem as its diagnostic.
-        const bool listed = options.format->write == zp::write_check_format &&
-                            options.severities[std::size_t(zp::diagnostic_code::missing_include)] != zp::diagnostic_severity::off;
-        for (const zp::include_problem& problem : includes->problems)
-            if (!listed) warn(zp::include_problem_message(*includes, problem));
+        if (const std::optional<int> status = tell_include_findings(options, *includes)) return *status;
     }
     zp::text source = includes ? std::exchange(includes->source, zp::text()) : std::move(loaded.source);
 
@@ -580,7 +758,11 @@ int run(int argc, char** argv) {
                                        options.threads,
                                        keywords.files,
                                        options.severities,
-                                       options.input == "-" ? zp::current_folder() : zp::folder_of_program(input_name)};
+                                       options.input == "-" ? zp::current_folder() : zp::folder_of_program(input_name),
+                                       &keywords.keywords,
+                                       options.layout,
+                                       [encoding = loaded.encoding](zp::text_view text) { return zp::source_file_bytes(text, encoding); }};
+    if (options.in_place) return write_in_place(input_name, source, loaded.encoding, program);
     return write_output(options, program);
 }
 

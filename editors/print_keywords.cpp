@@ -4,6 +4,9 @@
 //                                        entries of the built-in list that a
 //                                        source word can match
 //   zp_print_keywords --word-characters  the characters a word is made of
+//   zp_print_keywords --comment-words    the comment word, then the words
+//                                        after which a statement begins
+//                                        (where the comment word may stand)
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +23,9 @@ int main(int argc, char** argv) {
             if (zp::is_word_character(c)) std::putchar(static_cast<char>(c));
         }
         std::putchar('\n');
+    } else if (argc == 2 && std::string_view(argv[1]) == "--comment-words") {
+        std::printf("%s\n", zp::utf8_bytes(zp::comment_word).c_str());
+        for (zp::text_view word : zp::statement_words_before) std::printf("%s\n", zp::utf8_bytes(word).c_str());
     } else if (argc == 1) {
         const zp::keyword_list keywords = zp::build_keyword_list();
         std::vector<std::string> words;
@@ -31,7 +37,7 @@ int main(int argc, char** argv) {
         std::sort(words.begin(), words.end());
         for (const std::string& word : words) std::printf("%s\n", word.c_str());
     } else {
-        std::fprintf(stderr, "usage: zp_print_keywords [--word-characters]\n");
+        std::fprintf(stderr, "usage: zp_print_keywords [--word-characters | --comment-words]\n");
         return 2;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

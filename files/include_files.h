@@ -26,12 +26,32 @@ bool inside_include_roots(text_view real, const std::vector<text>& roots);
 // file itself (an editor's open document).
 text include_refusal(text_view path, const std::vector<text>& roots);
 
+// The file a path names when no file has the path as written: each
+// component that is missing as written is looked for among its folder's
+// entries with ASCII letter case ignored, as the devices' file system finds
+// names. `path` the one file found (empty when none), or `failure` naming
+// the several entries that match a component.
+struct letter_case_match {
+    text path;
+    text failure;
+};
+letter_case_match match_letter_case(text_view path);
+
 // One included file read as a source file: refused outside the roots and
 // when it is no regular file (a FIFO, a device); opened without waiting.
-// An empty path counts as unreadable.
+// A path that names no file as written is looked for with letter case
+// ignored (match_letter_case). A file of more than max_program_characters
+// bytes is not read and marked too large. An empty path counts as unreadable.
 included_file read_include_file(text_view path, const std::vector<text>& roots);
 
-// The whole program of the main file, its includes read from the file system.
-expanded_program read_whole_program(text_view main_path, text_view main_source, const std::vector<text>& roots);
+// The include options of a main file and a drive root (empty: none): the
+// drive root as given, and the main file's identity.
+include_options whole_program_options(text_view main_path, text_view drive_root);
+
+// The whole program of the main file, its includes read from the file
+// system; `drive_root` what a drive prefix stands for (empty: the main
+// file's folder), which should be one of the roots.
+expanded_program read_whole_program(text_view main_path, text_view main_source, const std::vector<text>& roots,
+                                    text_view drive_root = {});
 
 }  // namespace zp

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/text.h"
 
@@ -39,17 +40,29 @@ inline constexpr char16_t source_is_device_reason[] = u"a device, not a file";
 // once that many bytes have come.
 text read_source_file_in_chunks(text_view name, const byte_consumer& consume);
 
-// Decides on the real path of a file opened (see read_regular_file_in_chunks).
-using real_path_check = std::function<text(text_view real_path)>;
+// Decides on the file opened (see read_regular_file_in_chunks): its real
+// path and its identity (as file_identity gives it).
+using real_path_check = std::function<text(text_view real_path, text_view identity)>;
 
-// Reads a regular file of at most source_byte_limit bytes as
-// read_file_in_chunks does. It is opened without waiting (a FIFO with or
-// without a writer, a device), and anything but a regular file is refused
-// (a folder with the system's reason). Before a byte is read, `check` gets
-// the real path of the file that was opened; a reason it gives ends the read
-// with that reason, so the decision is made on the file read, not on a name.
-// Anything but a regular file gives not_regular_file_reason.
-text read_regular_file_in_chunks(text_view name, const real_path_check& check, const byte_consumer& consume);
+// Reads a regular file of at most `byte_limit` bytes as read_file_in_chunks
+// does; a bigger one gives over_size_limit_reason. It is opened without
+// waiting (a FIFO with or without a writer, a device), and anything but a
+// regular file is refused (a folder with the system's reason). Before a byte
+// is read, `check` gets the real path and the identity of the file that was
+// opened; a reason it gives ends the read with that reason, so the decision
+// is made on the file read, not on a name. Anything but a regular file gives
+// not_regular_file_reason.
+text read_regular_file_in_chunks(text_view name, std::uint64_t byte_limit, const real_path_check& check,
+                                 const byte_consumer& consume);
+
+// What tells an existing file apart from every other, whatever path leads to
+// it (links, letter case): its device and inode, on Windows its volume and
+// file index, as a text; empty when there is no such file.
+text file_identity(text_view name);
+
+// The names of a folder's entries, "." and ".." left out, in no set order;
+// none when it cannot be read.
+std::vector<text> folder_entry_names(text_view folder);
 
 // The real path of an existing file or folder: absolute, with links, "."
 // and ".." resolved; empty when there is none.

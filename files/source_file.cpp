@@ -1,10 +1,11 @@
 // Source files: opened, read whole, decoded by their byte-order mark or as
-// ANSI without their zero characters, closed.
+// ANSI without their zero and Ctrl-Z characters, closed.
 
 #include "files/source_file.h"
 
 #include <array>
 
+#include "analysis/dialect.h"
 #include "files/platform_files.h"
 #include "text/utf8_code.h"
 
@@ -16,17 +17,28 @@ bool looks_binary(std::uint64_t control_bytes, std::uint64_t all_bytes) {
 
 namespace {
 
-// is_control_byte for every byte value, so that counting them is a table lookup.
-constexpr auto control_table = [] {
+// What each byte value is to the reader, so that reading a run is a table
+// lookup a byte: 1 for the bytes `looks_binary` counts, 2 for padding (zero
+// and Ctrl-Z, left out), 0 for the others.
+constexpr unsigned char control_class = 1, padding_class = 2;
+constexpr auto byte_classes = [] {
     std::array<unsigned char, 256> table{};
-    for (unsigned byte = 0; byte < 256; ++byte) table[byte] = is_control_byte(static_cast<unsigned char>(byte)) ? 1 : 0;
+    for (unsigned byte = 0; byte < 256; ++byte) table[byte] = is_control_byte(static_cast<unsigned char>(byte)) ? control_class : 0;
+    table[0] = table[static_cast<unsigned char>(end_of_file_mark)] = padding_class;
     return table;
 }();
 
-std::uint64_t control_bytes_in(std::string_view run) {
+// The length of the run before the first padding byte, and its control bytes.
+std::size_t run_before_padding(std::string_view chunk, std::uint64_t& control_bytes) {
     std::uint64_t count = 0;
-    for (char byte : run) count += control_table[static_cast<unsigned char>(byte)];
-    return count;
+    std::size_t k = 0;
+    for (; k < chunk.size(); ++k) {
+        const unsigned char c = byte_classes[static_cast<unsigned char>(chunk[k])];
+        if (c == padding_class) break;
+        count += c;
+    }
+    control_bytes += count;
+    return k;
 }
 
 constexpr std::string_view utf8_mark = "\xEF\xBB\xBF", utf16le_mark = "\xFF\xFE", utf16be_mark = "\xFE\xFF";
@@ -62,18 +74,17 @@ void source_reader::feed(std::string_view chunk) {
 
 void source_reader::feed_bytes(std::string_view chunk) {
     while (!chunk.empty()) {
-        const std::size_t zero = chunk.find('\0');
-        const std::string_view run = chunk.substr(0, zero);
-        all_bytes += run.size();
-        control_bytes += control_bytes_in(run);
-        kept.append(run);
-        if (zero == std::string_view::npos) return;
+        const std::size_t padding = run_before_padding(chunk, control_bytes);
+        all_bytes += padding;
+        kept.append(chunk.substr(0, padding));
+        if (padding == chunk.size()) return;
+        // A zero stands for the padding: like any ASCII byte it ends a character's sequence.
         if (!kept.empty() && static_cast<unsigned char>(kept.back()) >= 0x80) {
             kept.push_back('\0');
             kept_zero = true;
         }
-        const std::size_t next = chunk.find_first_not_of('\0', zero);
-        if (next == std::string_view::npos) return;
+        std::size_t next = padding;
+        while (next < chunk.size() && byte_classes[static_cast<unsigned char>(chunk[next])] == padding_class) ++next;
         chunk.remove_prefix(next);
     }
 }
@@ -81,7 +92,7 @@ void source_reader::feed_bytes(std::string_view chunk) {
 void source_reader::keep_unit(char first, char second) {
     const char low = encoding == source_encoding::utf16le ? first : second;
     const char high = encoding == source_encoding::utf16le ? second : first;
-    if (low == '\0' && high == '\0') return;
+    if ((low == '\0' || low == static_cast<char>(end_of_file_mark)) && high == '\0') return;
     kept.push_back(low);
     kept.push_back(high);
 }
@@ -154,7 +165,8 @@ loaded_bytes bytes_of(text failure, source_reader& reader) {
 
 loaded_source text_of(text failure, source_reader& reader) {
     if (!failure.empty()) return loaded_source{text(), failure};
-    return loaded_source{reader.result(), text(), reader.looks_binary()};
+    return loaded_source{reader.result(), text(), reader.looks_binary(),
+                         reader.encoding == source_encoding::undecided ? source_encoding::ansi : reader.encoding};
 }
 
 // The source file named, or standard input for an empty name, fed to a
@@ -184,5 +196,26 @@ loaded_bytes read_source_file_bytes(text_view name) {
 loaded_bytes read_standard_input_bytes() { return read_by_the_rule(text_view(), true, bytes_of); }
 
 text load_source_file(text_view name) { return read_source_file(name).source; }
+
+std::string source_file_bytes(text_view source, source_encoding encoding) {
+    switch (encoding) {
+        case source_encoding::utf8: return "\xEF\xBB\xBF" + utf8_bytes(source);
+        case source_encoding::utf16le:
+        case source_encoding::utf16be: {
+            const bool little = encoding == source_encoding::utf16le;
+            std::string out(little ? "\xFF\xFE" : "\xFE\xFF");
+            out.reserve(2 + 2 * source.size());
+            for (char16_t unit : source) {
+                const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+                out += little ? low : high;
+                out += little ? high : low;
+            }
+            return out;
+        }
+        case source_encoding::undecided:
+        case source_encoding::ansi: break;
+    }
+    return ansi_bytes(source);
+}
 
 }  // namespace zp

@@ -10,11 +10,23 @@
 
 namespace zp {
 
+namespace {
+
+// "1 error", "2 errors".
+void append_count(std::string& to, long long count, std::string_view noun) {
+    append_number(to, count);
+    to += ' ';
+    to += noun;
+    if (count != 1) to += 's';
+}
+
+}  // namespace
+
 format_outcome write_check_format(const analysed_program& program, text_view, const byte_sink& out) {
     std::vector<std::string> file_names;
     // A line feed or an escape sequence in a file name or an #INCLUDE text must not forge a line.
     for (const text& file : program.files) file_names.push_back(name_bytes(with_visible_controls(file)));
-    bool failing = false;
+    long long errors = 0, warnings = 0, notes = 0;
     std::string bytes;
     for (const located_diagnostic& located : located_diagnostics_of(program)) {
         const diagnostic& d = located.found;
@@ -31,14 +43,22 @@ format_outcome write_check_format(const analysed_program& program, text_view, co
         bytes += " [";
         bytes += diagnostic_code_name(d.code);
         bytes += "]\n";
-        failing = failing || d.severity == diagnostic_severity::error || d.severity == diagnostic_severity::warning;
+        ++(shown == diagnostic_severity::error ? errors : shown == diagnostic_severity::warning ? warnings : notes);
         if (bytes.size() >= (1 << 16)) {
             out(bytes);
             bytes.clear();
         }
     }
     out(bytes);
-    return {{}, failing};
+    std::string summary;
+    if (errors + warnings + notes > 0) {
+        append_count(summary, errors, "error");
+        summary += ", ";
+        append_count(summary, warnings, "warning");
+        summary += ", ";
+        append_count(summary, notes, "note");
+    }
+    return {{}, errors + warnings > 0, std::move(summary)};
 }
 
 }  // namespace zp

@@ -165,9 +165,11 @@ void write_problems(json_stream& json, const analysed_program& program) {
     json.raw("],\n");
 }
 
-// A place of the model as "file", "line", "column" and "length" members.
-void write_place(json_stream& json, const analysed_program& program, const word_position& at) {
-    const line_origin place = place_of_line(program, at.line);
+// A place of the model as "file", "line", "column" and "length" members;
+// `directive` the file and line of an expanded directive instead of the model's line.
+void write_place(json_stream& json, const analysed_program& program, const word_position& at,
+                 line_origin directive = {-1, 0}) {
+    const line_origin place = directive.file >= 0 ? directive : place_of_line(program, at.line);
     json.raw("\"file\":").number(place.file).raw(",\"line\":").number(place.line);
     json.raw(",\"column\":").number(at.column).raw(",\"length\":").number(at.length);
 }
@@ -178,12 +180,16 @@ void write_diagnostics(json_stream& json, const analysed_program& program) {
     for (const diagnostic& d : diagnostics_of(program)) {
         json.raw(separator).raw("{\"code\":\"").raw(diagnostic_code_name(d.code));
         json.raw("\",\"severity\":\"").raw(severity_name(d.severity)).raw("\",");
-        write_place(json, program, d.at);
+        write_place(json, program, d.at, d.directive);
         json.raw(",\"message\":").string(d.message);
-        if (d.related.line != 0) {
-            json.raw(",\"related\":{");
-            write_place(json, program, d.related);
-            json.raw(",\"message\":").string(d.related_message).raw("}");
+        if (!d.related.empty()) {
+            json.raw(",\"related\":[");
+            for (std::size_t k = 0; k < d.related.size(); ++k) {
+                json.raw(k == 0 ? "{" : ",{");
+                write_place(json, program, d.related[k].at);
+                json.raw(",\"message\":").string(d.related[k].message).raw("}");
+            }
+            json.raw("]");
         }
         json.raw("}");
         json.piece_done();
@@ -196,7 +202,7 @@ void write_diagnostics(json_stream& json, const analysed_program& program) {
 
 format_outcome write_json_format(const analysed_program& program, text_view, const byte_sink& out) {
     json_stream json(out);
-    json.raw("{\"format\":\"zarnetplus-xref\",\"version\":2,\n\"files\":[");
+    json.raw("{\"format\":\"zarnetplus-xref\",\"version\":3,\n\"files\":[");
     for (std::size_t k = 0; k < program.files.size(); ++k) (k ? json.raw(",") : json).string(program.files[k]);
     json.raw("],\n\"keyword_files\":[");
     for (std::size_t k = 0; k < program.keyword_files.size(); ++k)

@@ -46,9 +46,12 @@ std::vector<located_diagnostic> located_diagnostics_of(const analysed_program& p
     std::vector<located_diagnostic> out;
     out.reserve(found.size());
     for (diagnostic& d : found) {
-        const located_place at = place_of(program, lines, d.at);
-        const located_place related = d.related.line >= 1 ? place_of(program, lines, d.related) : located_place{};
-        out.push_back({std::move(d), at, related});
+        // A note about a directive that its file's lines stand in place of names the directive's own line.
+        const located_place at = d.directive.file >= 0 ? located_place{d.directive, 1, 1} : place_of(program, lines, d.at);
+        std::vector<located_place> related;
+        related.reserve(d.related.size());
+        for (const related_place& r : d.related) related.push_back(place_of(program, lines, r.at));
+        out.push_back({std::move(d), at, std::move(related)});
     }
     return out;
 }

@@ -18,8 +18,8 @@ struct located_place {
 struct located_diagnostic {
     diagnostic found;
     located_place at;
-    // Where the related place stands; line 0 when there is none.
-    located_place related;
+    // Where each related place stands, in the order of found.related.
+    std::vector<located_place> related;
 };
 
 // The diagnostics of the analysed program, from its source, in source order.

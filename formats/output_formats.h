@@ -12,6 +12,7 @@
 
 #include "analysis/diagnostics.h"
 #include "analysis/program_includes.h"
+#include "analysis/program_layout.h"
 #include "analysis/xref_model.h"
 
 namespace zp {
@@ -35,6 +36,11 @@ struct analysed_program {
     // The main file's folder as an absolute path, for a format that names
     // the files from there (SARIF); the current folder for standard input.
     text main_folder = {};
+    // For the laid-out source: the keywords of the analysis, the layout, and
+    // how a text becomes the bytes of a file in the source's own encoding.
+    const keyword_list* keywords = nullptr;
+    layout_options layout = {};
+    std::function<std::string(text_view)> source_bytes = {};
 };
 
 // Where line `line` of the model stands: file index and the line in that file.
@@ -45,11 +51,13 @@ inline line_origin place_of_line(const analysed_program& program, int line) {
 using byte_sink = std::function<void(std::string_view bytes)>;
 // What a format could not write, one message each; empty when the output is whole.
 using left_out = std::vector<text>;
-// What writing a format gave: what it left out, and whether it listed an
-// error or a warning (the check format's findings).
+// What writing a format gave: what it left out, whether it listed an
+// error or a warning (the check format's findings), and a line for standard
+// error once the output is written (the check format's counts), or nothing.
 struct format_outcome {
     left_out missing;
     bool findings = false;
+    std::string summary = {};
 };
 
 // The diagnostics of the analysed program, from its source (`reads_source`).
@@ -82,11 +90,15 @@ void add_program_tags(project_tags& into, const analysed_program& program, text_
 format_outcome write_project_tags(project_tags tags, const byte_sink& out);
 // One line per diagnostic, in source order, as compilers print them:
 // "FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE]", line and column counted from
-// 1, the column in characters; nothing for a clean program.
+// 1, the column in characters; nothing for a clean program. The summary
+// counts them: "N errors, N warnings, N notes".
 format_outcome write_check_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 // The same diagnostics as a SARIF 2.1.0 log for code-scanning services: one
 // run, a rule for each code, file names relative to the main file's folder
 // (the base SRCROOT, given as a file URI).
 format_outcome write_sarif_format(const analysed_program& program, text_view output_path, const byte_sink& out);
+// The program itself laid out (program_layout.h), as the bytes of a file in
+// the encoding it was read in, its line ends as they were.
+format_outcome write_source_format(const analysed_program& program, text_view output_path, const byte_sink& out);
 
 }  // namespace zp

@@ -34,11 +34,8 @@ format_outcome write_report_format(const analysed_program& program, text_view ou
     const piece_encoder encode = [to_file](text_view piece, std::string& bytes) { put_bytes(bytes, piece, to_file); };
     line_label label;
     if (program.includes != nullptr) {
-        text files = u"Main file: " + program.files.front() + text(line_break);
-        for (std::size_t k = 1; k < program.files.size(); ++k)
-            files += u"File " + decimal_text(std::int64_t(k)) + u": " + program.files[k] + text(line_break);
         std::string bytes;
-        encode(files, bytes);
+        encode(files_read_heading(*program.includes, line_break), bytes);
         out(bytes);
         const expanded_program& includes = *program.includes;
         label = [&includes](text& reference, int line) { append_line_reference(reference, includes, line); };

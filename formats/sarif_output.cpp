@@ -24,6 +24,8 @@ std::string_view sarif_level(diagnostic_severity severity) {
         case diagnostic_severity::warning: return "warning";
         case diagnostic_severity::note:
         case diagnostic_severity::hint: return "note";
+        // The default of undeclared: a note, an error in a program with Option Explicit (its results say which).
+        case diagnostic_severity::by_option_explicit: return "note";
         case diagnostic_severity::off: break;
     }
     return "none";
@@ -92,11 +94,15 @@ format_outcome write_sarif_format(const analysed_program& program, text_view, co
                        {"level", sarif_level(d.severity)},
                        {"message", {{"text", utf8_bytes(d.message)}}},
                        {"locations", json::array({location_of(uris, located.at)})}};
-        if (located.related.origin.line > 0) {
-            json related = location_of(uris, located.related);
-            related["id"] = 0;
-            related["message"] = {{"text", utf8_bytes(d.related_message)}};
-            result["relatedLocations"] = json::array({std::move(related)});
+        if (!located.related.empty()) {
+            json related = json::array();
+            for (std::size_t k = 0; k < located.related.size(); ++k) {
+                json place = location_of(uris, located.related[k]);
+                place["id"] = static_cast<int>(k);
+                place["message"] = {{"text", utf8_bytes(d.related[k].message)}};
+                related.push_back(std::move(place));
+            }
+            result["relatedLocations"] = std::move(related);
         }
         results.push_back(std::move(result));
         failing = failing || d.severity == diagnostic_severity::error || d.severity == diagnostic_severity::warning;

@@ -109,7 +109,7 @@ std::shared_ptr<const program_snapshot> analysis_worker::analyse(const analysis_
     // (a program that includes nothing, so the include roots do not matter).
     std::shared_ptr<const program_snapshot> snapshot = before ? reanalyse_line_change(*before, root, keywords) : nullptr;
     before.reset();
-    if (!snapshot) snapshot = analyse_document(root, open, keywords, job.include_roots, job.unsaved_folder, most);
+    if (!snapshot) snapshot = analyse_document(root, open, keywords, job.include_roots, job.unsaved_folder, job.drive_root, most);
     if (snapshot && snapshot->source->size() > most) snapshot = nullptr;
     if (!snapshot) outcome = analysis_outcome::past_workspace_limit;
     return snapshot;

@@ -31,6 +31,8 @@ struct analysis_job {
     std::shared_ptr<const keyword_list> keywords;
     // Where an unsaved document's includes come from: the first workspace folder.
     text unsaved_folder;
+    // What a drive prefix ("A:/") stands for; empty: the document's folder.
+    text drive_root;
     // A program of the workspace that is not open (`root.content` is null,
     // the text is read from disk): analysed after every job for an open one,
     // and kept only when the texts of all such programs kept, its own with

@@ -1,10 +1,12 @@
 // Quick fixes for the diagnostics in the range asked about: declaring an
-// undeclared name with Local, removing an unused local, and changing a call
-// of no procedure to a procedure whose name is close to it.
+// undeclared name with Local, removing an unused local, changing a call of
+// no procedure to a procedure whose name is close to it, and for every
+// diagnostic a zarnetplus-ignore comment that silences its code on its line.
 
 #include <set>
 
 #include "analysis/statement_words.h"
+#include "analysis/suppressions.h"
 #include "lsp/features.h"
 #include "text/edit_distance.h"
 
@@ -91,6 +93,18 @@ struct fixer {
         add("Remove the unused local " + utf8_from_utf16(word.name), word, file, range, u"");
     }
 
+    void silence(const flagged_word& word, int file, const std::string& code) {
+        const text_view line = program.lines[word.line - 1];
+        // The line before in the same file, if the file has one.
+        const int previous_line = word.file_line > 0 ? expanded_line(program, file, static_cast<int>(word.file_line)) : 0;
+        const std::optional<text_view> previous =
+            previous_line > 0 ? std::optional<text_view>(program.lines[previous_line - 1]) : std::nullopt;
+        const suppression_edit edit = suppression_edit_for(line, previous, code);
+        const text_position place = edit.on_previous_line ? text_position{word.file_line - 1, at(*previous, edit.at)}
+                                                          : text_position{word.file_line, at(line, edit.at)};
+        add("Ignore " + code + " on this line", word, file, {place, place}, edit.inserted);
+    }
+
     void change_to_procedure(const flagged_word& word, int file, const text_range& range) {
         std::set<text> offered;
         for (int k : program.symbols.procedure_symbols) {
@@ -119,7 +133,6 @@ json code_actions(server& state, const json& params) {
     const json diagnostics = json::parse(program_diagnostics(*program, every_check, state.encoding)[file]);
     for (const json& d : diagnostics) {
         const std::string code = d.value("code", "");
-        if (code != "undeclared" && code != "unusedLocal" && code != "notAProcedure") continue;
         const text_range range = range_from(d.at("range"));
         if (!before_or_at(range.start, asked.end) || !before_or_at(asked.start, range.end)) continue;
         const int line = expanded_line(*program, file, static_cast<int>(range.start.line) + 1);
@@ -129,7 +142,8 @@ json code_actions(server& state, const json& params) {
         const flagged_word word{d, line, column, text(program->lines[line - 1].substr(column - 1, end - column)), range.start.line};
         if (code == "undeclared") fixes.declare(word);
         else if (code == "unusedLocal") fixes.remove_local(word, file);
-        else fixes.change_to_procedure(word, file, range);
+        else if (code == "notAProcedure") fixes.change_to_procedure(word, file, range);
+        fixes.silence(word, file, code);
     }
     return fixes.actions;
 }

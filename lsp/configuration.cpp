@@ -27,6 +27,48 @@ std::optional<std::vector<text>> texts_of(const json& given, const std::string& 
     return std::nullopt;
 }
 
+// The members of zarnetplus.format into `out`; a bad one keeps its current value.
+void format_settings(const json& given, const server_settings& current, server_settings& out, std::vector<std::string>& problems) {
+    out.format_indent = current.format_indent;
+    out.format_keywords = current.format_keywords;
+    out.format_spacing = current.format_spacing;
+    if (!given.is_object()) {
+        problems.push_back("zarnetplus.format is an object; the setting is left as it was");
+        return;
+    }
+    out.format_indent = -1;
+    out.format_keywords = keyword_case::keep;
+    out.format_spacing = operator_spacing::keep;
+    if (const auto indent = given.find("indent"); indent != given.end() && !indent->is_null()) {
+        if (indent->is_number_integer() && indent->get<long long>() >= 0 && indent->get<long long>() <= 16)
+            out.format_indent = indent->get<int>();
+        else {
+            problems.push_back("zarnetplus.format.indent is a number of spaces from 0 to 16; the setting is left as it was");
+            out.format_indent = current.format_indent;
+        }
+    }
+    if (const auto wanted = given.find("keywordCase"); wanted != given.end() && !wanted->is_null()) {
+        const std::string value = wanted->is_string() ? wanted->get<std::string>() : std::string();
+        if (value == "keep") out.format_keywords = keyword_case::keep;
+        else if (value == "upper") out.format_keywords = keyword_case::upper;
+        else if (value == "lower") out.format_keywords = keyword_case::lower;
+        else if (value == "title") out.format_keywords = keyword_case::title;
+        else {
+            problems.push_back("zarnetplus.format.keywordCase is one of keep, upper, lower or title; the setting is left as it was");
+            out.format_keywords = current.format_keywords;
+        }
+    }
+    if (const auto wanted = given.find("spacing"); wanted != given.end() && !wanted->is_null()) {
+        const std::string value = wanted->is_string() ? wanted->get<std::string>() : std::string();
+        if (value == "keep") out.format_spacing = operator_spacing::keep;
+        else if (value == "normal") out.format_spacing = operator_spacing::normal;
+        else {
+            problems.push_back("zarnetplus.format.spacing is keep or normal; the setting is left as it was");
+            out.format_spacing = current.format_spacing;
+        }
+    }
+}
+
 }  // namespace
 
 server_settings settings_from(const json& section, const server_settings& current, std::vector<std::string>& problems) {
@@ -40,6 +82,13 @@ server_settings settings_from(const json& section, const server_settings& curren
     if (const auto given = section.find("includeRoots"); given != section.end() && !given->is_null()) {
         if (texts_of(*given, "includeRoots", problems)) out.include_roots = include_roots_setting(*given);
         else out.include_roots = current.include_roots;
+    }
+    if (const auto given = section.find("driveRoot"); given != section.end() && !given->is_null()) {
+        if (given->is_string()) out.drive_root = folder_setting(*given);
+        else {
+            problems.push_back("zarnetplus.driveRoot is a folder path; the setting is left as it was");
+            out.drive_root = current.drive_root;
+        }
     }
     if (const auto given = section.find("keywords"); given != section.end() && !given->is_null()) {
         if (const std::optional<std::vector<text>> words = texts_of(*given, "keywords", problems)) out.keywords = *words;
@@ -63,6 +112,15 @@ server_settings settings_from(const json& section, const server_settings& curren
         else {
             problems.push_back("zarnetplus.workspaceWaitMs is a number of milliseconds from 0 to 600000; the setting is left as it was");
             out.workspace_wait_ms = current.workspace_wait_ms;
+        }
+    }
+    if (const auto given = section.find("format"); given != section.end() && !given->is_null())
+        format_settings(*given, current, out, problems);
+    if (const auto given = section.find("inlayHints"); given != section.end() && !given->is_null()) {
+        if (given->is_boolean()) out.inlay_hints = given->get<bool>();
+        else {
+            problems.push_back("zarnetplus.inlayHints is true or false; the setting is left as it was");
+            out.inlay_hints = current.inlay_hints;
         }
     }
     return out;

@@ -58,7 +58,7 @@ std::vector<std::string> program_diagnostics(const program_snapshot& program, co
         to += nlohmann::json(utf8_from_utf16(t)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
     for (const diagnostic& d : zp::program_diagnostics(program.model, program.symbols, program.lines, &program.program, severities)) {
-        const file_range where = range_of(program, d.at, encoding);
+        const file_range where = d.directive.file >= 0 ? directive_range(program, d.directive, encoding) : range_of(program, d.at, encoding);
         std::string& to = out[where.file];
         to += to.empty() ? "[" : ",";
         to += "{\"range\":{\"start\":";
@@ -69,13 +69,14 @@ std::vector<std::string> program_diagnostics(const program_snapshot& program, co
         to += diagnostic_code_name(d.code);
         to += "\",\"message\":";
         append_text(to, d.message);
-        if (d.related.line != 0) {
-            to += ",\"relatedInformation\":[{\"location\":";
-            to += location(program, range_of(program, d.related, encoding)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        for (std::size_t k = 0; k < d.related.size(); ++k) {
+            to += k == 0 ? ",\"relatedInformation\":[{\"location\":" : ",{\"location\":";
+            to += location(program, range_of(program, d.related[k].at, encoding)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             to += ",\"message\":";
-            append_text(to, d.related_message);
-            to += "}]";
+            append_text(to, d.related[k].message);
+            to += "}";
         }
+        if (!d.related.empty()) to += "]";
         to += "}";
     }
     for (std::string& file : out) file += file.empty() ? "[]" : "]";

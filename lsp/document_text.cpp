@@ -4,9 +4,17 @@
 
 #include <algorithm>
 
+#include "analysis/dialect.h"
+
 namespace zp::lsp {
 
 namespace {
+
+// Ctrl-Z, the padding of older editors, counts as a space, so that the
+// positions stay the editor's (and "End CSub" before it still ends its block).
+void blank_padding(text& content, std::size_t from) {
+    std::replace(content.begin() + static_cast<std::ptrdiff_t>(from), content.end(), end_of_file_mark, u' ');
+}
 
 std::vector<std::size_t> starts_of_lines(const text& content) {
     std::vector<std::size_t> starts{0};
@@ -17,6 +25,7 @@ std::vector<std::size_t> starts_of_lines(const text& content) {
 }  // namespace
 
 document_text make_document_text(text content) {
+    blank_padding(content, 0);
     document_text document;
     document.line_starts = starts_of_lines(content);
     document.content = std::make_shared<const text>(std::move(content));
@@ -59,7 +68,9 @@ bool apply_change(document_text& document, const std::optional<text_range>& rang
     const text& old = *document.content;
     text changed;
     changed.reserve(old.size() - (*end - *start) + new_text.size());
-    changed.append(old, 0, *start).append(new_text).append(old, *end, text::npos);
+    changed.append(old, 0, *start).append(new_text);
+    blank_padding(changed, *start);
+    changed.append(old, *end, text::npos);
     // Only the lines from the change on move.
     const long long first_line = std::min<long long>(range->start.line, line_count(document) - 1);
     std::vector<std::size_t> starts(document.line_starts.begin(), document.line_starts.begin() + first_line + 1);

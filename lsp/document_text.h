@@ -21,6 +21,7 @@ struct text_range {
     text_position start, end;
 };
 
+// The text as the editor sent it, each Ctrl-Z a space.
 struct document_text {
     std::shared_ptr<const text> content = std::make_shared<const text>();
     std::vector<std::size_t> line_starts{0};  // offset of each line's first unit

@@ -29,6 +29,10 @@ json signature_help(server& state, const json& params);
 json code_actions(server& state, const json& params);
 json document_diagnostics(server& state, const json& params);
 json will_rename_files(server& state, const json& params);
+json formatting(server& state, const json& params);
+json range_formatting(server& state, const json& params);
+json on_type_formatting(server& state, const json& params);
+json inlay_hints(server& state, const json& params);
 
 // The token types and modifiers semantic tokens are numbered by.
 json semantic_tokens_legend();

@@ -2,20 +2,27 @@
 
 #include "lsp/include_roots.h"
 
+#include "analysis/program_includes.h"
 #include "lsp/unicode_text.h"
 #include "lsp/uri.h"
 
 namespace zp::lsp {
 
-namespace {
-
-text folder_of_entry(const json& entry) {
+text folder_setting(const json& entry) {
     if (!entry.is_string()) return text();
     const std::string& value = entry.get_ref<const std::string&>();
     return value.starts_with("file:") ? path_of_uri(value) : utf16_from_utf8(value);
 }
 
-}  // namespace
+text drive_root_for(text_view setting, text_view document_path, const std::vector<text>& workspace_folders) {
+    if (setting.empty() || setting.front() == u'/' || (setting.size() >= 2 && setting[1] == u':')) return text(setting);
+    const text* folder = nullptr;
+    for (const text& workspace : workspace_folders)
+        if (folder == nullptr && path_lies_inside(document_path, workspace, false)) folder = &workspace;
+    if (folder == nullptr && !workspace_folders.empty()) folder = &workspace_folders.front();
+    if (folder == nullptr) return text();
+    return normalised_path(*folder + u"/" + text(setting));
+}
 
 std::vector<text> workspace_folder_paths(const json& folders) {
     std::vector<text> paths;
@@ -40,7 +47,7 @@ std::vector<text> include_roots_setting(const json& value) {
     std::vector<text> folders;
     if (!value.is_array()) return folders;
     for (const json& entry : value)
-        if (text folder = folder_of_entry(entry); !folder.empty()) folders.push_back(std::move(folder));
+        if (text folder = folder_setting(entry); !folder.empty()) folders.push_back(std::move(folder));
     return folders;
 }
 

@@ -25,4 +25,12 @@ std::vector<text> include_roots_setting(const json& value);
 // workspace folder a relative one is left out.
 std::vector<text> configured_include_roots(const std::vector<text>& configured, const std::vector<text>& workspace_folders);
 
+// One folder path or file: URI of the settings; empty for anything else.
+text folder_setting(const json& value);
+
+// The folder a `driveRoot` setting names for the document at `document_path`:
+// a relative path against the workspace folder that holds the document (the
+// first workspace folder when none does; left out without any).
+text drive_root_for(text_view setting, text_view document_path, const std::vector<text>& workspace_folders);
+
 }  // namespace zp::lsp

@@ -11,6 +11,8 @@
 #include "lsp/uri.h"
 #include "lsp/whole_file_data.h"
 #include "files/include_files.h"
+#include "files/platform_files.h"
+#include "lsp/include_roots.h"
 
 namespace zp::lsp {
 
@@ -57,6 +59,11 @@ json initialize_result(server& state, const json& params) {
               {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}, {"range", true}}},
               {"signatureHelpProvider", {{"triggerCharacters", {"(", ",", " "}}, {"retriggerCharacters", {","}}}},
               {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+              {"documentFormattingProvider", true},
+              {"documentRangeFormattingProvider", true},
+              // Enter, and the last letters of End Sub, End Function, Next, Loop, Wend, End If, Else, ElseIf, Case, End Select.
+              {"documentOnTypeFormattingProvider", {{"firstTriggerCharacter", "\n"}, {"moreTriggerCharacter", {"b", "n", "t", "p", "d", "f", "e"}}}},
+              {"inlayHintProvider", true},
               {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", false}}},
               {"workspace", {{"fileOperations", {{"willRename", will_rename_registration()}}}}}}},
             {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};
@@ -111,7 +118,10 @@ json document_links(server& state, const json& params) {
     const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
     const text own_path = document_path(uri, state.workspace_roots.empty() ? text() : state.workspace_roots.front());
     const text main_path = program->program.files.empty() ? own_path : program->program.files.front();
-    const std::vector<text> roots = include_roots(main_path, state.include_roots);
+    const text drive_root = drive_root_for(state.settings.drive_root, path_of_uri(program->root_uri), state.workspace_roots);
+    std::vector<text> more_roots = state.include_roots;
+    if (!drive_root.empty()) more_roots.push_back(drive_root);
+    const std::vector<text> roots = include_roots(main_path, more_roots);
     json out = json::array();
     if (own_path.empty()) return out;  // an unsaved document without a workspace includes nothing
     for (int line = 0; line < line_count(document.content); ++line) {
@@ -119,7 +129,9 @@ json document_links(server& state, const json& params) {
         const std::optional<text_view> name = include_directive_name(written);
         if (!name) continue;
         const auto start = static_cast<std::size_t>(name->data() - written.data());
-        const text target = resolve_include_name(own_path, main_path, *name);
+        text target = resolve_include_name(own_path, main_path, *name, drive_root);
+        if (!path_exists(target))
+            if (letter_case_match match = match_letter_case(target); !match.path.empty()) target = std::move(match.path);
         if (!include_refusal(target, roots).empty()) continue;  // never a link out of the program's folders
         const long long first = encoded_length(written.substr(0, start), state.encoding);
         const text_range range{{line, first}, {line, first + encoded_length(*name, state.encoding)}};

@@ -33,33 +33,58 @@ std::shared_ptr<const text> without_byte_order_mark(std::shared_ptr<const text> 
 std::shared_ptr<const text> read_workspace_program(text_view path) {
     source_reader reader;
     const text failure = read_regular_file_in_chunks(
-        path, [](text_view) { return text(); }, [&reader](std::string_view chunk) { reader.feed(chunk); });
+        path, source_byte_limit, [](text_view, text_view) { return text(); },
+        [&reader](std::string_view chunk) { reader.feed(chunk); });
     return std::make_shared<const text>(failure.empty() ? reader.result() : text());
 }
 
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
                                                          const keyword_list& keywords, const std::vector<text>& more_roots,
-                                                         text_view unsaved_folder, std::size_t most_characters) {
+                                                         text_view unsaved_folder, text_view drive_root, std::size_t most_characters) {
     auto snapshot = std::make_shared<program_snapshot>();
     snapshot->root_uri = root.uri;
     std::map<text, std::pair<std::string, long long>> read;  // path to the URI and revision read
     const text root_path = path_of_uri(root.uri);
     const text main_path = document_path(root.uri, unsaved_folder);
-    const std::vector<text> roots = include_roots(main_path, more_roots);
+    std::vector<text> more = more_roots;
+    if (!drive_root.empty()) more.emplace_back(drive_root);
+    const std::vector<text> roots = include_roots(main_path, more);
     const std::shared_ptr<const text> content = without_byte_order_mark(root.content);
     if (content->size() > most_characters) return nullptr;
-    snapshot->program = expand_includes(main_path.empty() ? utf16_from_utf8(root.uri) : main_path, *content,
-                                        [&](text_view path) {
-                                            if (main_path.empty()) return included_file{{}, u"the document is not saved in a folder"};
-                                            if (text refused = include_refusal(path, roots); !refused.empty())
-                                                return included_file{text(), std::move(refused)};
-                                            if (std::optional<document_source> open = open_documents(path)) {
-                                                read[text(path)] = {open->uri, open->revision};
-                                                return included_file{*without_byte_order_mark(open->content), {}};
-                                            }
-                                            read[text(path)] = {uri_of_path(path), -1};
-                                            return read_include_file(path, roots);
-                                        });
+    const auto read_include = [&](text_view path) {
+        if (main_path.empty()) return included_file{{}, u"the document is not saved in a folder"};
+        if (text refused = include_refusal(path, roots); !refused.empty()) return included_file{text(), std::move(refused)};
+        // An open document is found as the disk would find it: by its name
+        // as written, else with letter case ignored.
+        text found_path;
+        std::optional<document_source> open = open_documents(path);
+        if (!open && !path_exists(path)) {
+            letter_case_match match = match_letter_case(path);
+            if (!match.failure.empty()) return included_file{text(), std::move(match.failure)};
+            // The name found may lead elsewhere through a link, as the name written could not.
+            if (!match.path.empty() && !include_refusal(match.path, roots).empty())
+                return included_file{text(), text(outside_roots_reason)};
+            if (!match.path.empty()) open = open_documents(match.path);
+            if (open) found_path = std::move(match.path);
+        }
+        if (open) {
+            const text& name = found_path.empty() ? text(path) : found_path;
+            read[name] = {open->uri, open->revision};
+            included_file file{*without_byte_order_mark(open->content), {}};
+            file.identity = file_identity(name);
+            file.found_path = std::move(found_path);
+            file.too_large = file.source.size() > max_program_characters;
+            return file;
+        }
+        included_file file = read_include_file(path, roots);
+        const text name = file.found_path.empty() ? text(path) : file.found_path;
+        read[name] = {uri_of_path(name), -1};
+        return file;
+    };
+    snapshot->program = expand_includes(main_path.empty() ? utf16_from_utf8(root.uri) : main_path, *content, read_include,
+                                        whole_program_options(root_path, drive_root));
+    if (const include_problem* too_large = program_too_large(snapshot->program))
+        snapshot->failure = include_problem_message(snapshot->program, *too_large);
     const expanded_program& program = snapshot->program;
     if (program.source.size() > most_characters) return nullptr;
     snapshot->file_uris.push_back(root.uri);
@@ -354,6 +379,13 @@ static file_range unmoved_line_span(const program_snapshot& program, int first, 
 
 int model_column(const program_snapshot& program, int line, long long character, position_encoding encoding) {
     return static_cast<int>(utf16_offset(expanded_text(program, line), character, encoding)) + 1;
+}
+
+file_range directive_range(const program_snapshot& program, line_origin directive, position_encoding encoding) {
+    long long length = 0;
+    for (const include_case_note& note : program.program.case_notes)
+        if (note.file == directive.file && note.line == directive.line) length = encoded_length(note.directive, encoding);
+    return moved(program, file_range{directive.file, {{directive.line - 1, 0}, {directive.line - 1, length}}});
 }
 
 }  // namespace zp::lsp

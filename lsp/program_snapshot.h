@@ -41,6 +41,9 @@ struct program_snapshot {
     text storage;
     std::vector<text_view> lines;              // lines of source
     std::vector<std::vector<int>> expanded_lines;  // per file: its line k (1-based) at index k - 1, 0 when not expanded
+    // Why the program was not analysed (its whole text would pass the bound);
+    // empty when it was.
+    text failure;
     // The keywords of the analysis: the server's, with the words of the
     // keyword file found for the main document; the messages about a file
     // found and left out, and the warnings about the file's words.
@@ -73,13 +76,17 @@ std::shared_ptr<const text> read_workspace_program(text_view path);
 
 // Analyses the program of `root` with `keywords` and the words of the
 // nearest keyword file of the document's folder; its includes from the open
-// documents or the disk, only those inside the document's folder or one of
-// `more_roots`. An unsaved document includes from `unsaved_folder`, or
-// includes nothing when it is empty. Nothing when the program with its
-// includes expanded has more than `most_characters` characters.
+// documents or the disk, only those inside the document's folder, one of
+// `more_roots` or `drive_root`, each file once by its identity, a name not
+// found as written looked for with letter case ignored. A drive prefix
+// ("A:/") stands for `drive_root`, or the document's folder when it is
+// empty. An unsaved document includes from `unsaved_folder`, or includes
+// nothing when it is empty. A whole program too large is not analysed: the
+// snapshot then holds no lines and says why. Nothing when the program with
+// its includes expanded has more than `most_characters` characters.
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
                                                          const keyword_list& keywords, const std::vector<text>& more_roots = {},
-                                                         text_view unsaved_folder = {},
+                                                         text_view unsaved_folder = {}, text_view drive_root = {},
                                                          std::size_t most_characters = max_program_characters);
 
 // The analysis of `root` made from `before`, an analysis of an earlier text
@@ -104,6 +111,9 @@ struct file_range {
     text_range range;
 };
 file_range range_of(const program_snapshot& program, const word_position& word, position_encoding encoding);
+// The whole of an #INCLUDE line that its file's lines stand in place of, at
+// `directive` (a file and its 1-based line).
+file_range directive_range(const program_snapshot& program, line_origin directive, position_encoding encoding);
 // The whole of expanded lines first to last (1-based), in the file of `first`.
 file_range line_span(const program_snapshot& program, int first, int last, position_encoding encoding);
 

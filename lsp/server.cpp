@@ -93,6 +93,7 @@ void schedule(server& state, const std::string& uri) {
     job.keywords = state.settings_keywords;
     if (!state.workspace_roots.empty()) job.unsaved_folder = state.workspace_roots.front();
     job.include_roots = state.include_roots;
+    job.drive_root = drive_root_for(state.settings.drive_root, path_of_uri(uri), state.workspace_roots);
     state.worker.schedule(std::move(job));
 }
 
@@ -273,6 +274,10 @@ const std::unordered_map<std::string, handler>& request_handlers() {
         {"textDocument/codeAction", code_actions},
         {"textDocument/diagnostic", document_diagnostics},
         {"workspace/willRenameFiles", will_rename_files},
+        {"textDocument/formatting", formatting},
+        {"textDocument/rangeFormatting", range_formatting},
+        {"textDocument/onTypeFormatting", on_type_formatting},
+        {"textDocument/inlayHint", inlay_hints},
     };
     return handlers;
 }
@@ -471,6 +476,10 @@ void handle_analysed(server& state, const std::string& uri) {
         for (const text& warning : program->keyword_warnings) log_message(state, utf8_from_utf16(warning));
         logged = std::move(said);
     }
+    // A program too large to analyse is said once, until it fits again.
+    if (program->failure.empty()) state.told_failures.erase(uri);
+    else if (state.told_failures.insert(uri).second)
+        state.send(notification("window/showMessage", {{"type", 1}, {"message", utf8_from_utf16(program->failure)}}));
     std::vector<std::string> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
     std::set<std::string> now;
     for (std::size_t k = 0; k < program->file_uris.size(); ++k) {

@@ -101,6 +101,8 @@ struct server {
     std::map<std::string, analysis_outcome> left_out;
     std::set<std::string> left_out_untold;
     std::size_t analysis_events = 0;  // the events of finished jobs handled
+    // The programs whose whole text is too large to analyse, told so once.
+    std::set<std::string> told_failures;
     // Analyses found stale when they finished, by document, since its last change.
     std::map<std::string, int> stale_analyses;
     // How long a request waits for the analysis of the text it is about;

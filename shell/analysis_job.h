@@ -23,6 +23,14 @@ struct analysis_outcome {
     bool out_of_memory = false;  // the analysis ran out of memory: no report
     std::vector<text> keyword_files;     // whose words joined the built-in list
     std::vector<text> keyword_warnings;  // a keyword file that cannot be read, lone "*"s
+    // For a program read across its #INCLUDE files: the files read (the
+    // main file first), the files that could not be included and the names
+    // found by ignoring letter case, as messages; why the whole program was
+    // not analysed (it is too large).
+    std::vector<text> files_read;
+    std::vector<text> include_problems;
+    std::vector<text> include_notes;
+    text whole_program_failure;
 };
 
 // Reports the share done, 0 to 100, from the analysing thread.

@@ -48,7 +48,7 @@ bool allowed_file_name(text_view name);
 std::vector<filter_pair> split_filter_text(text_view filter_text);
 
 inline constexpr char16_t load_dialog_title[] = u"Source Code";
-inline constexpr char16_t load_dialog_filter[] = u"BAS (*.bas)|*.bas|All files (*.*)|*.*";
+inline constexpr char16_t load_dialog_filter[] = u"BAS (*.bas;*.inc)|*.bas;*.inc;*.BAS;*.INC|All files (*.*)|*.*";
 inline constexpr char16_t save_dialog_title[] = u"Report";
 inline constexpr char16_t save_dialog_filter[] = u"Text (*.txt)|*.txt;*.csv|All files (*.*)|*.*";
 

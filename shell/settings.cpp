@@ -39,12 +39,14 @@ struct wanted_key {
     std::string_view group;
     std::string_view key;
 };
-constexpr std::array<wanted_key, 6> wanted_keys{{{"Windows", "MainX"},
+constexpr std::array<wanted_key, 8> wanted_keys{{{"Windows", "MainX"},
                                                  {"Windows", "MainY"},
                                                  {"Windows", "MainW"},
                                                  {"Windows", "MainH"},
                                                  {"Windows", "FontSize"},
-                                                 {"General", "Data Folder"}}};
+                                                 {"General", "Data Folder"},
+                                                 {"General", "DriveRoot"},
+                                                 {"General", "FollowIncludes"}}};
 constexpr std::array<std::string_view, 2> wanted_groups{"Windows", "General"};
 
 using found_values = std::array<std::optional<std::string_view>, wanted_keys.size()>;
@@ -133,6 +135,8 @@ settings settings_from_bytes(std::string_view bytes) {
         size >= smallest_font_size && size <= largest_font_size)
         values.font_size = size;
     values.data_folder = text_setting(found[5], utf8);
+    values.drive_root = text_setting(found[6], utf8);
+    values.follow_includes = integer_setting(found[7], values.follow_includes);
     return values;
 }
 
@@ -143,7 +147,8 @@ std::string settings_file_bytes(const settings& values) {
     return "\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\n" + key_line("MainX", values.main_x) +
            key_line("MainY", values.main_y) + key_line("MainW", values.main_w) + key_line("MainH", values.main_h) +
            key_line("FontSize", values.font_size) + "\r\n[General]\r\nData Folder = " +
-           utf8_bytes(values.data_folder) + "\r\n";
+           utf8_bytes(values.data_folder) + "\r\nDriveRoot = " + utf8_bytes(values.drive_root) + "\r\n" +
+           key_line("FollowIncludes", values.follow_includes);
 }
 
 settings load_settings(text_view data_folder, const folder_services& folders, const std::vector<text>& earlier_folders) {

@@ -20,6 +20,8 @@ struct settings {
     std::int32_t main_h = 287;     // "MainH": client height
     std::int32_t font_size = 12;   // "FontSize": point size of the report view's font
     text data_folder;              // "Data Folder" of group "General"
+    text drive_root;               // "DriveRoot": the folder "A:/" stands for; empty: the program's folder
+    std::int32_t follow_includes = 1;  // "FollowIncludes": 0 analyses the loaded file alone
 };
 
 // The point sizes "FontSize" may take; a value outside gives the default.
@@ -37,7 +39,7 @@ settings settings_from_bytes(std::string_view bytes);
 
 // The file's bytes, byte for byte: BOM and CR LF, [Windows], "; Main Window",
 // the five keys as "Key = value", an empty line, [General], "Data Folder = ...",
-// every line ended by CR LF.
+// "DriveRoot = ...", "FollowIncludes = ...", every line ended by CR LF.
 std::string settings_file_bytes(const settings& values);
 
 // Reads data_folder + "ZarnetPlus.inf" (defaults when it is missing,

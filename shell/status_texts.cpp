@@ -13,6 +13,14 @@ text analysis_status_message(text_view name, long long line_count, std::chrono::
            u" analysed in " + decimal_text(elapsed.count()) + u" ms";
 }
 
+text files_read_message(std::size_t files_read, const std::vector<text>& not_read) {
+    text out = decimal_text(static_cast<std::int64_t>(files_read)) + (files_read == 1 ? u" file read" : u" files read");
+    if (not_read.empty()) return out;
+    out += u", " + decimal_text(static_cast<std::int64_t>(not_read.size())) + u" not read: ";
+    for (std::size_t k = 0; k < not_read.size(); ++k) out += (k > 0 ? u"; " : u"") + not_read[k];
+    return out;
+}
+
 text analysis_progress_message(text_view name, int percent) {
     return with_visible_controls(name) + u": analysing, " + decimal_text(percent) + u" %";
 }

@@ -24,6 +24,10 @@ text report_saved_message(text_view name, long long line_count);
 // "keywords of NAME" (names joined by ", "), for the status line of an
 // analysis that used keyword files.
 text keyword_files_used_message(const std::vector<text>& names);
+// "N files read" for a program read across its #INCLUDE files, then
+// ", K not read: " and the messages about the files that could not be
+// included, joined by "; ".
+text files_read_message(std::size_t files_read, const std::vector<text>& not_read);
 // "Out of memory while analysing NAME" when the analysis ran out of memory.
 text out_of_memory_message(text_view name);
 

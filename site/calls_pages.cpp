@@ -1,8 +1,12 @@
 // The calls pages: for each procedure a small drawing of its callers on the
-// left and its callees on the right, and both listed in full.
+// left and its callees on the right, its callers with the place and text of
+// each call, and its callees; each caller and callee leads to its own
+// section. The pages are planned before any page is made, so that every
+// page links to the section of any procedure.
 
 #include <algorithm>
 
+#include "analysis/parallel_work.h"
 #include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
@@ -11,12 +15,24 @@ namespace zp {
 
 namespace {
 
-// One node box of a small graph: a link to the node's header line, or plain text.
+// A caller's calls listed with their text; the rest are counted.
+constexpr std::size_t max_listed_sites = 10;
+// Drawn on each side of the small graph; the rest are counted.
+constexpr std::size_t most_drawn = 12;
+
+bool has_section(const site_context& site, int node) {
+    return node >= 0 && static_cast<std::size_t>(node) < site.model.procedures.size();
+}
+
+// One node box of a small graph: the procedure's own box leads to its header
+// line, the others to their sections.
 void small_node(const site_context& site, std::string& out, int node, int x, int y, int width, bool centre) {
     const graph_node& n = site.graph.nodes[node];
-    if (!n.link.empty()) {
+    const bool linked = centre ? !n.link.empty() : has_section(site, node);
+    if (linked) {
         out += "<a href=\"";
-        out += n.link;
+        if (centre) out += n.link;
+        else site.calls_href(out, node);
         out += "\">";
     }
     out += "<rect ";
@@ -32,7 +48,7 @@ void small_node(const site_context& site, std::string& out, int node, int x, int
         append_name(out, name);
     }
     out += "</text>";
-    if (!n.link.empty()) out += "</a>";
+    if (linked) out += "</a>";
 }
 
 // The look of the boxes and arrows is in site.css (svg.mini), so that each drawing holds its geometry alone.
@@ -43,7 +59,7 @@ void arrow(std::string& out, int x1, int y1, int x2, int y2) {
 
 // Callers on the left, the procedure in the middle, callees on the right.
 void small_graph(const site_context& site, std::string& out, int node) {
-    constexpr std::size_t most = 12;
+    constexpr std::size_t most = most_drawn;
     constexpr int width = 190, gap = 70, row = 26;
     const std::vector<int>& left = site.callers[node];
     const std::vector<int>& right = site.callees[node];
@@ -76,27 +92,83 @@ void small_graph(const site_context& site, std::string& out, int node) {
     out += "</svg>\n";
 }
 
-void node_list(const site_context& site, std::string& out, const char* heading, const std::vector<int>& nodes) {
-    out += "<p>";
-    out += heading;
-    if (nodes.empty()) out += " none";
-    const std::size_t listed = std::min(nodes.size(), max_row_references);
+// A procedure's name leading to its section, with a link to its header beside it.
+void procedure_reference(const site_context& site, std::string& out, int node) {
+    const graph_node& n = site.graph.nodes[node];
+    if (!has_section(site, node)) {
+        append_name(out, n.name);
+        return;
+    }
+    out += "<a href=\"";
+    site.calls_href(out, node);
+    out += "\">";
+    append_name(out, n.name);
+    out += "</a> <a class=\"hd\" href=\"";
+    out += n.link;
+    out += "\" title=\"its header line\">header</a>";
+}
+
+// Each caller once, with the place and the text of its calls.
+void callers_list(const site_context& site, std::string& out, int node) {
+    const std::vector<int>& callers = site.callers[node];
+    if (callers.empty()) {
+        out += "<p>Called by: none</p>\n";
+        return;
+    }
+    const int main_node = static_cast<int>(site.model.procedures.size());
+    std::vector<std::vector<std::uint32_t>> sites(callers.size());
+    for (std::uint32_t call : site.call_sites[node]) {
+        const int caller = site.symbols.calls[call].caller < 0 ? main_node : site.symbols.calls[call].caller;
+        const auto at = std::lower_bound(callers.begin(), callers.end(), caller);
+        if (at == callers.end() || *at != caller) continue;
+        // A line that calls it twice is listed once.
+        std::vector<std::uint32_t>& list = sites[at - callers.begin()];
+        if (list.empty() || site.symbols.calls[list.back()].at.line != site.symbols.calls[call].at.line)
+            list.push_back(call);
+    }
+    out += "<p>Called by:</p>\n<ul class=\"sites\">\n";
+    const std::size_t listed = std::min(callers.size(), max_row_references);
+    for (std::size_t k = 0; k < listed; ++k) {
+        out += "<li>";
+        procedure_reference(site, out, callers[k]);
+        out += ':';
+        const std::vector<std::uint32_t>& calls = sites[k];
+        const std::size_t shown = std::min(calls.size(), max_listed_sites);
+        for (std::size_t c = 0; c < shown; ++c) {
+            const int line = site.symbols.calls[calls[c]].at.line;
+            out += c ? "<br>" : " ";
+            site.line_link(out, line);
+            out += " <code>";
+            site.line_excerpt(out, line);
+            out += "</code>";
+        }
+        if (calls.size() > shown) {
+            out += "<br>and ";
+            append_count(out, calls.size() - shown);
+            out += " more lines";
+        }
+        out += "</li>\n";
+    }
+    if (callers.size() > listed) {
+        out += "<li>and ";
+        append_count(out, callers.size() - listed);
+        out += " more callers</li>\n";
+    }
+    out += "</ul>\n";
+}
+
+void callees_list(const site_context& site, std::string& out, int node) {
+    const std::vector<int>& callees = site.callees[node];
+    out += "<p>Calls:";
+    if (callees.empty()) out += " none";
+    const std::size_t listed = std::min(callees.size(), max_row_references);
     for (std::size_t k = 0; k < listed; ++k) {
         out += k ? ", " : " ";
-        const graph_node& n = site.graph.nodes[nodes[k]];
-        if (n.link.empty()) {
-            append_name(out, n.name);
-            continue;
-        }
-        out += "<a href=\"";
-        out += n.link;
-        out += "\">";
-        append_name(out, n.name);
-        out += "</a>";
+        procedure_reference(site, out, callees[k]);
     }
-    if (nodes.size() > listed) {
+    if (callees.size() > listed) {
         out += " and ";
-        append_count(out, nodes.size() - listed);
+        append_count(out, callees.size() - listed);
         out += " more";
     }
     out += "</p>\n";
@@ -112,37 +184,92 @@ void calls_section(const site_context& site, std::string& out, int node) {
     out += "</a> (";
     append_html_escaped(out, procedure_kind_name(site.model.procedures[node].kind));
     out += ")</h2>\n";
+    if (!site.procedure_graph_pages[node].empty())
+        out += "<p><a href=\"" + site.procedure_graph_pages[node] + "\">Its callers and callees, two levels out, drawn</a></p>\n";
     small_graph(site, out, node);
-    node_list(site, out, "Called by:", site.callers[node]);
-    node_list(site, out, "Calls:", site.callees[node]);
+    callers_list(site, out, node);
+    callees_list(site, out, node);
     out += "</section>\n";
+}
+
+// An upper bound of a section's bytes with its entry in the contents, from
+// the lengths of what it shows (every character escaped at worst);
+// `reference` bounds a link to a line or a section.
+std::size_t section_bytes(const site_context& site, int node, std::size_t reference) {
+    const auto name_bytes = [&](int n) { return 6 * site.graph.nodes[n].name.size() + site.graph.nodes[n].link.size(); };
+    std::size_t bytes = 800 + 4 * name_bytes(node);
+    const std::size_t drawn =
+        std::min(site.callers[node].size(), most_drawn) + std::min(site.callees[node].size(), most_drawn);
+    bytes += drawn * (400 + 6 * 26 + reference) + 120;
+    for (int n : site.callers[node]) bytes += 160 + name_bytes(n) + reference;
+    for (int n : site.callees[node]) bytes += 160 + name_bytes(n) + reference;
+    bytes += std::min(site.call_sites[node].size(), site.callers[node].size() * max_listed_sites) *
+             (120 + 6 * 80 + 2 * reference);
+    return bytes;
 }
 
 }  // namespace
 
+void plan_calls_pages(site_context& site) {
+    std::size_t reference = 120;
+    for (std::size_t f = 0; f < site.sources.size(); ++f)
+        reference = std::max(reference, 120 + site.sources[f].pages.back().size() + site.file_names[f].size());
+    std::size_t page = 0, bytes = 0, first = 0;
+    for (std::size_t k = 0; k < site.model.procedures.size(); ++k) {
+        const std::size_t more = section_bytes(site, static_cast<int>(k), reference);
+        if (k > first && (k - first == max_table_rows || bytes + more > max_page_bytes)) {
+            ++page;
+            bytes = 0;
+            first = k;
+        }
+        bytes += more;
+        site.call_pages[k] = static_cast<int>(page);
+    }
+}
+
 void write_calls_pages(site_context& site) {
     const std::size_t total = site.model.procedures.size();
     const table_pages table{"calls.html", "main", "calls", total, "Procedures"};
-    cut_into_pages(
-        total, max_page_bytes, site.options.threads,
-        [&](std::string& out, std::size_t k) { calls_section(site, out, static_cast<int>(k)); },
-        [&](std::size_t page, std::size_t first, std::size_t end, std::string& sections) {
-            std::fill(site.call_pages.begin() + first, site.call_pages.begin() + end, static_cast<int>(page));
-            std::string& out = site.page_buffer;
-            out.clear();
-            begin_page(out, page == 0 ? std::string("Callers and callees")
-                                      : "Callers and callees, page " + std::to_string(page + 1), false);
-            out += "<h1>Callers and callees of each procedure</h1>\n"
-                   "<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs><marker id=\"arrow\" "
-                   "viewBox=\"0 0 8 8\" refX=\"8\" refY=\"4\" markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">"
-                   "<path d=\"M0 0L8 4L0 8z\"/></marker></defs></svg>\n";
-            if (total == 0) out += "<p class=\"note\">The program defines no procedures.</p>\n";
-            append_pager(out, table, page, first, end, end < total);
-            out += sections;
-            append_pager(out, table, page, first, end, end < total);
-            end_page(out);
-            site.emit(table_page_name(table.first, table.stem, page), out);
+    const int workers = thread_count(site.options.threads);
+    std::vector<std::string> rendered(static_cast<std::size_t>(workers));
+    std::size_t first = 0, page = 0;
+    do {
+        std::size_t end = first;
+        while (end < total && static_cast<std::size_t>(site.call_pages[end]) == page) ++end;
+        const work_ranges ranges = split_work(end - first, workers, 64);
+        for_each_range(ranges, [&](std::size_t k, std::size_t b, std::size_t e) {
+            rendered[k].clear();
+            for (std::size_t p = first + b; p < first + e; ++p) calls_section(site, rendered[k], static_cast<int>(p));
         });
+        std::string& out = site.page_buffer;
+        out.clear();
+        begin_page(out, page == 0 ? std::string("Callers and callees")
+                                  : "Callers and callees, page " + std::to_string(page + 1), true);
+        out += "<h1>Callers and callees of each procedure</h1>\n";
+        filter_box(out);
+        out += "<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs><marker id=\"arrow\" "
+               "viewBox=\"0 0 8 8\" refX=\"8\" refY=\"4\" markerWidth=\"7\" markerHeight=\"7\" orient=\"auto\">"
+               "<path d=\"M0 0L8 4L0 8z\"/></marker></defs></svg>\n";
+        if (total == 0) out += "<p class=\"note\">The program defines no procedures.</p>\n";
+        append_pager(out, table, page, first, end, end < total);
+        if (end > first) {
+            out += "<section id=\"contents\">\n<h2>Procedures on this page</h2>\n<p class=\"toc\">";
+            for (std::size_t k = first; k < end; ++k) {
+                out += "<a href=\"#P";
+                append_number(out, static_cast<long long>(k));
+                out += "\">";
+                append_name(out, site.graph.nodes[k].name);
+                out += "</a> ";
+            }
+            out += "</p>\n</section>\n";
+        }
+        for (std::size_t k = 0; k < ranges.count; ++k) out += rendered[k];
+        append_pager(out, table, page, first, end, end < total);
+        end_page(out);
+        site.emit(table_page_name(table.first, table.stem, page), out);
+        first = end;
+        ++page;
+    } while (first < total && site.failure.empty());
 }
 
 }  // namespace zp

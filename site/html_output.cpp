@@ -18,11 +18,15 @@ html_result html_output(const xref_model& model, const expanded_program& program
     }
     site_context site{model, program, file_texts, keywords, options, sink, build_symbols(model, program.source)};
     prepare_site(site);
+    name_procedure_graph_pages(site);
+    plan_calls_pages(site);
     write_names_pages(site);
     write_calls_pages(site);
     write_index_page(site);
     write_source_pages(site);
+    write_diagnostics_pages(site);
     write_file_graph_pages(site);
+    write_procedure_graph_pages(site);
     write_search_index(site);
     site.emit("site.css", site_style);
     site.emit("site.js", site_script);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/diagnostics.h"
 #include "analysis/program_includes.h"
 #include "analysis/xref_model.h"
 #include "site/site_folder.h"
@@ -23,6 +24,10 @@ namespace zp {
 // Above this many nodes a graph is not drawn; the per-procedure graphs stand
 // in for it.
 inline constexpr std::size_t max_drawn_graph_nodes = 2000;
+// Each procedure with calls gets a drawing of its own up to this many such
+// procedures: a run of dot each, which a program of tens of thousands of
+// procedures would spend minutes on; past it their sections list the calls.
+inline constexpr std::size_t max_procedure_graphs = 10000;
 // Up to this many nodes and edges a graph is drawn in layers (callers to the
 // left of callees); a bigger one, which dot could take minutes to lay out in
 // layers, is drawn force-directed.
@@ -31,6 +36,7 @@ inline constexpr std::size_t max_layered_graph_nodes = 200, max_layered_graph_ed
 struct html_options {
     const char* dot_program = "dot";  // empty: no drawing is tried
     int threads = 0;                  // for the source pages; 0: one per usable CPU
+    diagnostic_severities severities = default_severities();  // of the diagnostics the pages show
 };
 
 // Takes each page as it is made (the bytes are only valid during the call);

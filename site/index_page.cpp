@@ -2,6 +2,8 @@
 // summary, the procedures, the globals and the cross-reference table (the
 // first rows of each; the rest on pages of their own), and the call graph.
 
+#include "analysis/diagnostics.h"
+#include "files/relative_names.h"
 #include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
@@ -13,19 +15,6 @@ namespace {
 // Each table's share of index.html, which is kept small so that it loads
 // at once; its continuation pages hold more.
 constexpr std::size_t index_table_bytes = 400'000;
-
-void line_links(const site_context& site, std::string& out, std::span<const int> lines) {
-    const std::size_t listed = std::min(lines.size(), max_row_references);
-    for (std::size_t k = 0; k < listed; ++k) {
-        if (k) out += ' ';
-        site.line_link(out, lines[k]);
-    }
-    if (lines.size() > listed) {
-        out += " and ";
-        append_count(out, lines.size() - listed);
-        out += " more lines";
-    }
-}
 
 void procedure_row(const site_context& site, std::string& out, std::size_t k) {
     const procedure_entry& p = site.model.procedures[k];
@@ -101,8 +90,54 @@ void xref_row_html(const site_context& site, std::string& out, std::size_t r) {
     out += "</td><td>";
     append_html_escaped(out, shown_marker_text(row.marker));
     out += "</td><td class=\"refs\">";
-    line_links(site, out, row_lines(site.model, row));
+    site.line_links(out, row_lines(site.model, row), max_row_references);
     out += "</td></tr>\n";
+}
+
+// The files the program includes that could not be read, with the reason.
+void missing_files(const site_context& site, std::string& out) {
+    if (site.program.problems.empty()) return;
+    out += "<section id=\"unread\" class=\"note\">\n<h2>Files that could not be read</h2>\n<ul>\n";
+    for (const include_problem& problem : site.program.problems) {
+        out += "<li>";
+        append_html_escaped(out, relative_file_name(problem.path, site.program.files[0]));
+        out += ", included at <a href=\"";
+        site.file_line_href(out, problem.file, problem.line);
+        out += "\">";
+        site.file_line_reference(out, problem.file, problem.line);
+        out += "</a>: ";
+        append_html_escaped(out, include_problem_reason(site.program, problem));
+        out += "</li>\n";
+    }
+    out += "</ul>\n</section>\n";
+}
+
+// "12 diagnostics (2 errors, 7 warnings, 3 notes)", a link to their page.
+void diagnostics_summary(const site_context& site, std::string& out) {
+    const std::size_t total = site.diagnostics.size();
+    out += "<p id=\"diagnostics-total\">";
+    if (total == 0) {
+        out += "No diagnostics.</p>\n";
+        return;
+    }
+    out += "<a href=\"diagnostics.html\">";
+    append_count(out, total);
+    out += total == 1 ? " diagnostic</a>" : " diagnostics</a>";
+    std::size_t counts[5] = {};
+    for (const diagnostic& d : site.diagnostics) ++counts[static_cast<std::size_t>(d.severity) % 5];
+    const char* separator = " (";
+    for (diagnostic_severity severity : {diagnostic_severity::error, diagnostic_severity::warning,
+                                         diagnostic_severity::note, diagnostic_severity::hint}) {
+        const std::size_t n = counts[static_cast<std::size_t>(severity)];
+        if (n == 0) continue;
+        out += separator;
+        append_count(out, n);
+        out += ' ';
+        out += severity_name(severity);
+        if (n > 1) out += 's';
+        separator = ", ";
+    }
+    out += ").</p>\n";
 }
 
 struct index_table {
@@ -167,13 +202,16 @@ void write_index_page(site_context& site) {
     out += model.line_count == 1 ? " line" : " lines";
     out += " in ";
     append_number(out, static_cast<long long>(site.program.files.size()));
-    out += site.program.files.size() == 1 ? " file:" : " files:";
+    out += site.program.files.size() == 1 ? " file:</p>\n" : " files:</p>\n";
+    out += "<ul class=\"files\">\n";
     for (std::size_t k = 0; k < site.program.files.size(); ++k) {
-        out += " <a href=\"" + site.sources[k].pages[0] + "\">";
+        out += "<li><a href=\"" + site.sources[k].pages[0] + "\">";
         out += site.file_names[k];
-        out += "</a>";
+        out += "</a></li>\n";
     }
-    out += "</p>\n";
+    out += "</ul>\n";
+    missing_files(site, out);
+    diagnostics_summary(site, out);
     filter_box(out);
 
     out += "<section id=\"summary\" class=\"paged\">\n<h2>Summary</h2>\n<table class=\"summary\">\n<tr>";
@@ -196,7 +234,7 @@ void write_index_page(site_context& site) {
 
     paged_table(site, out,
                 {"procedures", "Procedures",
-                 "<th>Kind</th><th>Name</th><th>Header line</th><th>Calls in</th><th>Calls out</th><th>Graph</th>",
+                 "<th>Kind</th><th>Name</th><th>Header line</th><th>Callers</th><th>Callees</th><th>Calls</th>",
                  model.procedures.size(), [&](std::string& row, std::size_t k) { procedure_row(site, row, k); }},
                 program_name);
     std::vector<std::uint32_t> globals;

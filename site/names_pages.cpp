@@ -33,22 +33,16 @@ void names_row(const site_context& site, std::string& out, std::uint32_t k) {
     else append_name(out, procedure_name(site.model, site.model.procedures[s.scope.procedure]));
     out += "</td><td class=\"n\">";
     if (s.declaration.line > 0) site.line_link(out, s.declaration.line);
+    if (s.kind == symbol_kind::procedure && s.procedure >= 0) {
+        out += " <a class=\"xr\" href=\"";
+        site.calls_href(out, s.procedure);
+        out += "\">callers and callees</a>";
+    }
     out += "</td><td class=\"refs\">";
-    int last = 0;
-    std::size_t listed = 0, lines = 0;
-    for (const word_position& p : s.occurrences) {
-        if (p.line == last) continue;
-        last = p.line;
-        ++lines;
-        if (listed == max_row_references) continue;
-        if (listed++) out += ' ';
-        site.line_link(out, p.line);
-    }
-    if (lines > listed) {
-        out += " and ";
-        append_count(out, lines - listed);
-        out += " more lines";
-    }
+    std::vector<int> lines;
+    for (const word_position& p : s.occurrences)
+        if (lines.empty() || lines.back() != p.line) lines.push_back(p.line);
+    site.line_links(out, lines, max_row_references);
     out += "</td></tr>\n";
 }
 

@@ -24,8 +24,10 @@ void end_page(std::string& out);
 // The filter box and the place of its results.
 void filter_box(std::string& out);
 
-// Buttons to zoom and fit, and the box the drawing is panned and zoomed in.
-void begin_graph_box(std::string& out);
+// Buttons to zoom and fit, and the box the drawing is panned and zoomed in;
+// it opens around the node whose title is `focus` when the whole drawing
+// cannot be shown readably.
+void begin_graph_box(std::string& out, std::string_view focus = {});
 void end_graph_box(std::string& out);
 
 // One table's pages: page 0 is `first` (#anchor there), page k `stem`-(k+1).html.

@@ -47,7 +47,8 @@ int kind_code(const site_context& site, const symbol& s) {
     return 9;
 }
 
-// The tables of the first part: kinds and their classes, source pages and their files, procedures' symbols.
+// The tables of the first part: kinds and their classes, source pages and
+// their files, procedures' symbols and the calls page of each.
 void append_tables(const site_context& site, std::string& out, std::vector<int>& first_page) {
     out += "kinds:[\"sub\",\"function\",\"cfunction\",\"csub\",\"definefont\",\"label\",\"global\",\"local\","
            "\"parameter\",\"undeclared\"],classes:[\"procedure\",\"procedure\",\"procedure\",\"procedure\","
@@ -75,6 +76,11 @@ void append_tables(const site_context& site, std::string& out, std::vector<int>&
     for (std::size_t k = 0; k < site.model.procedures.size(); ++k) {
         if (k) out += ',';
         append_number(out, k < site.symbols.procedure_symbols.size() ? site.symbols.procedure_symbols[k] : -1);
+    }
+    out += "],\ncallPages:[";
+    for (std::size_t k = 0; k < site.call_pages.size(); ++k) {
+        if (k) out += ',';
+        append_number(out, site.call_pages[k]);
     }
     out += "],\n";
 }

@@ -10,6 +10,7 @@
 #include "files/relative_names.h"
 #include "formats/dot_output.h"
 #include "formats/visible_text.h"
+#include "site/page_frame.h"
 
 namespace zp {
 
@@ -55,7 +56,7 @@ std::vector<int> part_first_lines(text_view source) {
 }
 
 void name_pages(site_context& site) {
-    std::unordered_set<std::string> taken{"index.html", "symbols.html", "calls.html", "site.css", "site.js"};
+    std::unordered_set<std::string> taken{"index.html", "symbols.html", "calls.html", "diagnostics.html", "site.css", "site.js"};
     for (std::size_t file = 0; file < site.program.files.size(); ++file) {
         const text_view source = file < site.file_texts.size() ? text_view(site.file_texts[file]) : text_view();
         source_parts parts;
@@ -141,6 +142,11 @@ void resolve_symbols(site_context& site) {
 
 void build_graph(site_context& site) {
     site.graph = procedure_call_graph(site.model, site.symbols);
+    site.call_sites.assign(site.model.procedures.size(), {});
+    for (std::uint32_t k = 0; k < site.symbols.calls.size(); ++k) {
+        const int callee = site.symbols.calls[k].callee;
+        if (callee >= 0 && static_cast<std::size_t>(callee) < site.call_sites.size()) site.call_sites[callee].push_back(k);
+    }
     const std::size_t n = site.graph.nodes.size();
     site.calls_in.assign(n, 0);
     site.calls_out.assign(n, 0);
@@ -149,8 +155,8 @@ void build_graph(site_context& site) {
     site.node_files.assign(n, 0);
     site.call_pages.assign(site.model.procedures.size(), 0);
     for (const graph_edge& e : site.graph.edges) {
-        site.calls_out[e.from] += e.calls;
-        site.calls_in[e.to] += e.calls;
+        ++site.calls_out[e.from];
+        ++site.calls_in[e.to];
         site.callees[e.from].push_back(e.to);
         site.callers[e.to].push_back(e.from);
     }
@@ -253,6 +259,47 @@ void site_context::line_link(std::string& out, int line) const {
     out += "</a>";
 }
 
+void site_context::line_links(std::string& out, std::span<const int> referred, std::size_t most) const {
+    const std::size_t listed = std::min(referred.size(), most);
+    if (!several_files()) {
+        for (std::size_t k = 0; k < listed; ++k) {
+            if (k) out += ' ';
+            out += "<a href=\"";
+            line_href(out, referred[k]);
+            out += "\">";
+            append_number(out, origin(referred[k]).line);
+            out += "</a>";
+        }
+    } else {
+        // The files in the order of their first reference, each with its referred.
+        std::vector<std::pair<int, std::vector<int>>> groups;
+        for (std::size_t k = 0; k < listed; ++k) {
+            const int file = std::max(0, origin(referred[k]).file);
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == file; });
+            if (group == groups.end()) group = groups.insert(groups.end(), {file, {}});
+            group->second.push_back(referred[k]);
+        }
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            out += g ? "; <span class=\"rf\">" : "<span class=\"rf\">";
+            out += file_names[groups[g].first];
+            out += ':';
+            for (int line : groups[g].second) {
+                out += " <a href=\"";
+                line_href(out, line);
+                out += "\">";
+                append_number(out, origin(line).line);
+                out += "</a>";
+            }
+            out += "</span>";
+        }
+    }
+    if (referred.size() > listed) {
+        out += " and ";
+        append_count(out, referred.size() - listed);
+        out += " more lines";
+    }
+}
+
 void site_context::references_href(std::string& out, std::uint32_t s) const {
     out += table_page_name("symbols.html", "symbols", static_cast<std::size_t>(symbol_pages[s]));
     out += "#S";
@@ -315,7 +362,22 @@ void site_context::symbol_link_to(std::string& out, std::uint32_t s, std::string
     close_symbol_link(out, *this, s, shown);
 }
 
+void site_context::line_excerpt(std::string& out, int line, std::size_t most) const {
+    if (line < 1 || static_cast<std::size_t>(line) > lines.size()) return;
+    text_view shown = lines[line - 1];
+    while (!shown.empty() && (shown.front() == u' ' || shown.front() == u'\t')) shown.remove_prefix(1);
+    if (shown.size() > most) {
+        append_html_escaped(out, shown.substr(0, most - 1));
+        out += "\xE2\x80\xA6";
+    } else {
+        append_html_escaped(out, shown);
+    }
+}
+
 void prepare_site(site_context& site) {
+    site.lines = source_lines(site.program.source, site.line_storage);
+    site.diagnostics =
+        program_diagnostics(site.model, site.symbols, site.lines, &site.program, site.options.severities);
     name_pages(site);
     resolve_symbols(site);
     build_graph(site);

@@ -8,10 +8,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/diagnostics.h"
 #include "analysis/program_includes.h"
 #include "analysis/symbols.h"
 #include "formats/call_graph.h"
@@ -54,6 +56,8 @@ struct site_context {
     std::vector<text> relative_names = {};     // the same as text
     std::vector<source_parts> sources = {};    // per file
     std::vector<std::string> graph_pages = {}; // per file: the page of the graph of its procedures
+    // Per procedure: the page of the graph of its callers and callees; empty for one without calls.
+    std::vector<std::string> procedure_graph_pages = {};
     std::vector<std::vector<file_definition>> definitions = {};  // per file, in line order
 
     std::vector<std::string> symbol_targets = {};  // each declared symbol's declaration; empty for the others
@@ -64,8 +68,15 @@ struct site_context {
 
     call_graph graph = {};                               // node k: procedure k; then the main program
     std::vector<int> node_files = {};                    // per node: the file of its header
-    std::vector<long long> calls_in = {}, calls_out = {};     // per node
+    std::vector<long long> calls_in = {}, calls_out = {};     // per node: its callers, its callees
     std::vector<std::vector<int>> callers = {}, callees = {}; // per node: the other ends of its edges
+    // Per procedure: its calls (indexes into symbols.calls) in source order.
+    std::vector<std::vector<std::uint32_t>> call_sites = {};
+
+    text line_storage = {};
+    std::vector<text_view> lines = {};  // the expanded program's lines
+    // The program's diagnostics at the asked severities, in source order.
+    std::vector<diagnostic> diagnostics = {};
 
     std::vector<std::string> notes = {};
     std::string failure = {};  // the first page the sink could not take
@@ -84,6 +95,9 @@ struct site_context {
     void line_reference(std::string& out, int line) const;
     void file_line_reference(std::string& out, int file, int line) const;
     void line_link(std::string& out, int line) const;
+    // Links to the `referred` lines (of the expanded program), at most `most`, the rest
+    // counted; in a program of several files grouped by file, each file named once.
+    void line_links(std::string& out, std::span<const int> referred, std::size_t most) const;
     // A link to a symbol with its kind's class and its tooltip, around `shown` (escaped).
     void symbol_link(std::string& out, std::uint32_t s, std::string_view shown, bool declaration = false,
                      link_origin from = {}) const;
@@ -93,6 +107,8 @@ struct site_context {
     void symbol_href(std::string& out, std::uint32_t s, link_origin from = {}) const;
     void references_href(std::string& out, std::uint32_t s) const;
     void calls_href(std::string& out, int procedure) const;
+    // The source line's text, cut to `most` characters, escaped.
+    void line_excerpt(std::string& out, int line, std::size_t most = 80) const;
     bool several_files() const { return program.files.size() > 1; }
 };
 
@@ -108,9 +124,16 @@ inline constexpr std::size_t max_part_characters = 600'000;
 // Up to this many procedures the index draws the whole call graph; above it,
 // the graph of the files, and each file's procedures on a page of their own.
 inline constexpr std::size_t max_index_graph_procedures = 100;
+// A procedure's own graph shows at most this many of its callers and callees, near ones first.
+inline constexpr std::size_t max_neighbourhood_nodes = 60;
 
 // The name of page k (0-based) of a table whose first page is `first` and whose others are `stem`-N.html.
 std::string table_page_name(std::string_view first, std::string_view stem, std::size_t k);
+
+// Notes and hints are shown only when the reader asks for them.
+inline bool is_note(diagnostic_severity severity) {
+    return severity == diagnostic_severity::note || severity == diagnostic_severity::hint;
+}
 
 // A name escaped, "(no name)" for the empty one.
 void append_name(std::string& out, text_view name);

@@ -157,7 +157,9 @@ std::string foreign_file_message(const site_folder_writer& writer, const std::st
 }  // namespace
 
 bool is_site_file_name(std::string_view name) {
-    if (name.empty() || name.front() == '.' || !(name.ends_with(".html") || is_script_name(name))) return false;
+    if (name.empty() || name.front() == '.' ||
+        !(name.ends_with(".html") || name.ends_with(".svg") || is_script_name(name)))
+        return false;
     for (char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
               c == '_' || c == '~'))

@@ -25,7 +25,8 @@ inline constexpr std::string_view site_script_mark = "/* zarnetplus-cli ";
 
 // True for the names the site writer gives its files: letters, digits, ".",
 // "-", "_" and "~" (pages of files whose names collided), not starting with
-// a dot, ending in .html, .css or .js.
+// a dot, ending in .html, .svg, .css or .js (a drawing carries the page's
+// mark in a comment).
 bool is_site_file_name(std::string_view name);
 
 // One page of a site: a plain file name (no folder part) and its bytes.

@@ -15,6 +15,9 @@ namespace zp {
 // declaration and references.
 void write_names_pages(site_context& site);
 
+// Which calls page each procedure's section is on, before any page is made.
+void plan_calls_pages(site_context& site);
+
 // calls.html and its continuation pages: each procedure's callers and callees, drawn and listed.
 void write_calls_pages(site_context& site);
 
@@ -28,6 +31,16 @@ void graph_section(site_context& site, std::string& out);
 
 // graph-FILE.html for each file, when the index shows the graph of the files.
 void write_file_graph_pages(site_context& site);
+
+// diagnostics.html and its continuation pages: the counts per code and
+// severity, then each diagnostic, file by file, linked to its line.
+void write_diagnostics_pages(site_context& site);
+
+// Which procedures get a graph of their own (those with calls), and its page's name.
+void name_procedure_graph_pages(site_context& site);
+
+// callgraph-N.html for each procedure with calls: its callers and callees two levels out.
+void write_procedure_graph_pages(site_context& site);
 
 // The parts of each source file: its definitions and its lines.
 void write_source_pages(site_context& site);

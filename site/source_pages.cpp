@@ -56,12 +56,11 @@ struct file_diagnostic {
     const diagnostic* found;
 };
 
-// The program's diagnostics, at their default severities, by file in line order.
-std::vector<std::vector<file_diagnostic>> diagnostics_by_file(const site_context& site,
-                                                              const std::vector<diagnostic>& found) {
+// The program's diagnostics by file in line order.
+std::vector<std::vector<file_diagnostic>> diagnostics_by_file(const site_context& site) {
     std::vector<std::vector<file_diagnostic>> by_file(site.program.files.size());
-    for (const diagnostic& d : found) {
-        const line_origin where = site.origin(d.at.line);
+    for (const diagnostic& d : site.diagnostics) {
+        const line_origin where = d.directive.file >= 0 ? d.directive : site.origin(d.at.line);
         if (where.file >= 0 && static_cast<std::size_t>(where.file) < by_file.size())
             by_file[where.file].push_back({where.line, &d});
     }
@@ -71,22 +70,71 @@ std::vector<std::vector<file_diagnostic>> diagnostics_by_file(const site_context
     return by_file;
 }
 
-// The diagnostics of a line, after its text: "warning: MESSAGE [code]".
-void diagnostic_marks(std::string& out, int number, const std::vector<file_diagnostic>& diagnostics, std::size_t& next) {
+// "warning: MESSAGE [code]", and " (3 times)" for a message the line repeats.
+void append_message(std::string& out, const diagnostic& d, int times) {
+    out += severity_name(d.severity);
+    out += ": ";
+    append_html_escaped(out, d.message);
+    out += " [";
+    out += diagnostic_code_name(d.code);
+    out += ']';
+    if (times > 1) out += " (" + std::to_string(times) + " times)";
+}
+
+// The diagnostics of a line as one mark after its text: their count in the
+// colour of the worst, their messages, each once, as its tooltip and shown
+// when it is tapped or reached by the keyboard. Notes count and show only
+// when the reader asks for them (the page's toggle).
+void diagnostic_mark(std::string& out, int number, const std::vector<file_diagnostic>& diagnostics, std::size_t& next) {
     while (next < diagnostics.size() && diagnostics[next].line < number) ++next;
-    for (; next < diagnostics.size() && diagnostics[next].line == number; ++next) {
-        const diagnostic& d = *diagnostics[next].found;
-        const std::string_view severity = severity_name(d.severity);
-        out += " <span class=\"dg dg-";
-        out += severity;
-        out += "\">";
-        out += severity;
-        out += ": ";
-        append_html_escaped(out, d.message);
-        out += " [";
-        out += diagnostic_code_name(d.code);
-        out += "]</span>";
+    std::size_t end = next;
+    while (end < diagnostics.size() && diagnostics[end].line == number) ++end;
+    if (end == next) return;
+    struct message {
+        const diagnostic* found;
+        int times;
+    };
+    std::vector<message> messages;
+    std::size_t notes = 0;
+    diagnostic_severity worst = diagnostic_severity::hint;
+    for (std::size_t k = next; k < end; ++k) {
+        const diagnostic& d = *diagnostics[k].found;
+        notes += is_note(d.severity);
+        worst = std::min(worst, d.severity);
+        const auto same = std::find_if(messages.begin(), messages.end(), [&](const message& m) {
+            return m.found->code == d.code && m.found->severity == d.severity && m.found->message == d.message;
+        });
+        if (same != messages.end()) ++same->times;
+        else messages.push_back({&d, 1});
     }
+    const std::size_t total = end - next;
+    next = end;
+    const bool only_notes = notes == total;
+    out += " <span class=\"dg dg-";
+    out += severity_name(worst);
+    if (only_notes) out += " only-notes";
+    out += "\" tabindex=\"0\" title=\"";
+    bool first = true;
+    for (const message& m : messages) {
+        if (is_note(m.found->severity) && !only_notes) continue;
+        if (!first) out += "&#10;";
+        first = false;
+        append_message(out, *m.found, m.times);
+    }
+    out += "\">";
+    if (notes > 0 && !only_notes) {
+        out += "<span class=\"n-all\">" + std::to_string(total) + "</span><span class=\"n-some\">" +
+               std::to_string(total - notes) + "</span>";
+    } else {
+        out += std::to_string(total);
+    }
+    out += "<span class=\"dm\">";
+    for (const message& m : messages) {
+        out += is_note(m.found->severity) ? "<span class=\"m m-note\">" : "<span class=\"m\">";
+        append_message(out, *m.found, m.times);
+        out += "</span>";
+    }
+    out += "</span></span>";
 }
 
 // The file an #INCLUDE line of `file` names, when it is one of the program's files; else -1.
@@ -162,10 +210,17 @@ void part_pager(const site_context& site, std::string& out, std::size_t file, st
     out += "</p>\n";
 }
 
+// What a file's lines need besides their text: the procedures whose headers
+// they hold and whether they are a cfunction's, csub's or font's body.
+struct file_lines {
+    std::vector<std::pair<int, int>> headers;  // line and procedure, in line order
+    std::vector<bool> in_body;                 // by line
+};
+
 void source_line(const site_context& site, std::string& out, link_origin here, int number, text_view line,
                  int digits, const std::vector<file_occurrence>& words, std::size_t& next,
                  const std::vector<file_diagnostic>& diagnostics, std::size_t& next_diagnostic,
-                 std::vector<line_token>& tokens) {
+                 const file_lines& marks, std::vector<line_token>& tokens) {
     const std::size_t file = static_cast<std::size_t>(here.file);
     out += "<span id=\"L";
     append_number(out, number);
@@ -177,7 +232,8 @@ void source_line(const site_context& site, std::string& out, link_origin here, i
     out += shown;
     out += "</a>";
     while (next < words.size() && words[next].line < number) ++next;
-    colour_line(line, site.keywords, tokens);
+    colour_line(line, site.keywords, tokens,
+                static_cast<std::size_t>(number) < marks.in_body.size() && marks.in_body[number]);
     const int included = included_file_of(site, file, line);
     std::string piece_html;
     for (const line_token& token : tokens) {
@@ -198,6 +254,7 @@ void source_line(const site_context& site, std::string& out, link_origin here, i
             case token_kind::comment: css = "c"; break;
             case token_kind::keyword: css = "k"; break;
             case token_kind::number: css = "d"; break;
+            case token_kind::data: css = "x"; break;
             case token_kind::word:
             case token_kind::other: break;
         }
@@ -217,7 +274,15 @@ void source_line(const site_context& site, std::string& out, link_origin here, i
             append_html_escaped(out, piece);
         }
     }
-    diagnostic_marks(out, number, diagnostics, next_diagnostic);
+    const auto header = std::lower_bound(marks.headers.begin(), marks.headers.end(), std::pair<int, int>(number, -1));
+    for (auto at = header; at != marks.headers.end() && at->first == number; ++at) {
+        out += " <a class=\"xr\" href=\"";
+        site.calls_href(out, at->second);
+        out += "\">callers and callees</a>";
+        if (!site.procedure_graph_pages[at->second].empty())
+            out += " <a class=\"xr\" href=\"" + site.procedure_graph_pages[at->second] + "\">graph</a>";
+    }
+    diagnostic_mark(out, number, diagnostics, next_diagnostic);
     // Each line is a block of its own; a line feed between them would show as an empty line.
     out += "</span>";
 }
@@ -225,7 +290,7 @@ void source_line(const site_context& site, std::string& out, link_origin here, i
 // One part of a file, whole, into `out`.
 void part_page(const site_context& site, std::size_t file, std::size_t part, const std::vector<text_view>& lines,
                const std::vector<file_occurrence>& words, const std::vector<file_diagnostic>& diagnostics,
-               std::string& out) {
+               const file_lines& marks, std::string& out) {
     const source_parts& parts = site.sources[file];
     const std::vector<file_definition>& definitions = site.definitions[file];
     const int line_count = static_cast<int>(lines.size());
@@ -244,17 +309,25 @@ void part_page(const site_context& site, std::size_t file, std::size_t part, con
     const auto to = std::lower_bound(from, definitions.end(), end,
                                      [](const file_definition& d, int line) { return d.line < line; });
     definitions_list(site, out, file, std::span<const file_definition>(from, to), here);
+    std::size_t next_diagnostic = std::lower_bound(diagnostics.begin(), diagnostics.end(), first,
+                                                   [](const file_diagnostic& d, int line) { return d.line < line; }) -
+                                  diagnostics.begin();
+    const std::size_t notes = static_cast<std::size_t>(
+        std::count_if(diagnostics.begin() + static_cast<std::ptrdiff_t>(next_diagnostic), diagnostics.end(),
+                      [&](const file_diagnostic& d) { return d.line < end && is_note(d.found->severity); }));
+    if (notes > 0) {
+        out += "<p class=\"notes-toggle\" hidden><label><input type=\"checkbox\" id=\"show-notes\"> Show the notes (";
+        append_count(out, notes);
+        out += ")</label></p>\n";
+    }
     out += "<pre class=\"src\">";
     std::vector<line_token> tokens;
     std::size_t next = std::lower_bound(words.begin(), words.end(), first, [](const file_occurrence& w, int line) {
                            return w.line < line;
                        }) - words.begin();
-    std::size_t next_diagnostic = std::lower_bound(diagnostics.begin(), diagnostics.end(), first,
-                                                   [](const file_diagnostic& d, int line) { return d.line < line; }) -
-                                  diagnostics.begin();
     for (int number = first; number < end; ++number)
         source_line(site, out, here, number, lines[number - 1], digits, words, next, diagnostics, next_diagnostic,
-                    tokens);
+                    marks, tokens);
     out += "</pre>\n";
     part_pager(site, out, file, part, line_count);
     end_page(out);
@@ -263,7 +336,8 @@ void part_page(const site_context& site, std::size_t file, std::size_t part, con
 // The parts are made a few at a time on the site's threads and handed on in
 // order, each thread's buffer kept from part to part.
 void write_file_pages(site_context& site, std::size_t file, const std::vector<file_occurrence>& words,
-                      const std::vector<file_diagnostic>& diagnostics, std::vector<std::string>& made) {
+                      const std::vector<file_diagnostic>& diagnostics, const file_lines& marks,
+                      std::vector<std::string>& made) {
     const text_view source = file < site.file_texts.size() ? text_view(site.file_texts[file]) : text_view();
     text storage;
     const std::vector<text_view> lines = source_lines(source, storage);
@@ -272,7 +346,7 @@ void write_file_pages(site_context& site, std::size_t file, const std::vector<fi
     for (std::size_t start = 0; start < pages.size() && site.failure.empty(); start += batch) {
         const std::size_t count = std::min(batch, pages.size() - start);
         for_each_range(split_work(count, static_cast<int>(count), 1), [&](std::size_t, std::size_t b, std::size_t e) {
-            for (std::size_t k = b; k < e; ++k) part_page(site, file, start + k, lines, words, diagnostics, made[k]);
+            for (std::size_t k = b; k < e; ++k) part_page(site, file, start + k, lines, words, diagnostics, marks, made[k]);
         });
         for (std::size_t k = 0; k < count; ++k) site.emit(pages[start + k], made[k]);
     }
@@ -282,13 +356,33 @@ void write_file_pages(site_context& site, std::size_t file, const std::vector<fi
 
 void write_source_pages(site_context& site) {
     const std::vector<std::vector<file_occurrence>> words = occurrences_by_file(site);
-    text storage;
-    const std::vector<text_view> program_lines = source_lines(site.program.source, storage);
-    const std::vector<diagnostic> found =
-        program_diagnostics(site.model, site.symbols, program_lines, &site.program, default_severities());
-    const std::vector<std::vector<file_diagnostic>> diagnostics = diagnostics_by_file(site, found);
+    const std::vector<std::vector<file_diagnostic>> diagnostics = diagnostics_by_file(site);
+    std::vector<file_lines> marks(site.program.files.size());
+    for (std::size_t k = 0; k < site.model.procedures.size(); ++k) {
+        const procedure_entry& p = site.model.procedures[k];
+        if (p.kind == procedure_kind::definefont) continue;
+        const line_origin o = site.origin(p.header_line);
+        if (o.file >= 0 && static_cast<std::size_t>(o.file) < marks.size())
+            marks[o.file].headers.emplace_back(o.line, static_cast<int>(k));
+    }
+    const std::vector<bool> unscanned = unscanned_body_lines(site.model);
+    for (std::size_t line = 1; line < unscanned.size(); ++line) {
+        if (!unscanned[line]) continue;
+        const line_origin o = site.origin(static_cast<int>(line));
+        if (o.file < 0 || static_cast<std::size_t>(o.file) >= marks.size()) continue;
+        std::vector<bool>& in_body = marks[o.file].in_body;
+        if (in_body.size() <= static_cast<std::size_t>(o.line)) in_body.resize(static_cast<std::size_t>(o.line) + 1);
+        in_body[o.line] = true;
+    }
+    for (file_lines& m : marks) {
+        std::sort(m.headers.begin(), m.headers.end());
+        m.headers.erase(std::unique(m.headers.begin(), m.headers.end(),
+                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+                        m.headers.end());
+    }
     std::vector<std::string> made(static_cast<std::size_t>(thread_count(site.options.threads)));
-    for (std::size_t k = 0; k < site.program.files.size(); ++k) write_file_pages(site, k, words[k], diagnostics[k], made);
+    for (std::size_t k = 0; k < site.program.files.size(); ++k)
+        write_file_pages(site, k, words[k], diagnostics[k], marks[k], made);
 }
 
 }  // namespace zp

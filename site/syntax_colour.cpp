@@ -2,50 +2,36 @@
 
 #include "site/syntax_colour.h"
 
-#include "analysis/dialect.h"
+#include "analysis/line_lexemes.h"
 
 namespace zp {
 
-void colour_line(text_view line, const keyword_list& keywords, std::vector<line_token>& tokens) {
-    tokens.clear();
-    const int size = static_cast<int>(line.size());
-    text spaced;
-    int k = 0;
-    auto add = [&](token_kind kind, int start, int end) {
-        if (end <= start) return;
-        if (kind == token_kind::other && !tokens.empty() && tokens.back().kind == token_kind::other) {
-            tokens.back().length += end - start;
-            return;
-        }
-        tokens.push_back({kind, start, end - start});
-    };
-    while (k < size) {
-        const char16_t c = line[k];
-        if (c == string_quote) {
-            const std::size_t closing = closing_quote(line, std::size_t(k));
-            const int end = closing == text_view::npos ? size : static_cast<int>(closing) + 1;  // the closing quote too
-            add(token_kind::string, k, end);
-            k = end;
-        } else if (c == comment_mark) {
-            add(token_kind::comment, k, size);
-            k = size;
-        } else if (is_word_character(c)) {
-            int end = k + 1;
-            while (end < size && is_word_character(line[end])) ++end;
-            const text_view word = line.substr(k, end - k);
-            spaced.assign(1, u' ');
-            append_lower(spaced, word);
-            spaced += u' ';
-            token_kind kind = token_kind::word;
-            if (is_keyword(keywords, word)) kind = token_kind::keyword;
-            else if (is_number_literal(spaced)) kind = token_kind::number;
-            add(kind, k, end);
-            k = end;
-        } else {
-            add(token_kind::other, k, k + 1);
-            ++k;
-        }
+namespace {
+
+token_kind token_of(lexeme_kind kind, bool in_body) {
+    switch (kind) {
+        case lexeme_kind::string: return token_kind::string;
+        case lexeme_kind::comment: return token_kind::comment;
+        case lexeme_kind::keyword: return in_body ? token_kind::data : token_kind::keyword;
+        case lexeme_kind::number: return in_body ? token_kind::data : token_kind::number;
+        case lexeme_kind::name: return in_body ? token_kind::data : token_kind::word;
     }
+    return token_kind::other;
+}
+
+}  // namespace
+
+void colour_line(text_view line, const keyword_list& keywords, std::vector<line_token>& tokens, bool in_body) {
+    tokens.clear();
+    int covered = 0;
+    for (const lexeme& l : line_lexemes(line, keywords)) {
+        const int start = static_cast<int>(l.start);
+        if (start > covered) tokens.push_back({token_kind::other, covered, start - covered});
+        tokens.push_back({token_of(l.kind, in_body), start, static_cast<int>(l.length)});
+        covered = static_cast<int>(l.end());
+    }
+    if (covered < static_cast<int>(line.size()))
+        tokens.push_back({token_kind::other, covered, static_cast<int>(line.size()) - covered});
 }
 
 }  // namespace zp

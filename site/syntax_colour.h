@@ -1,6 +1,7 @@
 // Light syntax colouring of one source line: string literals, comments,
-// keywords, number literals and the other words, cut by the same rules the
-// line scanner reads a line by (so the counted names fall on whole words).
+// keywords, number literals and the other words, as the analysis's lexemes
+// cut the line (so the counted names fall on whole words), and the words of
+// a cfunction's, csub's or font's body as data.
 #pragma once
 
 #include <vector>
@@ -10,7 +11,7 @@
 
 namespace zp {
 
-enum class token_kind : unsigned char { other, string, comment, keyword, number, word };
+enum class token_kind : unsigned char { other, string, comment, keyword, number, word, data };
 
 struct line_token {
     token_kind kind;
@@ -19,7 +20,8 @@ struct line_token {
 };
 
 // The tokens of `line`, in order, covering every character once. Runs of
-// characters that are neither words, strings nor comments are `other`.
-void colour_line(text_view line, const keyword_list& keywords, std::vector<line_token>& tokens);
+// characters that are neither words, strings nor comments are `other`. In a
+// line of an unscanned body (`in_body`) every word is `data`.
+void colour_line(text_view line, const keyword_list& keywords, std::vector<line_token>& tokens, bool in_body = false);
 
 }  // namespace zp

@@ -94,27 +94,55 @@ text opened_path(int descriptor) {
     return text_from_name_bytes(path);
 }
 
-text read_regular_descriptor(int descriptor, const real_path_check& check, const byte_consumer& consume) {
+text identity_of(const struct stat& status) {
+    return u"dev " + decimal_text(static_cast<std::int64_t>(status.st_dev)) + u" ino " +
+           decimal_text(static_cast<std::int64_t>(status.st_ino));
+}
+
+text read_regular_descriptor(int descriptor, std::uint64_t byte_limit, const real_path_check& check,
+                             const byte_consumer& consume) {
     const text path = opened_path(descriptor);
     if (path.empty()) return system_reason(ENOENT);
-    if (text refused = check(path); !refused.empty()) return refused;
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) return system_reason(errno);
+    if (text refused = check(path, identity_of(status)); !refused.empty()) return refused;
     if (S_ISDIR(status.st_mode)) return system_reason(EISDIR);
     if (!S_ISREG(status.st_mode)) return not_regular_file_reason;
-    if (static_cast<std::uint64_t>(status.st_size) > source_byte_limit) return source_too_large_reason;
-    return read_descriptor_in_chunks(descriptor, consume, source_byte_limit);
+    if (static_cast<std::uint64_t>(status.st_size) > byte_limit) return over_size_limit_reason;
+    const text failure = read_descriptor_in_chunks(descriptor, consume, byte_limit);
+    return failure == source_too_large_reason ? text(over_size_limit_reason) : failure;
 }
 
 }  // namespace
 
-text read_regular_file_in_chunks(text_view name, const real_path_check& check, const byte_consumer& consume) {
+text read_regular_file_in_chunks(text_view name, std::uint64_t byte_limit, const real_path_check& check,
+                                 const byte_consumer& consume) {
     // Not blocking in the open: a FIFO would wait for a writer.
     const int descriptor = ::open(native_path(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return system_reason(errno);
-    text failure = read_regular_descriptor(descriptor, check, consume);
+    text failure = read_regular_descriptor(descriptor, byte_limit, check, consume);
     ::close(descriptor);
     return failure;
+}
+
+text file_identity(text_view name) {
+    const std::string path = native_path(name);
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return text();
+    return identity_of(status);
+}
+
+std::vector<text> folder_entry_names(text_view folder) {
+    std::vector<text> names;
+    const std::string path = native_path(folder);
+    DIR* entries = ::opendir(path.empty() ? "." : path.c_str());
+    if (!entries) return names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view leaf = entry->d_name;
+        if (leaf != "." && leaf != "..") names.push_back(text_from_name_bytes(leaf));
+    }
+    ::closedir(entries);
+    return names;
 }
 
 text real_path(text_view name) {

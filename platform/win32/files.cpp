@@ -238,27 +238,62 @@ text handle_path(HANDLE handle) {
     return from_wide(path);
 }
 
-text read_regular_handle(HANDLE file, const real_path_check& check, const byte_consumer& consume) {
+// The volume and file index of an open handle; empty when unknown.
+text identity_of(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file_identity(handle, information)) return text();
+    return u"volume " + decimal_text(static_cast<std::int64_t>(information.dwVolumeSerialNumber)) + u" index " +
+           decimal_text((static_cast<std::int64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
+}
+
+text read_regular_handle(HANDLE file, std::uint64_t byte_limit, const real_path_check& check, const byte_consumer& consume) {
     const text path = handle_path(file);
     if (path.empty()) return system_reason(GetLastError());
-    if (text refused = check(path); !refused.empty()) return refused;
+    if (text refused = check(path, identity_of(file)); !refused.empty()) return refused;
     if (GetFileType(file) != FILE_TYPE_DISK) return not_regular_file_reason;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) return system_reason(GetLastError());
-    if (static_cast<std::uint64_t>(size.QuadPart) > source_byte_limit) return source_too_large_reason;
-    return read_handle_in_chunks(file, consume, source_byte_limit);
+    if (static_cast<std::uint64_t>(size.QuadPart) > byte_limit) return over_size_limit_reason;
+    const text failure = read_handle_in_chunks(file, consume, byte_limit);
+    return failure == source_too_large_reason ? text(over_size_limit_reason) : failure;
 }
 
 }  // namespace
 
-text read_regular_file_in_chunks(text_view name, const real_path_check& check, const byte_consumer& consume) {
+text read_regular_file_in_chunks(text_view name, std::uint64_t byte_limit, const real_path_check& check,
+                                 const byte_consumer& consume) {
     // Opening a pipe or device by name does not wait; only disk files are read.
     HANDLE file = CreateFileW(wide(name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) return system_reason(GetLastError());
-    text failure = read_regular_handle(file, check, consume);
+    text failure = read_regular_handle(file, byte_limit, check, consume);
     CloseHandle(file);
     return failure;
+}
+
+text file_identity(text_view name) {
+    if (name.empty()) return text();
+    HANDLE file = open_for_identity(name);
+    if (file == INVALID_HANDLE_VALUE) return text();
+    text identity = identity_of(file);
+    CloseHandle(file);
+    return identity;
+}
+
+std::vector<text> folder_entry_names(text_view folder) {
+    std::vector<text> names;
+    std::wstring pattern = wide(folder.empty() ? text_view(u".") : folder);
+    if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring_view leaf = found.cFileName;
+        if (leaf != L"." && leaf != L"..") names.push_back(from_wide(found.cFileName, leaf.size()));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
 }
 
 text real_path(text_view name) {

@@ -64,6 +64,8 @@ std::vector<program_case> programs() {
         {"the Kelvin sign lower-cases to an ASCII word", u"Sub \u212Aelvin(t)\nEnd Sub\nkelvin 1\n\u212Aelvin 2\n"},
         {"lone surrogates", u"\xD800 x = 1\nSub f\xDC00g\n  y\xD800z = x\nEnd Sub\n"s},
         {"a header, a code block and a font", u"CSub \u00e9s\n  00000001\nEnd CSub\nDefineFont #\u00e9\n  04\nEnd DefineFont\n"},
+        {"the dialect's rules on lines beyond ASCII",
+         u"#DEFINE \"SIZE\", \"\u00e9\"\nSub L\n  Dim UY(SIZE) ' \u00e9\n  Print #fd, @(1) : REM \u00e9\n  \u00e9 Dim w\nEnd Sub\n"},
     };
 }
 

@@ -1,8 +1,10 @@
 // The diagnostics of programs, one table of cases per code, their
-// severities, and the rename conflict rule.
+// severities and Option Explicit, the words of newer versions, one
+// diagnostic a word, suppression comments, and the rename conflict rule.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "analysis/diagnostics.h"
@@ -34,34 +36,132 @@ using list = std::vector<std::string>;
 
 TEST(Diagnostics, EachCode) {
     struct { text source; list expected; } cases[] = {
-        // undeclared: in a procedure only; the main level's undeclared names are no diagnostic.
-        {u"Sub S\n  b = 1\nEnd Sub\nc = 2\n", {"undeclared/warning@2:3"}},
+        // undeclared: once per name and scope, in a procedure and at the main level; a note without Option Explicit.
+        {u"Sub S\n  b = 1\n  b = b + 1\nEnd Sub\nc = 2\nb = c\n", {"undeclared/note@2:3", "undeclared/note@5:1", "undeclared/note@6:1"}},
         {u"Dim b\nSub S\n  b = 1\nEnd Sub\n", {}},
         // unusedLocal: a Local used once, where it is declared; a parameter is no local.
         {u"Sub S(p)\n  Local a, u\n  u = 1\nEnd Sub\n", {"unusedLocal/warning@2:9"}},
         // duplicateProcedure: the second header, letter case ignored.
         {u"Sub S\nEnd Sub\nsub s\nEnd Sub\n", {"duplicateProcedure/error@3:5"}},
-        // notAProcedure: a statement that calls a name, after a colon, Then or Else too.
-        {u"NoSuch\nx = 1 : Other 2\nIf x Then Third\ny = 1\ntop:\nz(1) = 2\n",
-         {"notAProcedure/warning@1:1", "notAProcedure/warning@2:9", "notAProcedure/warning@3:11"}},
+        // notAProcedure: a statement that calls a name, after a colon, Then or Else too; the
+        // names it calls are told as undeclared only where nothing else stands on them.
+        {u"Dim x, y, z(2)\nNoSuch\nx = 1 : Other 2\nIf x Then Third\ny = 1\ntop:\nz(1) = 2\n",
+         {"notAProcedure/warning@2:1", "notAProcedure/warning@3:9", "notAProcedure/warning@4:11"}},
         {u"Sub S\nEnd Sub\nS\n", {}},
         // missingInclude: the directive's whole line.
-        {u"x = 1\n#Include \"nope.inc\"\n", {"missingInclude/error@2:1"}},
+        {u"x = 1\n#Include \"nope.inc\"\n", {"undeclared/note@1:1", "missingInclude/error@2:1"}},
     };
     for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source), c.expected) << narrow(c.source);
+}
+
+TEST(Diagnostics, OptionExplicitMakesUndeclaredNamesErrors) {
+    struct { text source; list expected; } cases[] = {
+        {u"Option Explicit\nSub S\n  b = 1\nEnd Sub\nc = 2\n", {"undeclared/error@3:3", "undeclared/error@5:1"}},
+        // In any letter case, after a colon, anywhere in the program; not in a comment or a string.
+        {u"c = 2\nx: OPTION  explicit ' strict\n", {"undeclared/error@1:1"}},
+        {u"c = 2\n' Option Explicit\nPrint \"Option Explicit\"\n", {"undeclared/note@1:1"}},
+        {u"c = 2\nOption Explicits\n", {"undeclared/note@1:1", "undeclared/note@2:8"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source), c.expected) << narrow(c.source);
+    // An Option Explicit in an included file holds for the whole program.
+    const std::map<text, text> files = {{u"lib.inc", u"Option Explicit\n"}};
+    EXPECT_EQ(diagnosed(u"#Include \"lib.inc\"\nc = 2\n", default_severities(), files), (list{"undeclared/error@2:1"}));
+    // A severity set for the code holds with Option Explicit and without.
+    diagnostic_severities warnings = default_severities();
+    warnings[std::size_t(diagnostic_code::undeclared)] = diagnostic_severity::warning;
+    EXPECT_EQ(diagnosed(u"Option Explicit\nc = 2\n", warnings), (list{"undeclared/warning@2:1"}));
+    EXPECT_EQ(diagnosed(u"c = 2\n", warnings), (list{"undeclared/warning@1:1"}));
+}
+
+TEST(Diagnostics, AnUndeclaredNameIsToldAtItsFirstUseWithTheOthersRelated) {
+    const text source = u"Sub S\n  t = 1\n  Print t, t\nEnd Sub\nt = 3\n";
+    const xref_model model = analyse_program(source, test_keywords());
+    text storage;
+    const std::vector<diagnostic> found =
+        program_diagnostics(model, build_symbols(model, source), source_lines(source, storage), nullptr, default_severities());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(narrow(found[0].message), "t is used in S without a declaration");
+    std::vector<std::string> related;
+    for (const related_place& r : found[0].related)
+        related.push_back(std::to_string(r.at.line) + ":" + std::to_string(r.at.column) + " " + narrow(r.message));
+    EXPECT_EQ(related, (list{"3:9 used here too", "3:12 used here too"}));
+    EXPECT_EQ(narrow(found[1].message), "t is used in the main program without a declaration");
+    EXPECT_TRUE(found[1].related.empty());
+}
+
+TEST(Diagnostics, NewerCommandsAndFunctionsAreNoNames) {
+    struct { text source; list expected; } cases[] = {
+        // A command at a statement's start, a function before "(": neither undeclared nor a call of no procedure.
+        {u"Dim total, a(3)\nInc total\nSound 440 : Polygon 3, a(), a()\nIf total Then Inc total, 2\nType\nEnd Type\n"
+         u"Print KeyDown(1) + Bound(a()), MM.INFO(FONTWIDTH), mm.info$(version)\nIf map(1) = 0 Then Print 1\n", {}},
+        // Assigned to, they are names: as a plain name, with brackets, after Let.
+        {u"flag = 1\n", {"undeclared/note@1:1"}},
+        {u"map(1) = 0\n", {"undeclared/note@1:1"}},
+        {u"Let map(1) = 0\n", {"undeclared/note@1:5"}},
+        // A function without "(" is a name, and so is a function that is no command at a statement's start.
+        {u"Print KeyDown\n", {"undeclared/note@1:7"}},
+        {u"KeyDown(1)\n", {"notAProcedure/warning@1:1"}},
+        // The program's own procedure or declaration of that spelling wins, in any scope.
+        {u"Sub Sound(f)\nEnd Sub\nSound 440\n", {}},
+        {u"Dim map(10)\nmap(3) = 1\nPrint map(3)\n", {}},
+        {u"Dim sound\nsound = 1\nSound 440\n", {"notAProcedure/warning@3:1"}},
+        {u"Sub S\n  Local inc\n  inc = 1\nEnd Sub\nInc\n", {"notAProcedure/warning@5:1"}},
+        // The arguments of MM.INFO are none; a name beside the brackets is one.
+        {u"Print MM.INFO(FILESIZE q), MM.INFO$(Left(x)) + w\n", {"undeclared/note@1:48"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source), c.expected) << narrow(c.source);
+}
+
+TEST(Diagnostics, OneDiagnosticAWordTheFirstOfTheOrder) {
+    // notAProcedure stands where undeclared would too; the name is told as undeclared at its next use.
+    EXPECT_EQ(diagnosed(u"Sub S\n  NoSuch\n  NoSuch 2\n  x = NoSuch\nEnd Sub\n"),
+              (list{"notAProcedure/warning@2:3", "notAProcedure/warning@3:3", "undeclared/note@4:3", "undeclared/note@4:7"}));
+    // Every code has its place in the order.
+    for (const diagnostic_rule& rule : diagnostic_rules)
+        EXPECT_NE(std::find(std::begin(diagnostic_precedence), std::end(diagnostic_precedence), rule.code), std::end(diagnostic_precedence))
+            << rule.name;
+}
+
+TEST(Diagnostics, SuppressionCommentsSilenceTheirCodesAndNothingElse) {
+    struct { text source; list expected; } cases[] = {
+        // At the end of a line: that line only.
+        {u"Sub S\n  b = 1 ' zarnetplus-ignore undeclared\n  c = 2\nEnd Sub\n", {"undeclared/note@3:3"}},
+        // Alone on its line: the next line only.
+        {u"' zarnetplus-ignore undeclared\nb = 1\nc = 2\n", {"undeclared/note@3:1"}},
+        {u"  ' zarnetplus-ignore undeclared\n\nb = 1\n", {"undeclared/note@3:1"}},
+        // Several codes; every code without any; another code silences nothing here.
+        {u"NoSuch : b = 1 'zarnetplus-ignore notAProcedure, undeclared\n", {}},
+        {u"NoSuch : b = 1 ' zarnetplus-ignore\n", {}},
+        {u"b = 1 ' zarnetplus-ignore unusedLocal\n", {"undeclared/note@1:1"}},
+        {u"b = 1 ' zarnetplus-ignore nonsense\n", {"undeclared/note@1:1"}},
+        // Only a comment that begins with the word: not in a string, not a longer word, not later in the comment.
+        {u"b = \"' zarnetplus-ignore\"\n", {"undeclared/note@1:1"}},
+        {u"b = 1 ' zarnetplus-ignored\n", {"undeclared/note@1:1"}},
+        {u"b = 1 ' see zarnetplus-ignore\n", {"undeclared/note@1:1"}},
+        // The word that stands is silenced; what it stood over does not come up instead.
+        {u"Sub S\n  NoSuch ' zarnetplus-ignore notAProcedure\nEnd Sub\n", {}},
+        // A name's use silenced: it is told at its next use.
+        {u"b = 1 ' zarnetplus-ignore undeclared\nb = 2\n", {"undeclared/note@2:1"}},
+        // The line before an unused local's declaration.
+        {u"Sub S\n  ' zarnetplus-ignore unusedLocal\n  Local a\nEnd Sub\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source), c.expected) << narrow(c.source);
+    // Alone as an included file's last line, it does not reach the line after the #INCLUDE.
+    const std::map<text, text> files = {{u"lib.inc", u"' zarnetplus-ignore\n"}};
+    EXPECT_EQ(diagnosed(u"#Include \"lib.inc\"\nb = 1\n", default_severities(), files), (list{"undeclared/note@2:1"}));
 }
 
 TEST(Diagnostics, InSourceOrderAcrossIncludes) {
     const std::map<text, text> files = {{u"lib.inc", u"Sub S\n  q = 1\nEnd Sub\n"}};
     EXPECT_EQ(diagnosed(u"Sub T\n  Local a\nEnd Sub\n#Include \"lib.inc\"\nS\nSub S\nEnd Sub\n", default_severities(), files),
-              (list{"unusedLocal/warning@2:9", "undeclared/warning@5:3", "duplicateProcedure/error@8:5"}));
+              (list{"unusedLocal/warning@2:9", "undeclared/note@5:3", "duplicateProcedure/error@8:5"}));
 }
 
 TEST(Diagnostics, SeveritiesChangeOrLeaveOut) {
     diagnostic_severities severities = default_severities();
-    severities[std::size_t(diagnostic_code::undeclared)] = diagnostic_severity::note;
+    severities[std::size_t(diagnostic_code::undeclared)] = diagnostic_severity::hint;
     severities[std::size_t(diagnostic_code::not_a_procedure)] = diagnostic_severity::off;
-    EXPECT_EQ(diagnosed(u"Sub S\n  b = 1\nEnd Sub\nNoSuch\n", severities), (list{"undeclared/note@2:3"}));
+    EXPECT_EQ(diagnosed(u"Sub S\n  b = 1\nEnd Sub\nNoSuch\n", severities), (list{"undeclared/hint@2:3", "undeclared/hint@4:1"}));
 }
 
 TEST(Diagnostics, TheFirstDefinitionIsRelated) {
@@ -71,8 +171,10 @@ TEST(Diagnostics, TheFirstDefinitionIsRelated) {
     const std::vector<diagnostic> found =
         program_diagnostics(model, build_symbols(model, source), source_lines(source, storage), nullptr, default_severities());
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].related.line, 1);
-    EXPECT_EQ(found[0].related.column, 5);
+    ASSERT_EQ(found[0].related.size(), 1u);
+    EXPECT_EQ(found[0].related[0].at.line, 1);
+    EXPECT_EQ(found[0].related[0].at.column, 5);
+    EXPECT_EQ(narrow(found[0].related[0].message), "first definition");
     EXPECT_EQ(narrow(found[0].message), "S is defined a second time; calls go to the first definition");
 }
 

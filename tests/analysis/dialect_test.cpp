@@ -37,6 +37,30 @@ TEST(CharacterClasses, ValidNames) {
     for (const auto& c : cases) EXPECT_EQ(is_valid_name(c.name, test_keywords()), c.valid) << narrow(c.name);
 }
 
+// Where a gathered word's name begins: "#NAME" names NAME unless the whole
+// word is a keyword or a directive; a word that begins otherwise is no name.
+TEST(CharacterClasses, NamesBeginWithALetterOrAnUnderscore) {
+    struct { const char16_t* word; std::size_t offset; } cases[] = {
+        {u"count", 0},          {u"_x", 0},             {u"#fd", 1},           {u"#_a1", 1},
+        {u"#includes", 1},      {u"#Fd$", 1},           {u"#gps", not_a_name}, {u"#GPS", not_a_name},
+        {u"#include", not_a_name}, {u"#DEFINE", not_a_name}, {u"#1", not_a_name}, {u"#", not_a_name},
+        {u"##x", not_a_name},   {u"@", not_a_name},     {u"@x", not_a_name},   {u"$", not_a_name},
+        {u"!", not_a_name},     {u".", not_a_name},     {u".x", not_a_name},   {u"&x", not_a_name},
+    };
+    text room;
+    for (const auto& c : cases) {
+        EXPECT_EQ(name_offset(text_view(c.word), test_keywords(), room), c.offset) << narrow(c.word);
+        EXPECT_EQ(name_offset(std::string_view(narrow(c.word)), test_keywords(), room), c.offset) << narrow(c.word);
+    }
+    keyword_list added = build_keyword_list();
+    add_keyword(added, u"#fd");
+    EXPECT_EQ(name_offset(text_view(u"#FD"), added, room), not_a_name) << "a keyword with its #";
+    struct { const char16_t* lowered; bool passed_over; } kinds[] = {
+        {u"x", false}, {u"_", false}, {u"@", true}, {u"#1", true}, {u"#gps", true}, {u".x", true}, {u"12", true}, {u"", true},
+    };
+    for (const auto& c : kinds) EXPECT_EQ(is_passed_over(c.lowered), c.passed_over) << narrow(c.lowered);
+}
+
 TEST(HeaderAndDeclarationLines, WordsOfTheTrimmedLowerCasedLine) {
     struct { text line; bool start, end, declaration; } cases[] = {
         {u"  Sub Foo(a)", true, false, false},   {u"subx", false, false, false},
@@ -56,6 +80,23 @@ TEST(HeaderAndDeclarationLines, WordsOfTheTrimmedLowerCasedLine) {
         EXPECT_EQ(is_block_end(c.line), c.end);
         EXPECT_EQ(is_declaration(c.line), c.declaration);
     }
+}
+
+// Word 1 "dim": the lines the registration scans for globals inside a Sub
+// or Function, whose bodies are statements (not a CSub's or CFunction's).
+TEST(HeaderAndDeclarationLines, DimLinesAndStatementBodies) {
+    struct { text line; bool dim; } cases[] = {
+        {u"  Dim UY(63)", true}, {u"DIM", true},       {u"Const x = 1", false}, {u"Local j : Dim q", false},
+        {u"dimension = 1", false}, {u"\tDim x", false}, {u"x = 1 : Dim q", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_dim_line(c.line), c.dim) << narrow(c.line);
+        EXPECT_EQ((classify_line(c.line) & dim_line) != 0, c.dim) << narrow(c.line);
+    }
+    EXPECT_TRUE(kind_entry(procedure_kind::sub).statement_body);
+    EXPECT_TRUE(kind_entry(procedure_kind::function).statement_body);
+    EXPECT_FALSE(kind_entry(procedure_kind::csub).statement_body);
+    EXPECT_FALSE(kind_entry(procedure_kind::cfunction).statement_body);
 }
 
 TEST(HeaderAndDeclarationLines, ProcedureName) {
@@ -111,6 +152,59 @@ TEST(DeclarationStatements, RolesOfTheWords) {
     for (const auto& c : cases) EXPECT_EQ(roles_of(c.line), c.roles) << narrow(c.line);
 }
 
+// "d" for a word that a Dim statement declares, "-" for any other.
+std::string dim_names_of(text_view line) {
+    std::vector<gathered_word> words;
+    gather_words(text(line) + u' ', words);
+    std::string out;
+    for (const gathered_word& w : words) out += w.dim_name ? 'd' : '-';
+    return out;
+}
+
+TEST(DeclarationStatements, NamesThatADimDeclares) {
+    struct { text line; std::string names; } cases[] = {
+        {u"Dim UY(63), w = k", "-d-d-"},
+        {u"Local j : Dim q", "---d"},
+        {u"Dim a : Local b : Const c = 1", "-d-----"},
+        {u"If x Then Dim y Else z", "----ddd"},
+        {u"top: DIM s$(2) As String", "--d-dd"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dim_names_of(c.line), c.names) << narrow(c.line);
+}
+
+// The words and where the comment begins (-1: none): an apostrophe, or the
+// comment word at a statement's start.
+TEST(Comments, TheMarkAndTheCommentWord) {
+    struct { text line; std::string words; int comment; } cases[] = {
+        {u"x = 1 ' y", "x 1", 6},
+        {u"x = 1 : REM y z", "x 1", 8},
+        {u"If x Then rem q", "If x Then", 10},
+        {u"If x Then y Else Rem q", "If x Then y Else", 17},
+        {u"rem x", "", 0},
+        {u"   Rem", "", 3},
+        {u"10 REM x", "10", 3},
+        {u"top: rem x", "top", 5},
+        {u"x = 1:rem", "x 1", 6},
+        {u"x = f(1 : rem b)", "x f 1 rem b", -1},
+        {u"remark = 2", "remark 2", -1},
+        {u"Print rem", "Print rem", -1},
+        {u"x = 10 rem", "x 10 rem", -1},
+        {u"Print \"a: rem\"; b", "Print b", -1},
+        {u"Print \"a\": rem b", "Print", 11},
+        {u"\trem x", "", 1},
+        {u"x = 1 : rem'y", "x 1", 8},
+    };
+    for (const auto& c : cases) {
+        std::vector<gathered_word> words;
+        const std::size_t comment = gather_words(c.line, words);
+        std::string shown;
+        for (const gathered_word& w : words) shown += (shown.empty() ? "" : " ") + narrow(c.line.substr(w.start, w.length));
+        EXPECT_EQ(shown, c.words) << narrow(c.line);
+        EXPECT_EQ(comment == text_view::npos ? -1 : int(comment), c.comment) << narrow(c.line);
+        EXPECT_EQ(gather_words(std::string_view(narrow(c.line)), words), comment) << narrow(c.line);
+    }
+}
+
 TEST(Statements, WhereAStatementBegins) {
     struct { text line; std::size_t start; bool begins; } cases[] = {
         {u"x = 1", 0, true},           {u"   x = 1", 3, true},        {u"\tx = 1", 1, true},
@@ -140,6 +234,26 @@ TEST(Directives, IncludeLines) {
     for (const auto& c : cases) {
         EXPECT_EQ(is_include_line(c.line), c.include) << narrow(c.line);
         EXPECT_EQ(classify_line(c.line) == include_line, c.include) << narrow(c.line);
+    }
+}
+
+// A #DEFINE line is a directive; its first string names a global when it
+// has a name's shape.
+TEST(Directives, DefineLinesAndTheNameTheyDefine) {
+    struct { text line; bool define; text name; } cases[] = {
+        {u"#DEFINE \"SIZE\", \"200\"", true, u"SIZE"}, {u"  #define\t\"_a1\"", true, u"_a1"},
+        {u"#Define\"x$\"", true, u"x$"},                  {u"#define", true, u""},
+        {u"#define \"A B\", \"1\"", true, u""},           {u"#define \"1x\"", true, u""},
+        {u"#define \"\", \"x\"", true, u""},              {u"#define \"open", true, u""},
+        {u"#defined = 1", false, u""},                      {u"\t#define \"x\"", false, u"x"},
+        {u"x #define \"y\"", false, u"y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.line));
+        EXPECT_EQ(is_define_line(c.line), c.define);
+        EXPECT_EQ(classify_line(c.line) == define_line, c.define);
+        EXPECT_EQ(defined_name(text_view(c.line)), c.name);
+        EXPECT_EQ(defined_name(std::string_view(narrow(c.line))), narrow(c.name));
     }
 }
 

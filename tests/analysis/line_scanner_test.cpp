@@ -38,11 +38,11 @@ TEST(LineScanner, StringsCommentsAndNumberLiterals) {
         {u"f = g\"h", {"f"}},  // an unclosed string takes the word before it along
         {u"a = b'c", {"a"}},   // and so does a comment mark right after a word
         {u"p = q\"s\"r", {"p", "q", "r"}},
-        {u"Rem this is y", {"this", "y"}},
+        {u"Rem this is y", {}},
         {u"a@b = 1", {"a@b"}},  // @ belongs to a name
         {u"x.y$ = z% + w!", {"w!", "x.y$", "z%"}},
         {u"v = 00 + 0.0 + 0e7 + &O17 + .0 + #1 + 12 + 3.5 + .5 + 1e3 + 7abc + &HFF + &B101 + &H + #0 + #00 + # + nan + .x",
-         {"#", "#00", ".x", "nan", "v"}},
+         {"nan", "v"}},
     };
     for (const auto& c : cases) EXPECT_EQ(names_of_line(c.line), c.names) << narrow(c.line);
 }
@@ -82,9 +82,10 @@ TEST(LineScanner, DeclarationStatementsDeclareOnlyTheNamesTheyList) {
                       u"Dim r As Integer = 0.0, t = .5\n"
                       u"If a Then Local w = (b, ok), \"x:y\", z Else v = 1\n"
                       u"End Sub\n"),
-              (std::vector<std::string>{"Global|LIMIT||1 3 ", "Global|n||1 5 ", "Foo||Fn|2 ", "Foo|a||2 8 ", "Foo|b||2 8 ",
-                                        "Foo|c||3 ", "Foo|d||3 ", "Foo|e|***|3 ", "Foo|k||4 ", "Foo|ok|***|8 ", "Foo|p||6 ",
-                                        "Foo|q||6 ", "Foo|r||7 ", "Foo|s||5 ", "Foo|t||7 ", "Foo|total|***|4 ", "Foo|u||5 ",
+              // A Dim in a procedure declares globals.
+              (std::vector<std::string>{"Global|LIMIT||1 3 ", "Global|n||1 5 ", "Global|r||7 ", "Global|t||7 ", "Foo||Fn|2 ",
+                                        "Foo|a||2 8 ", "Foo|b||2 8 ", "Foo|c||3 ", "Foo|d||3 ", "Foo|e|***|3 ", "Foo|k||4 ",
+                                        "Foo|ok|***|8 ", "Foo|p||6 ", "Foo|q||6 ", "Foo|s||5 ", "Foo|total|***|4 ", "Foo|u||5 ",
                                         "Foo|v||8 ", "Foo|w||8 ", "Foo|z||8 "}));
 }
 

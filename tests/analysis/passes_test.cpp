@@ -39,10 +39,11 @@ TEST(Passes, StaticDeclaresANameInItsProcedure) {
                                  u"Bar    \\ s           2 3"}));
 }
 
+// A Dim makes a global inside a procedure too (DimInProcedures).
 TEST(Passes, DeclarationsOutsideProceduresAreGlobal) {
     EXPECT_EQ(table_lines(u"Sub s\n  Dim a\nEnd Sub\nDim a\nDim b\nb = a\n"),
-              (std::vector<text>{u"Scope  VariaType   Referred To in line:", u" Global\\ a         4 6",
-                                 u" Global\\ b         5 6", u"s           Fn     1", u"s      \\ a         2"}));
+              (std::vector<text>{u"Scope  VariaType   Referred To in line:", u" Global\\ a         2 4 6",
+                                 u" Global\\ b         5 6", u"s           Fn     1"}));
 }
 
 // Outside the procedures the registration records what a declaration
@@ -70,7 +71,96 @@ TEST(Passes, DeclarationStatementsOutsideProceduresDeclareOnlyTheirNames) {
 TEST(Passes, IncludeLinesAreNotScanned) {
     EXPECT_EQ(table_lines(u"#Include \"lib.inc\"\n  #INCLUDE\t\"x.inc\"\n#include\"y.inc\"\n#include\n"
                           u"#Include nowhere\n#includes = 1\n"),
-              (std::vector<text>{u"Scope  Variable     Type   Referred To in line:", u"!      \\ #includes  ***    6"}));
+              (std::vector<text>{u"Scope  Variable    Type   Referred To in line:", u"!      \\ includes  ***    6"}));
+}
+
+// "scope|name|marker|lines " of every row, in report order.
+std::vector<std::string> rows_of(text_view source) {
+    const xref_model model = analyse_program(source, test_keywords());
+    std::vector<std::string> rows;
+    for (const xref_row& row : model.rows) rows.push_back(row_summary(model, row));
+    return rows;
+}
+
+// "line:column+length" of every counted word of a row.
+std::string positions_of(text_view source, std::string_view scope, std::string_view name) {
+    const xref_model model = analyse_program(source, test_keywords());
+    for (const xref_row& row : model.rows) {
+        if (narrow(scope_text(model, row)) != scope || narrow(row_name(model, row)) != name) continue;
+        std::string out;
+        for (const word_position& p : row_positions(model, row))
+            out += std::to_string(p.line) + ":" + std::to_string(p.column) + "+" + std::to_string(p.length) + " ";
+        return out;
+    }
+    return "no row";
+}
+
+struct rows_case {
+    const char16_t* source;
+    std::vector<std::string> rows;
+};
+
+void expect_rows(const std::vector<rows_case>& cases) {
+    for (const rows_case& c : cases) EXPECT_EQ(rows_of(c.source), c.rows) << narrow(c.source);
+}
+
+// A Dim makes globals wherever it stands; Local, Static and, in a
+// procedure, Const make names of the procedure.
+TEST(Passes, ADimInAProcedureMakesGlobals) {
+    EXPECT_EQ(table_lines(u"Sub L\n  Dim UY(63), w = k\n  Local j : Dim q\nEnd Sub\nSub U\n  UY(1) = j + q\nEnd Sub\n"),
+              (std::vector<text>{u"Scope  VariabType   Referred To in line:", u" Global\\ q          3 6",
+                                 u" Global\\ UY         2 6", u" Global\\ w          2", u"L            Fn     1",
+                                 u"L      \\ j          3", u"L      \\ k   ***    2", u"U            Fn     5",
+                                 u"U      \\ j   ***    6"}));
+    expect_rows({
+        // A Dim after Then is not yet global for the procedures above it.
+        {u"Sub A\n  x = 1\nEnd Sub\nSub B\n  If k Then Dim x\nEnd Sub\nSub C\n  x = 2\nEnd Sub\n",
+         {"Global|x||5 8 ", "A||Fn|1 ", "A|x|***|2 ", "B||Fn|4 ", "B|k|***|5 ", "C||Fn|7 "}},
+        // The current marker: a procedure's name gives Fn, in both passes.
+        {u"Sub F\nEnd Sub\nSub G\n  Dim F : x = 1 : Dim F\nEnd Sub\n",
+         {"Global|F|Fn|4 ", "F||Fn|1 ", "G||Fn|3 ", "G|x|***|4 "}},
+        {u"Sub P\n  Const c = 1\n  Static s : Dim d\nEnd Sub\n", {"Global|d||3 ", "P||Fn|1 ", "P|c||2 ", "P|s||3 "}},
+        // Nor in the body of a CSub, nor on a header line.
+        {u"CSub cs\n  Dim x\nEnd CSub\nFunction f(Dim, y)\nEnd Function\n", {"cs||Fn|1 ", "f||Fn|4 ", "f|y||4 "}},
+        // A global row made before is referred to.
+        {u"Dim t\nSub S\n  Dim t(2)\nEnd Sub\n", {"Global|t||1 3 ", "S||Fn|2 "}},
+    });
+    EXPECT_EQ(positions_of(u"Sub S\n  Dim a\n  Local b : Dim a, c\nEnd Sub\n", "Global", "a"), "2:7+1 3:17+1 ")
+        << "each word counted once, by the pass that records it";
+}
+
+// A name begins with a letter or an underscore; "#NAME" names NAME.
+TEST(Passes, NamesBeginWithALetterOrAnUnderscore) {
+    expect_rows({
+        {u"PRINT @(x, y)\n", {"!|x|***|1 ", "!|y|***|1 "}},
+        {u"Print #fd, x\nClose #fd\n", {"!|fd|***|1 2 ", "!|x|***|1 "}},
+        {u"x = $ + ! + . + .x + @y + #1 + #gps + ##z\n", {"!|x|***|1 "}},
+        {u"Open \"f\" For Input As #_in\n#Fd = 2\n", {"!|_in|***|1 ", "!|Fd|***|2 "}},
+    });
+    EXPECT_EQ(positions_of(u"Print #fd, x\nClose  #fd\n", "!", "fd"), "1:8+2 2:9+2 ") << "after the #";
+}
+
+TEST(Passes, DefineLinesDeclareGlobals) {
+    expect_rows({
+        {u"#DEFINE \"SIZE\", \"200\"\nDim a(SIZE)\nSub S\n  x = size\nEnd Sub\n",
+         {"Global|a||2 ", "Global|SIZE||1 2 4 ", "S||Fn|3 ", "S|x|***|4 "}},
+        {u"Dim n\n#define \"N\" \"1\"\n", {"Global|n||1 2 "}},
+        // Inside a procedure it counts for nothing; not a keyword, nor a name of another shape.
+        {u"Sub S\n  #define \"k\", \"1\"\n  k = 1\nEnd Sub\n#define \"print\"\n#define \"a b\"\n#define x \"y\"\n",
+         {"Global|y||7 ", "S||Fn|1 ", "S|k|***|3 "}},
+    });
+    EXPECT_EQ(positions_of(u"#Define \"SIZE\", \"200\"\n", "Global", "SIZE"), "1:10+4 ") << "inside the quotes";
+}
+
+TEST(Passes, RemBeginsAComment) {
+    expect_rows({
+        {u"x = 1 : REM y z\n", {"!|x|***|1 "}},
+        {u"If x Then rem q\n", {"!|x|***|1 "}},
+        {u"10 REM x\n", {}},
+        {u"x = f(1 : rem b)\n", {"!|b|***|1 ", "!|f|***|1 ", "!|x|***|1 "}},
+        {u"remark = 2\n", {"!|remark|***|1 "}},
+        {u"Rem Sub x\nRem End Sub\n", {}},
+    });
 }
 
 TEST(Passes, CodeAndFontBodiesAreCountedButNotScanned) {

@@ -87,6 +87,28 @@ TEST(IncludeDirective, NamesResolveAgainstTheIncludingFolderOrTheMainFolder) {
     for (const auto& c : cases)
         EXPECT_EQ(resolve_include_name(c.including, u"prog/main.bas", c.name), c.path)
             << narrow(c.including) << " + " << narrow(c.name);
+    // A drive root given stands for the drive prefix alone.
+    const struct {
+        const char16_t *name, *drive_folder, *path;
+    } drive_cases[] = {
+        {u"A:/lib/c.inc", u"card", u"card/lib/c.inc"},
+        {u"b:\\c.inc", u"/media/card/", u"/media/card/c.inc"},
+        {u"A:..\\up.inc", u"/media/card", u"/media/up.inc"},
+        {u"lib/c.inc", u"/media/card", u"prog/sub/lib/c.inc"},
+    };
+    for (const auto& c : drive_cases)
+        EXPECT_EQ(resolve_include_name(u"prog/sub/a.inc", u"prog/main.bas", c.name, c.drive_folder), c.path) << narrow(c.name);
+}
+
+TEST(IncludeDirective, AProgramHasDirectivesWhenOneOfItsLinesIsOne) {
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"", false},
+        {u"x = 1\n' #include \"a\"\nprint \"#include \\\"a\\\"\"\n", false},
+        {u"x = 1 # 2\n#include \"a\"", true},
+        {u"x\r\n  #Include \"a\"\r\n", true},
+        {u"#include \"a\" junk\n#\n", false},
+    };
+    for (const auto& [source, has] : cases) EXPECT_EQ(has_include_directive(source), has) << narrow(source);
 }
 
 TEST(IncludeExpansion, NestedFilesStandInPlaceOfTheirDirectives) {
@@ -150,6 +172,74 @@ TEST(IncludeExpansion, FilesLeftOutKeepTheirDirectiveLinesAndSayWhy) {
                   "p/main.bas:5: could not include p: the name is empty",
               }));
     EXPECT_EQ(labels(program), (std::vector<text>{u"1", u"1:1", u"2:1", u"2:2", u"1:3", u"3", u"3:1", u"5", u"6"}));
+}
+
+// A reader that knows files by identity and by the spelling the system found.
+struct aliased_files {
+    std::map<text, std::pair<text, text>> files;  // path to text and identity
+    std::map<text, text> spelled;                 // path as written to the path found ignoring letter case
+    int reads = 0;
+
+    include_reader reader() {
+        return [this](text_view written) {
+            ++reads;
+            const auto found_as = spelled.find(text(written));
+            const text path = found_as == spelled.end() ? text(written) : found_as->second;
+            const auto found = files.find(path);
+            if (found == files.end()) return included_file{text(), u"No such file or directory"};
+            included_file file{found->second.first, text()};
+            file.identity = found->second.second;
+            if (found_as != spelled.end()) file.found_path = path;
+            return file;
+        };
+    }
+};
+
+TEST(IncludeExpansion, FilesAreToldApartByIdentityNotByPath) {
+    aliased_files set;
+    set.files[u"p/a.inc"] = {u"Sub A\nEnd Sub\n", u"inode 1"};
+    set.files[u"p/link/a.inc"] = {u"Sub A\nEnd Sub\n", u"inode 1"};
+    set.files[u"p/back.inc"] = {u"#include \"alias.bas\"\nb = 1\n", u"inode 3"};
+    set.files[u"p/alias.bas"] = {u"#include \"back.inc\"\n", u"inode 9"};  // the main file by another name
+    set.files[u"p/Lib/x.inc"] = {u"x = 1\n", u"inode 4"};
+    set.spelled[u"p/lib/X.INC"] = u"p/Lib/x.inc";
+    const text main = u"#include \"a.inc\"\n#include \"link/a.inc\"\n#include \"back.inc\"\n#include \"lib/X.INC\"\n";
+    include_options options;
+    options.main_identity = u"inode 9";
+    const expanded_program program = expand_includes(u"p/main.bas", main, set.reader(), options);
+    EXPECT_EQ(program.files, (std::vector<text>{u"p/main.bas", u"p/a.inc", u"p/back.inc", u"p/Lib/x.inc"}));
+    EXPECT_EQ(messages(program),
+              (std::vector<std::string>{
+                  "p/main.bas:2: p/link/a.inc was included already at p/main.bas:1; not included again (its procedures "
+                  "would be defined twice)",
+                  "p/back.inc:1: p/alias.bas is already being included (an include cycle); not included again",
+              }));
+    ASSERT_EQ(program.case_notes.size(), 1u);
+    const include_case_note& note = program.case_notes.front();
+    EXPECT_EQ(narrow(include_case_message(program, note)), "p/main.bas:4: \"lib/X.INC\" found as p/Lib/x.inc (letter case differs)");
+    EXPECT_EQ(note.directive, u"#include \"lib/X.INC\"");
+    EXPECT_EQ(program.origins[std::size_t(note.expanded_line) - 1].file, 3) << "the note stands where its file's lines begin";
+}
+
+TEST(IncludeExpansion, AProgramPastTheBoundIsNotExpanded) {
+    file_set set;
+    set.files[u"small.inc"] = u"s = 1\n";
+    const include_reader reader = [&set](text_view path) {
+        if (path != u"big.inc") return set.reader()(path);
+        included_file file;
+        file.too_large = true;
+        return file;
+    };
+    const expanded_program program =
+        expand_includes(u"main.bas", u"#include \"small.inc\"\n#include \"big.inc\"\n#include \"later.inc\"\n", reader);
+    ASSERT_NE(program_too_large(program), nullptr);
+    EXPECT_EQ(narrow(include_problem_message(program, *program_too_large(program))),
+              "main.bas:2: the whole program would pass the 268435456 characters a program may have with big.inc; it is "
+              "not analysed");
+    EXPECT_EQ(program.source, u"");
+    EXPECT_TRUE(program.origins.empty());
+    EXPECT_EQ(set.reads.count(u"later.inc"), 0u) << "nothing is read after";
+    EXPECT_EQ(program_too_large(expand_includes(u"main.bas", u"#include \"small.inc\"\n", reader)), nullptr);
 }
 
 TEST(IncludeExpansion, CyclesThatPathsDoNotShowEndAtTheDepthLimit) {

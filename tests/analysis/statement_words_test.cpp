@@ -31,6 +31,18 @@ TEST(LineLexemes, WordsStringsAndTheCommentAsTheScannerReadsThem) {
     EXPECT_EQ(lexemes_of(u""), "");
 }
 
+// The dialect's comment word, #NAME, the words that are no names and the
+// name of a #DEFINE line, as the scanner counts them.
+TEST(LineLexemes, CommentWordsNamesAndDefinedNames) {
+    EXPECT_EQ(lexemes_of(u"x = 1 : REM y \"z"), "n:x 1:1 c:REM y \"z ");
+    EXPECT_EQ(lexemes_of(u"If x Then rem q"), "k:If n:x k:Then c:rem q ");
+    EXPECT_EQ(lexemes_of(u"x = f(1 : rem b)"), "n:x n:f 1:1 k:rem n:b ");
+    EXPECT_EQ(lexemes_of(u"Print #fd, @(x); #1; #gps; #print"), "k:Print n:fd n:x 1:#1 k:#gps k:print ");
+    EXPECT_EQ(lexemes_of(u"#DEFINE \"SIZE\", \"200\" ' c"), "s:\" n:SIZE s:\" s:\"200\" c:' c ");
+    EXPECT_EQ(lexemes_of(u"#define \"a b\""), "s:\"a b\" ");
+    EXPECT_EQ(lexemes_of(u"#include \"SIZE\""), "s:\"SIZE\" ");
+}
+
 TEST(LineLexemes, StatementsAreCutAtColonsOutsideStringsAndComments) {
     const text line = u"a = 1 : Print \"x:y\" ' c: d";
     const auto lexemes = line_lexemes(line, test_keywords());
@@ -138,6 +150,8 @@ TEST(StatementBlocks, FoldableBlocksAndCommentRuns) {
     // Blocks stay within a procedure; an end without a block and a block without an end are ignored.
     EXPECT_EQ(blocks_of(u"Do\nSub A\n  For i = 1 To 2\n  Next\n  Loop\nEnd Sub\nNext\nIf a Then\n"),
               (std::vector<std::string>{"f3-4"}));
+    // A run of comment lines takes the comment word too, not a line that a number or a tab begins.
+    EXPECT_EQ(blocks_of(u"Rem a\n  ' b\nREM c\nx = 1\n10 rem d\n10 rem e\n\trem f\n\trem g\n"), (std::vector<std::string>{"c1-3"}));
     // The body of a CFunction is data: its apostrophes are no comments.
     EXPECT_EQ(blocks_of(u"CFunction F\n'00000000\n'00000001\nEnd CFunction\n' a\n' b\n"), (std::vector<std::string>{"c5-6"}));
 }

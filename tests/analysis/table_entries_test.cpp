@@ -99,7 +99,8 @@ TEST(TableEntries, RowScopeNames) {
 
 // A word is a procedure's name when an entry's scope name is that word, as
 // row_scope_name makes it: in any letter case, without backslashes; the
-// global and the main-level scopes have names too, once an entry has them.
+// global scope has a name too, once an entry has it. The main level's "!"
+// is no name: a word that begins with it is passed over.
 TEST(TableEntries, ScopeNamesMakeProcedureNames) {
     const struct {
         const char16_t* source;
@@ -109,7 +110,7 @@ TEST(TableEntries, ScopeNamesMakeProcedureNames) {
         {u"Sub a\\b\nEnd Sub\nab = 1\n", "!|ab|Fn|3 "},
         {u"Dim g\nGLOBAL = 1\n", "!|GLOBAL|Fn|2 "},
         {u"GLOBAL = 1\n", "!|GLOBAL|***|1 "},
-        {u"x = 1 : y = !\n", "!||Fn|1 "},  // folded like a procedure's own row
+        {u"x = 1 : y = !\n", "!|y|***|1 "},
     };
     for (const auto& c : cases) EXPECT_TRUE(has_row(rows_of(c.source), c.row)) << narrow(c.source);
 }

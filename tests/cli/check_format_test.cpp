@@ -1,7 +1,8 @@
 // --format check end to end: the diagnostics of a fixture program, one line
-// each as compilers print them, their severities and --severity, includes,
-// columns counted in characters, and the exit statuses (4 for an error or a
-// warning; 1, 2 and 3 before it).
+// each as compilers print them, and their count on standard error; their
+// severities, Option Explicit and --severity, suppression comments,
+// includes, columns counted in characters, and the exit statuses (4 for an
+// error or a warning; 1, 2 and 3 before it).
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,63 @@ struct check_format : command_test {
     run_result check(const std::string& arguments, const fs::path& in = fixture) {
         return shell(std::string("'") + CLI_PROGRAM + "' --format check " + arguments, "< /dev/null", in);
     }
+    void write(const std::string& name, const std::string& bytes) { std::ofstream(folder / name, std::ios::binary) << bytes; }
 };
 
 TEST_F(check_format, EveryCodeOfTheFixtureInSourceOrder) {
     const run_result plain = check("main.bas");
     EXPECT_EQ(plain.out, read_file(fixture / "expected.check"));
-    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.err, "1 error, 2 warnings, 1 note\n");
     EXPECT_EQ(plain.exit_code, 4);
     // The included file's diagnostics stand where it is included; a missing one is an error, and exit status 3 wins.
     const run_result whole = check("--follow-includes main.bas");
     EXPECT_EQ(whole.out, read_file(fixture / "expected-follow-includes.check"));
-    EXPECT_EQ(whole.err, "") << "the missing include is told once, as its diagnostic";
+    EXPECT_EQ(whole.err, "2 errors, 2 warnings, 2 notes\n") << "the missing include is told once, as its diagnostic";
     EXPECT_EQ(whole.exit_code, 3);
 }
 
 TEST_F(check_format, ACleanProgramPrintsNothing) {
     const run_result clean = check("clean.bas");
     EXPECT_EQ(clean.out, "");
+    EXPECT_EQ(clean.err, "");
     EXPECT_EQ(clean.exit_code, 0);
+    // So is one of newer versions of the dialect, written soundly.
+    const run_result newer = check("newer.bas");
+    EXPECT_EQ(newer.out, "");
+    EXPECT_EQ(newer.err, "");
+    EXPECT_EQ(newer.exit_code, 0);
+}
+
+TEST_F(check_format, OptionExplicitDecidesHowLoudAnUndeclaredNameIs) {
+    // Under Option Explicit one error for the name, whatever its uses; exit status 4.
+    write("strict.bas", "Option Explicit\nDim total\nInc total\ncount = 1\ncount = count + 1\n");
+    const run_result strict = check("strict.bas", folder);
+    EXPECT_EQ(strict.out, "strict.bas:4:1: error: count is used in the main program without a declaration [undeclared]\n");
+    EXPECT_EQ(strict.err, "1 error, 0 warnings, 0 notes\n");
+    EXPECT_EQ(strict.exit_code, 4);
+    // Without it a note: printed, exit status 0.
+    write("loose.bas", "Dim total\nInc total\ncount = 1\ncount = count + 1\n");
+    const run_result loose = check("loose.bas", folder);
+    EXPECT_EQ(loose.out, "loose.bas:3:1: note: count is used in the main program without a declaration [undeclared]\n");
+    EXPECT_EQ(loose.err, "0 errors, 0 warnings, 1 note\n");
+    EXPECT_EQ(loose.exit_code, 0);
+    // --severity sets both.
+    EXPECT_EQ(check("--severity undeclared=warning strict.bas", folder).out,
+              "strict.bas:4:1: warning: count is used in the main program without a declaration [undeclared]\n");
+    EXPECT_EQ(check("--severity undeclared=warning loose.bas", folder).exit_code, 4);
+}
+
+TEST_F(check_format, SuppressionCommentsSilenceTheirCodesOnly) {
+    write("quiet.bas",
+               "Option Explicit\n"
+               "a = 1 ' zarnetplus-ignore undeclared\n"
+               "' zarnetplus-ignore notAProcedure\n"
+               "Nowhere\n"
+               "b = 1 ' zarnetplus-ignore notAProcedure\n"
+               "Elsewhere ' zarnetplus-ignore\n");
+    const run_result quiet = check("quiet.bas", folder);
+    EXPECT_EQ(quiet.out, "quiet.bas:5:1: error: b is used in the main program without a declaration [undeclared]\n");
+    EXPECT_EQ(quiet.exit_code, 4);
 }
 
 TEST_F(check_format, SeveritiesAreChangedOrLeftOut) {
@@ -50,7 +90,10 @@ TEST_F(check_format, SeveritiesAreChangedOrLeftOut) {
     EXPECT_EQ(notes.out,
               "main.bas:7:9: note: spare is declared in Report but never used [unusedLocal]\n"
               "main.bas:8:19: note: missing is used in Report without a declaration [undeclared]\n"
-              "main.bas:11:5: note: Report is defined a second time; calls go to the first definition [duplicateProcedure]\n");
+              "main.bas:11:5: note: Report is defined a second time; calls go to the first definition [duplicateProcedure]\n"
+              // With notAProcedure off, Unknown's word has room for the undeclared name.
+              "main.bas:14:12: note: Unknown is used in the main program without a declaration [undeclared]\n");
+    EXPECT_EQ(notes.err, "0 errors, 0 warnings, 4 notes\n");
     EXPECT_EQ(notes.exit_code, 0);
     const run_result raised = check("--severity unusedLocal=error --severity undeclared=off --severity duplicateProcedure=off "
                                     "--severity notAProcedure=off main.bas");
@@ -58,7 +101,8 @@ TEST_F(check_format, SeveritiesAreChangedOrLeftOut) {
     EXPECT_EQ(raised.exit_code, 4);
     const run_result include_off = check("--severity missingInclude=off --follow-includes main.bas");
     EXPECT_EQ(include_off.out.find("missingInclude"), std::string::npos);
-    EXPECT_EQ(include_off.err, "zarnetplus-cli: main.bas:3: could not include nope.inc: No such file or directory\n")
+    EXPECT_EQ(include_off.err, "zarnetplus-cli: main.bas:3: could not include nope.inc: No such file or directory\n"
+                               "1 error, 2 warnings, 2 notes\n")
         << "without its diagnostic, the missing include is told on standard error";
     EXPECT_EQ(include_off.exit_code, 3);
 }
@@ -96,7 +140,7 @@ TEST_F(check_format, ColumnsCountCharacters) {
     std::ofstream(folder / "wide.bas", std::ios::binary)
         << "\xEF\xBB\xBFSub S\n  Print \"\xC3\xA9\xF0\x9F\x98\x80\" : q = 1\nEnd Sub\n";
     const run_result wide = check("wide.bas", folder);
-    EXPECT_EQ(wide.out, "wide.bas:2:16: warning: q is used in S without a declaration [undeclared]\n");
+    EXPECT_EQ(wide.out, "wide.bas:2:16: note: q is used in S without a declaration [undeclared]\n");
 }
 
 // The check lines that a SARIF log holds: each result as "FILE:LINE:COLUMN: LEVEL: MESSAGE [CODE]",
@@ -144,7 +188,7 @@ TEST_F(check_format, ControlCharactersInNamesForgeNoLineAndDriveNoTerminal) {
     const run_result checked = check("--follow-includes '" + name + "'", folder);
     EXPECT_EQ(checked.out, shown_name + ":1:1: error: could not include " + shown_include +
                                ": No such file or directory [missingInclude]\n" + shown_name +
-                               ":3:3: warning: q is used in S without a declaration [undeclared]\n");
+                               ":3:3: note: q is used in S without a declaration [undeclared]\n");
     // The report says the missing include on standard error, made visible alike.
     const run_result reported =
         shell(std::string("'") + CLI_PROGRAM + "' --follow-includes '" + name + "'", "< /dev/null", folder);

@@ -104,6 +104,24 @@ TEST_F(cli, SourcesAreWindows1252AndZeroBytesAreLeftOut) {
     EXPECT_NE(read_file(out).find("\nCaf\xe9  "), std::string::npos);
 }
 
+// Older devices pad with Ctrl-Z, often right after the last line's text:
+// the padding is left out, so "End CSub" still ends its block, in the main
+// file and in an included one, and the file does not look binary.
+TEST_F(cli, CtrlZPaddingIsLeftOut) {
+    const std::string padding(200, '\x1a');
+    const fs::path main = source("main.bas", "#include \"a.inc\"\n#include \"b.inc\"\nCSub m\n  00\nEnd CSub" + padding +
+                                                 "\nSub s\n  y = 1\nEnd Sub\n" + padding);
+    source("a.inc", "CSub cs\r\n  00000001\r\nEnd CSub" + padding);
+    source("b.inc", "Sub Later\n  x = 1\nEnd Sub\n");
+    for (const std::string options : {"", "--follow-includes "}) {
+        const run_result result = run(options + "'" + main.string() + "'");
+        EXPECT_EQ(result.exit_code, 0) << options;
+        EXPECT_EQ(result.err, "") << options;
+        EXPECT_NE(result.out.find("\ns      \\ y  "), std::string::npos) << options << result.out;
+    }
+    EXPECT_NE(run("--follow-includes '" + main.string() + "'").out.find("\nLater  \\ x  "), std::string::npos);
+}
+
 // The report reads the file in its bytes; --follow-includes reads it as a
 // text. A file that includes nothing gives the same report both ways (after
 // the line that names the main file), with every byte from 80 to FF before
@@ -466,7 +484,7 @@ TEST_F(cli, TheSiteColoursTheKeywordFilesWordsAsKeywords) {
 
 TEST_F(cli, TheShippedKeywordFileKnowsTheCommandsOfNewerVersions) {
     const std::string words =
-        "INC MODE FRAMEBUFFER MATH SORT CAT MAP CALL CHOICE FIELD$ FORMAT$ BOUND KEYDOWN CONTROLLER CLASSIC WII "
+        "INC MODE FRAMEBUFFER MATH SORT CAT MAP CALL CHOICE FIELD$ FORMAT$ BOUND KEYDOWN CONTROLLER CLASSIC "
         "MM.INFO MM.INFO$ MM.CMDLINE$";
     const std::string program = quoted(source("newer.bas", "x = 1\n" + words + "\n"));
     run_result plain = run(program);

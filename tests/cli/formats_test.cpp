@@ -259,12 +259,10 @@ TEST_F(formats, IncludesThatCannotBeFollowedAreWarningsAndTheRestIsAnalysed) {
     write("p/cycle_a.inc", "#include \"cycle_b.inc\"\nSub InA\nEnd Sub\n");
     write("p/cycle_b.inc", "#include \"cycle_a.inc\"\n");
     fs::create_directories(folder / "p" / "folder.inc");
-    write("p/big.inc", "");
-    fs::resize_file(folder / "p" / "big.inc", (std::uintmax_t(2) << 30) + 1);  // sparse
     ASSERT_EQ(::mkfifo((folder / "p" / "fifo.inc").c_str(), 0600), 0);
     const fs::path main = write("p/main.bas",
                                 "#include \"missing.inc\"\n#include \"cycle_a.inc\"\n#include \"main.bas\"\n"
-                                "#include \"folder.inc\"\n#include \"fifo.inc\"\n#include \"big.inc\"\n"
+                                "#include \"folder.inc\"\n#include \"fifo.inc\"\n#include \"Cycle_B.INC\"\n"
                                 "Sub Last\nEnd Sub\n");
     const std::string p = (folder / "p").string() + "/";
 
@@ -285,8 +283,10 @@ TEST_F(formats, IncludesThatCannotBeFollowedAreWarningsAndTheRestIsAnalysed) {
                                "folder.inc: Is a directory");
     EXPECT_EQ(messages[4], "zarnetplus-cli: " + main.string() + ":5: could not include " + p +
                                "fifo.inc: not a regular file");
-    EXPECT_EQ(messages[5], "zarnetplus-cli: " + main.string() + ":6: could not include " + p +
-                               "big.inc: larger than the 1 GB a program may have");
+    EXPECT_EQ(messages[5], "zarnetplus-cli: " + main.string() + ":6: " + p +
+                               "Cycle_B.INC was included already at " + p + "cycle_a.inc:1; not included again "
+                               "(its procedures would be defined twice)")
+        << "another spelling of a file read already";
 
     const run_result json_result = cli("--follow-includes --format json " + quoted(main));
     EXPECT_EQ(json_result.exit_code, 3);
@@ -365,6 +365,126 @@ TEST_F(formats, IncludesComeOnlyFromTheIncludeRoots) {
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_NE(result.err.find("shared/lib.inc': a file, not a folder"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
+}
+
+// The devices' file system ignores letter case, and programs rely on it.
+TEST_F(formats, NamesAreFoundIgnoringLetterCaseAndNoted) {
+    write("prog/Lib/xd_sounds.inc", "Sub Beep\nEnd Sub\n");
+    write("prog/TWO.inc", "a = 1\n");
+    write("prog/Two.inc", "b = 2\n");
+    const fs::path main = write("prog/main.bas", "#include \"lib/XD_Sounds.inc\"\n#include \"two.inc\"\nBeep\n");
+    const std::string prog = (folder / "prog").string() + "/";
+    const std::string note = "\"lib/XD_Sounds.inc\" found as " + prog + "Lib/xd_sounds.inc (letter case differs)";
+    const std::string twice = "could not include " + prog + "two.inc: the name matches several files when letter case is ignored: " +
+                              prog + "TWO.inc, " + prog + "Two.inc";
+
+    const run_result report = cli("--follow-includes " + quoted(main));
+    EXPECT_EQ(report.exit_code, 3);
+    EXPECT_EQ(report.out.rfind("Main file: " + main.string() + "\nFile 1: " + prog + "Lib/xd_sounds.inc\n\n", 0), 0u) << report.out;
+    EXPECT_NE(report.out.find("\nBeep           Fn     1:1\n"), std::string::npos) << report.out;
+    EXPECT_EQ(report.err, "zarnetplus-cli: " + main.string() + ":2: " + twice + "\nzarnetplus-cli: " + main.string() +
+                              ":1: note: " + note + "\n");
+
+    const run_result check = cli("--follow-includes --format check " + quoted(main));
+    EXPECT_EQ(check.exit_code, 3);
+    EXPECT_EQ(check.out, main.string() + ":1:1: note: " + note + " [includeCase]\n" + main.string() + ":2:1: error: " + twice +
+                             " [missingInclude]\n");
+    EXPECT_EQ(check.err, "1 error, 0 warnings, 1 note\n") << "the check output carries the note";
+
+    const json document = json::parse(cli("--follow-includes --format json " + quoted(main)).out);
+    const json& first = document["diagnostics"][0];
+    EXPECT_EQ(first["code"], "includeCase");
+    EXPECT_EQ(first["severity"], "note");
+    EXPECT_EQ(first["file"], 0);
+    EXPECT_EQ(first["line"], 1);
+    EXPECT_EQ(first["length"], 28);
+    EXPECT_EQ(cli("--follow-includes --format check --severity includeCase=off " + quoted(main)).out.find("includeCase"),
+              std::string::npos);
+
+    // The site marks the note on the directive's own line.
+    const fs::path site = folder / "site";
+    const run_result pages = cli("--format html --follow-includes -o " + quoted(site) + " " + quoted(main));
+    EXPECT_EQ(pages.exit_code, 3);
+    EXPECT_EQ(pages.err.find("note"), std::string::npos) << pages.err;
+    const std::string main_page = read_file(site / "source-main.bas.html");
+    const std::size_t line_one = main_page.find("lib/XD_Sounds.inc"), marked = main_page.find("letter case differs");
+    ASSERT_NE(marked, std::string::npos) << main_page.substr(0, 3000);
+    EXPECT_LT(line_one, marked);
+    EXPECT_LT(marked, main_page.find("two.inc")) << "before line 2";
+}
+
+// A program copied from a card names the card's root "A:/", a folder above its own.
+TEST_F(formats, TheDriveRootIsWhatADrivePrefixStandsFor) {
+    write("card/General/gen.inc", "Sub Gen\nEnd Sub\n");
+    write("card/prog/General/gen.inc", "Sub Beside\nEnd Sub\n");
+    const fs::path main = write("card/prog/main.bas", "#include \"A:/General/gen.inc\"\n#include \"b:\\General\\gen.inc\"\nGen\n");
+    const fs::path card_folder = folder / "card";
+    const std::string card = card_folder.string();
+
+    run_result result = cli("--follow-includes " + quoted(main));
+    EXPECT_EQ(result.exit_code, 3) << "by default the main file's folder, as before";
+    EXPECT_NE(result.out.find("File 1: " + card + "/prog/General/gen.inc\n"), std::string::npos) << result.out;
+
+    result = cli("--follow-includes --drive-root " + quoted(card_folder) + " " + quoted(main));
+    EXPECT_EQ(result.exit_code, 3) << result.err;
+    EXPECT_NE(result.out.find("File 1: " + card + "/General/gen.inc\n"), std::string::npos) << "the drive root is an include root";
+    EXPECT_EQ(result.out.find("File 2:"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "zarnetplus-cli: " + main.string() + ":2: " + card + "/General/gen.inc was included already at " +
+                              main.string() + ":1; not included again (its procedures would be defined twice)\n");
+
+    for (const std::string& wrong : {"--drive-root " + quoted(card_folder) + " --drive-root " + quoted(card_folder) + " --follow-includes",
+                                     "--drive-root " + quoted(card_folder), "--follow-includes --drive-root " + quoted(main),
+                                     "--follow-includes --drive-root " + quoted(folder / "none")}) {
+        result = cli(wrong + " " + quoted(main));
+        EXPECT_EQ(result.exit_code, 2) << wrong;
+        EXPECT_EQ(result.out, "") << wrong;
+    }
+}
+
+// Files are told apart by what they are, not by the spelling of their path:
+// each file is read once, through a linked folder, a second spelling or a hard link.
+TEST_F(formats, EachFileIsReadOnceWhateverPathLeadsToIt) {
+    fs::create_directory_symlink(".", folder / "d");
+    // Each file includes the next twice, through the link and beside it: 2^40 copies by path.
+    for (int k = 1; k < 40; ++k) {
+        const std::string next = "f" + std::to_string(k + 1) + ".inc\"\n";
+        write("f" + std::to_string(k) + ".inc", "#include \"d/" + next + "#include \"" + next + "Sub S" + std::to_string(k) + "\nEnd Sub\n");
+    }
+    write("f40.inc", "Sub Last\nEnd Sub\n");
+    fs::create_hard_link(folder / "f1.inc", folder / "hard.inc");
+    const fs::path main = write("main.bas", "#include \"f1.inc\"\n#include \"hard.inc\"\n#include \"D/F1.INC\"\n");
+
+    const run_result result = cli("--follow-includes --format json " + quoted(main));
+    EXPECT_EQ(result.exit_code, 3);
+    const json document = json::parse(result.out);
+    EXPECT_EQ(document["files"].size(), 41u);
+    EXPECT_EQ(document["line_count"], 39 * 3 + 2 + 2) << "each file's lines once, every second directive kept";
+    ASSERT_EQ(document["problems"].size(), 41u);
+    for (const json& problem : document["problems"])
+        EXPECT_NE(problem["message"].get<std::string>().find("was included already"), std::string::npos) << problem;
+    EXPECT_EQ(document["problems"][40]["message"], main.string() + ":3: " + (folder / "D/F1.INC").string() +
+                                                         " was included already at " + main.string() +
+                                                         ":1; not included again (its procedures would be defined twice)");
+}
+
+TEST_F(formats, AWholeProgramPastTheBoundIsNotAnalysed) {
+    write("lib.inc", "Sub Lib\nEnd Sub\n");
+    write("big.inc", "");
+    fs::resize_file(folder / "big.inc", (std::uintmax_t(1) << 28) + 1);  // sparse: nothing is read
+    const fs::path main = write("main.bas", "#include \"lib.inc\"\n#include \"big.inc\"\n");
+    const std::string message = "zarnetplus-cli: " + main.string() + ":2: the whole program would pass the 268435456 "
+                                "characters a program may have with " + (folder / "big.inc").string() + "; it is not analysed\n";
+    for (const std::string format : {"report", "json", "check"}) {
+        const run_result result = cli("--follow-includes --format " + format + " " + quoted(main));
+        EXPECT_EQ(result.exit_code, 1) << format;
+        EXPECT_EQ(result.out, "") << format;
+        EXPECT_EQ(result.err, message) << format;
+    }
+    const run_result site = cli("--format html --follow-includes -o " + quoted(folder / "site") + " " + quoted(main));
+    EXPECT_EQ(site.exit_code, 1);
+    EXPECT_EQ(site.err, message);
+    EXPECT_FALSE(fs::exists(folder / "site"));
+    EXPECT_EQ(cli(quoted(main)).exit_code, 0) << "the file alone is small";
 }
 
 TEST_F(formats, AFifoWithAWriterIsNoIncludeAndNothingWaitsForIt) {

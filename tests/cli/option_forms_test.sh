@@ -76,7 +76,8 @@ expect 0 file:written.txt --output=written.txt prog.bas
 expect 0 file:written.txt --out=written.txt prog.bas
 expect 0 file:written.txt prog.bas -o written.txt
 expect 1 "err:missing.txt" --keywords missing.txt prog.bas
-expect 1 "err:missing.txt" --keyw=missing.txt prog.bas
+expect 1 "err:missing.txt" --keywords=missing.txt prog.bas
+expect 2 "err:unknown or ambiguous option" --keyword=missing.txt prog.bas
 expect 0 report --no-keyword prog.bas
 expect 0 json --format json --sev=undeclared=off prog.bas
 expect 0 json prog.bas --severity unusedLocal=note --format json
@@ -90,13 +91,13 @@ expect 2 "err:only one FILE can be analysed" prog.bas prog.bas
 expect 2 "err:no FILE given" --format json
 expect 2 "err:unknown option '-d'" -dash.bas
 if [ "$build" = windows ]; then
-  expect 2 "err:unknown format 'xml' (one of report|json|tags|check|sarif|dot)" --format xml prog.bas
-  expect 2 "err:--format needs one of report|json|tags|check|sarif|dot" prog.bas --format
+  expect 2 "err:unknown format 'xml' (one of report|json|tags|check|sarif|dot|source)" --format xml prog.bas
+  expect 2 "err:--format needs one of report|json|tags|check|sarif|dot|source" prog.bas --format
   run --help
   if grep -q 'html' out; then echo "FAIL: the Windows help names html"; failed=1; fi
 else
-  expect 2 "err:unknown format 'xml' (one of report|json|tags|check|sarif|html|dot)" --format xml prog.bas
-  expect 2 "err:--format needs one of report|json|tags|check|sarif|html|dot" prog.bas --format
+  expect 2 "err:unknown format 'xml' (one of report|json|tags|check|sarif|html|dot|source)" --format xml prog.bas
+  expect 2 "err:--format needs one of report|json|tags|check|sarif|html|dot|source" prog.bas --format
   run --help
   grep -q -- '--format html' out || { echo "FAIL: the help names no html"; failed=1; }
 fi

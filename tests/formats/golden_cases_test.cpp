@@ -1,9 +1,10 @@
 // Case folders: each folder of tests/formats/cases holds input.bas and an
 // expected.FORMAT file for each format it shows (report, json, tags). A
 // format's output that differs is written beside as expected.FORMAT.new, to
-// read with diff and to take over once it is right. The three cases hold
-// rules that only whole outputs showed wrong before: a label used before the
-// line that sets it, a Sub without End Sub, a Dim of a procedure's name.
+// read with diff and to take over once it is right. The cases hold rules
+// that only whole outputs showed wrong before: a label used before the line
+// that sets it, a Sub without End Sub, a Dim of a procedure's name, and the
+// dialect's own rules (a Dim in a procedure, #DEFINE, #NAME, REM).
 
 #include <gtest/gtest.h>
 

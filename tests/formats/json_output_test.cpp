@@ -114,7 +114,7 @@ void expect_json_rebuilds_report(const analysed_program& program, const std::str
     json document;
     ASSERT_NO_THROW(document = json::parse(document_text)) << what;
     EXPECT_EQ(document["format"], "zarnetplus-xref");
-    EXPECT_EQ(document["version"], 2);
+    EXPECT_EQ(document["version"], 3);
     EXPECT_EQ(document["line_count"], program.model.line_count) << what;
     const census_counts& census = program.model.census;
     EXPECT_EQ(document["census"], (json{{"functions", census.functions}, {"cfunctions", census.cfunctions},
@@ -197,23 +197,23 @@ TEST(JsonFormat, RowsRebuildTheReportOfAProgramOfSeveralFiles) {
 
 TEST(JsonFormat, DiagnosticsWithTheirPlacesInTheirFiles) {
     const include_reader reader = [](text_view path) {
-        if (path == u"util.inc") return included_file{u"Sub Util\n  q = 1\nEnd Sub\n", text()};
+        if (path == u"util.inc") return included_file{u"Sub Util\n  q = 1\n  q = 2\nEnd Sub\n", text()};
         return included_file{text(), u"No such file or directory"};
     };
     const text main = u"#include \"util.inc\"\n#include \"gone.inc\"\nSub Util\nEnd Sub\n";
     const expanded_program includes = expand_includes(u"main.bas", main, reader);
     const xref_model model = analyse_program(includes.source, keywords());
     analysed_program program{model, includes.files, &includes, includes.source};
-    program.severities[std::size_t(diagnostic_code::undeclared)] = diagnostic_severity::note;
     const json document = json::parse(json_text(program));
     EXPECT_EQ(document["diagnostics"],
               json::parse(R"([{"code":"undeclared","severity":"note","file":1,"line":2,"column":3,"length":1,
-                                "message":"q is used in Util without a declaration"},
+                                "message":"q is used in Util without a declaration",
+                                "related":[{"file":1,"line":3,"column":3,"length":1,"message":"used here too"}]},
                                {"code":"missingInclude","severity":"error","file":0,"line":2,"column":1,"length":19,
                                 "message":"could not include gone.inc: No such file or directory"},
                                {"code":"duplicateProcedure","severity":"error","file":0,"line":3,"column":5,"length":4,
                                 "message":"Util is defined a second time; calls go to the first definition",
-                                "related":{"file":1,"line":1,"column":5,"length":4,"message":"first definition"}}])"));
+                                "related":[{"file":1,"line":1,"column":5,"length":4,"message":"first definition"}]}])"));
 }
 
 TEST(JsonFormat, NamesThatNeedEscapingStayValidJson) {

@@ -55,7 +55,6 @@ TEST(TagsFormat, ProceduresFontsLabelsGlobalsAndDeclaredLocals) {
     for (const std::string& line : lines)
         if (line.rfind("!_TAG_", 0) != 0) tags.push_back(line);
     EXPECT_EQ(tags, (std::vector<std::string>{
-                        "!A\tprog/main.bas\t1;\"\tkind:v\tline:1",
                         "#8\tprog/main.bas\t13;\"\tkind:d\tline:13",
                         "aa\tprog/main.bas\t1;\"\tkind:v\tline:1",
                         "again\tprog/lib/main.inc\t3;\"\tkind:L\tline:3\tsub:Main",
@@ -73,7 +72,7 @@ TEST(TagsFormat, ProceduresFontsLabelsGlobalsAndDeclaredLocals) {
                         "v\tprog/main.bas\t4;\"\tkind:l\tline:4\tfunction:Twice\tfile:",
                         "x\tprog/lib/main.inc\t1;\"\tkind:l\tline:1\tsub:Main\tfile:",
                     }))
-        << "the sub named with a tab has no tag; the undeclared stray neither; \"_\" after the letters";
+        << "the sub named with a tab has no tag; the undeclared stray neither, nor !A, which is no name; \"_\" after the letters";
     EXPECT_TRUE(in_folded_order(lines)) << "folded letter case, header lines included";
     EXPECT_NE(std::find(lines.begin(), lines.end(), "!_TAG_FILE_SORTED\t2\t/0=unsorted, 1=sorted, 2=foldcase/"),
               lines.end());

@@ -72,6 +72,12 @@ std::string edited(std::string text, json edits) {
     return text;
 }
 
+std::string line_of(const std::string& text, int line) {
+    std::size_t at = 0;
+    for (int k = 0; k < line; ++k) at = text.find('\n', at) + 1;
+    return text.substr(at, text.find('\n', at) - at);
+}
+
 std::string replaced_line(std::string text, int line, const std::string& by) {
     std::size_t at = 0;
     for (int k = 0; k < line; ++k) at = text.find('\n', at) + 1;
@@ -109,20 +115,25 @@ TEST_F(LspEditingHelp, SignatureHelpNamesTheProcedureAndTheArgument) {
 }
 
 TEST_F(LspEditingHelp, QuickFixesEditTheText) {
-    struct probe { int line, character; const char* title; int changed_line; const char* line_after; };
-    for (const probe& p : {probe{8, 8, "Declare spare with Local", 4, "  Local k, unused, spare"},
-                           probe{4, 12, "Remove the unused local unused", 4, "  Local k"},
-                           probe{20, 1, "Change to Flash", 20, "Flash 3"},
-                           probe{24, 2, "Declare x with Local", 24, "  Local x\n  x = 1"}}) {
+    struct probe { int line, character; const char* title; int changed_line; const char* line_after; const char* code; };
+    for (const probe& p : {probe{8, 8, "Declare spare with Local", 4, "  Local k, unused, spare", "undeclared"},
+                           probe{4, 12, "Remove the unused local unused", 4, "  Local k", "unusedLocal"},
+                           probe{20, 1, "Change to Flash", 20, "Flash 3", "notAProcedure"},
+                           probe{24, 2, "Declare x with Local", 24, "  Local x\n  x = 1", "undeclared"}}) {
         const json actions = session.result("textDocument/codeAction", range_params(p.line, p.character, p.line, p.character));
-        ASSERT_EQ(actions.size(), 1u) << p.title << ": " << actions.dump();
+        ASSERT_EQ(actions.size(), 2u) << p.title << ": " << actions.dump();
         EXPECT_EQ(actions[0]["title"], p.title);
         EXPECT_EQ(actions[0]["kind"], "quickfix");
         EXPECT_EQ(actions[0]["diagnostics"].size(), 1u);
         EXPECT_EQ(edited(blink_text, actions[0]["edit"]["changes"][uri]), replaced_line(blink_text, p.changed_line, p.line_after)) << p.title;
+        // Beside each fix, the comment that silences the code on the line.
+        const std::string ignore = std::string("Ignore ") + p.code + " on this line";
+        EXPECT_EQ(actions[1]["title"], ignore);
+        EXPECT_EQ(edited(blink_text, actions[1]["edit"]["changes"][uri]),
+                  replaced_line(blink_text, p.line, line_of(blink_text, p.line) + " ' zarnetplus-ignore " + p.code)) << ignore;
     }
     // A range over several diagnostics gets the fixes of each; a clean range none.
-    EXPECT_EQ(session.result("textDocument/codeAction", range_params(4, 0, 8, 20)).size(), 2u);
+    EXPECT_EQ(session.result("textDocument/codeAction", range_params(4, 0, 8, 20)).size(), 4u);
     EXPECT_TRUE(session.result("textDocument/codeAction", range_params(13, 0, 13, 5)).empty());
 
     // The only name of a Local line takes the line with it; the first Local line takes a new name.
@@ -131,12 +142,22 @@ TEST_F(LspEditingHelp, QuickFixesEditTheText) {
     json params = range_params(1, 9, 1, 9);
     params["textDocument"]["uri"] = "file:///lone.bas";
     const json removal = session.result("textDocument/codeAction", params);
-    ASSERT_EQ(removal.size(), 1u);
+    ASSERT_EQ(removal.size(), 2u);
     EXPECT_EQ(edited(lone, removal[0]["edit"]["changes"]["file:///lone.bas"]).substr(0, 23), "Sub A\n  Print 1\n  b = 2");
     params["range"] = {{"start", {{"line", 5}, {"character", 0}}}, {"end", {{"line", 5}, {"character", 0}}}};
     std::set<std::string> titles;
     for (const json& action : session.result("textDocument/codeAction", params)) titles.insert(action["title"]);
-    EXPECT_EQ(titles, (std::set<std::string>{"Change to Twice", "Change to Twin"}));  // A is three edits away
+    EXPECT_EQ(titles, (std::set<std::string>{"Change to Twice", "Change to Twin", "Ignore notAProcedure on this line"}));  // A is three edits away
+
+    // A suppression alone on the line before takes the code.
+    const std::string silenced = "x = 1\n' zarnetplus-ignore undeclared\nNoSuch\n";
+    session.open("file:///silenced.bas", silenced);
+    params = range_params(2, 1, 2, 1);
+    params["textDocument"]["uri"] = "file:///silenced.bas";
+    const json joined = session.result("textDocument/codeAction", params);
+    ASSERT_EQ(joined.size(), 1u) << joined.dump();
+    EXPECT_EQ(edited(silenced, joined[0]["edit"]["changes"]["file:///silenced.bas"]),
+              "x = 1\n' zarnetplus-ignore undeclared,notAProcedure\nNoSuch\n");
 }
 
 std::vector<std::string> labels_of(const json& completion) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tests/lsp/lsp_fixture.h"
@@ -96,6 +97,100 @@ TEST_F(LspIncludeRoots, ARelativeRootLiesInTheWorkspaceFolderNotTheServersWorkin
                         {"initializationOptions", {{"includeRoots", {"../shared"}}}}});
     session.open(main, main_text);
     EXPECT_EQ(renamed_files(session, main, 2, 0), (std::set<std::string>{main, lib}));
+}
+
+// Names are found as the devices find them, letter case ignored where the
+// name as written finds nothing, and each file is read once, whatever path
+// leads to it.
+TEST(LspIncludes, NamesAreFoundIgnoringLetterCaseAndEachFileOnce) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "Lib");
+    const std::string lib = folder.write("Lib/xd_sounds.inc", "Sub Chime(n)\nEnd Sub\n");
+    folder.write("TWO.inc", "a = 1\n");
+    folder.write("Two.inc", "b = 1\n");
+    std::filesystem::create_directory_symlink(".", folder.path / "d");
+    std::filesystem::create_hard_link(folder.path / "Lib/xd_sounds.inc", folder.path / "hard.inc");
+    const std::string main_text = "#include \"lib/XD_Sounds.inc\"\n#include \"two.inc\"\n#include \"d/Lib/xd_sounds.inc\"\n"
+                                  "#include \"hard.inc\"\nChime 1\n";
+    const std::string main = folder.write("main.bas", main_text);
+    lsp_session session;
+    session.initialize();
+    session.open(main, main_text);
+    const json diagnostics = session.diagnostics_of(main);
+    EXPECT_EQ(described(diagnostics), (std::vector<std::string>{"includeCase/3@0:0", "missingInclude/1@1:0",
+                                                                "missingInclude/1@2:0", "missingInclude/1@3:0"}))
+        << diagnostics.dump();
+    for (const json& d : diagnostics) {
+        const std::string message = d["message"].get<std::string>();
+        if (d["code"] == "includeCase") {
+            EXPECT_EQ(message, "\"lib/XD_Sounds.inc\" found as " + (folder.path / "Lib/xd_sounds.inc").string() +
+                                   " (letter case differs)");
+            EXPECT_EQ(d["range"]["end"], (json{{"line", 0}, {"character", 28}}));
+        } else if (d["range"]["start"]["line"] == 1) {
+            EXPECT_NE(message.find("matches several files"), std::string::npos) << message;
+        } else {
+            EXPECT_NE(message.find("was included already"), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(where(session.result("textDocument/definition", at(main, 4, 0))), "xd_sounds.inc 0:4-9");
+    // An open document is found by the same rule, its text as the editor holds it.
+    session.open(lib, "\nSub Chime(n)\nEnd Sub\n");
+    session.diagnostics_of(main);
+    EXPECT_EQ(where(session.result("textDocument/definition", at(main, 4, 0))), "xd_sounds.inc 1:4-9");
+}
+
+// `zarnetplus.driveRoot` names what "A:/" stands for, a relative path taken
+// against the workspace folder; it is an include root too.
+TEST(LspIncludes, TheDriveRootSettingIsWhatADrivePrefixStandsFor) {
+    temporary_folder folder;
+    std::filesystem::create_directories(folder.path / "card/General");
+    std::filesystem::create_directories(folder.path / "card/prog");
+    const std::string gen = folder.write("card/General/gen.inc", "Sub Gen\nEnd Sub\n");
+    const std::string main_text = "#include \"A:/General/gen.inc\"\nGen\n";
+    const std::string main = folder.write("card/prog/main.bas", main_text);
+    const std::string workspace = folder.uri_of("card/prog");
+    lsp_session session;
+    session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", workspace}, {"name", "prog"}}}}});
+    session.open(main, main_text);
+    EXPECT_EQ(described(session.diagnostics_of(main)), (std::vector<std::string>{"missingInclude/1@0:0", "notAProcedure/2@1:0"}))
+        << "by default the document's folder";
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"driveRoot", ".."}}}}}});
+    EXPECT_EQ(session.diagnostics_of(main), json::array());
+    EXPECT_EQ(where(session.result("textDocument/definition", at(main, 1, 0))), "gen.inc 0:4-7");
+    EXPECT_EQ(link_targets(session, main), std::set<std::string>{gen});
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"driveRoot", 5}}}}}});
+    EXPECT_NE(std::find_if(session.sent.begin(), session.sent.end(),
+                           [](const json& m) {
+                               return m.value("method", "") == "window/showMessage" &&
+                                      m["params"]["message"] == "zarnetplus.driveRoot is a folder path; the setting is left as it was";
+                           }),
+              session.sent.end());
+    EXPECT_EQ(where(session.result("textDocument/definition", at(main, 1, 0))), "gen.inc 0:4-7");
+}
+
+// A program past the bound of a whole program is not analysed, and the client is told once.
+TEST(LspIncludes, AWholeProgramPastTheBoundIsSaidAndNotAnalysed) {
+    temporary_folder folder;
+    folder.write("big.inc", "");
+    std::filesystem::resize_file(folder.path / "big.inc", max_program_characters + 1);  // sparse: nothing is read
+    const std::string main_text = "#include \"big.inc\"\nx = y\n";
+    const std::string main = folder.write("main.bas", main_text);
+    lsp_session session;
+    session.initialize();
+    session.open(main, main_text);
+    EXPECT_EQ(session.diagnostics_of(main), json::array());
+    const auto told = [&] {
+        return std::count_if(session.sent.begin(), session.sent.end(), [](const json& m) {
+            return m.value("method", "") == "window/showMessage" && m["params"]["type"] == 1 &&
+                   m["params"]["message"].get<std::string>().find("would pass the 268435456 characters") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(told(), 1);
+    session.notify("textDocument/didChange", {{"textDocument", {{"uri", main}, {"version", 2}}},
+                                              {"contentChanges", {{{"text", main_text + "z = 1\n"}}}}});
+    session.diagnostics_of(main);
+    EXPECT_EQ(told(), 1) << "said once";
+    EXPECT_EQ(session.result("textDocument/documentSymbol", {{"textDocument", {{"uri", main}}}}), json::array());
 }
 
 TEST(LspIncludes, AFifoWithAWriterIsNoIncludeAndBlocksNothing) {

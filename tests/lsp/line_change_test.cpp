@@ -71,7 +71,7 @@ TEST(LspLineChange, RandomEditsOfProcedureBodiesGiveTheWholeAnalysis) {
     text source = utf16_from_utf8(generate_program(1'000, 5));
     std::shared_ptr<const program_snapshot> before = whole_analysis(source, keywords);
     std::mt19937 random(11);
-    const std::u16string typed = u" x_(:=+'\"1,";
+    const std::u16string typed = u" x_(:=+'\"1,#@";
     int made = 0, left = 0;
     for (int step = 0; step < 300; ++step) {
         const xref_model& model = before->model;

@@ -1,6 +1,6 @@
 -- Neovim as the client of zarnetplus-lsp: definition, references, hover,
 -- document symbols, diagnostics, a rename applied to the buffers of a
--- program of two files, signature help shown and a quick fix applied.
+-- program of two files, signature help shown and two quick fixes applied.
 -- Writes what failed to $ZP_RESULT and quits.
 local server, dir, result_file = os.getenv('ZP_LSP'), os.getenv('ZP_DIR'), os.getenv('ZP_RESULT')
 local failures = {}
@@ -61,7 +61,7 @@ local ok, problem = pcall(function()
   end
   table.sort(messages)
   local wanted = {
-    '10:0:1 ', '3:13:4 unused is declared in AddItem but never used', '4:16:2 stray is used in AddItem without a declaration',
+    '10:0:1 ', '3:13:4 unused is declared in AddItem but never used', '4:16:3 stray is used in AddItem without a declaration',
   }
   check(#messages == 3, 'three diagnostics: ' .. vim.inspect(messages))
   for k, w in ipairs(wanted) do
@@ -142,6 +142,32 @@ local ok, problem = pcall(function()
     return false
   end
   check(vim.wait(10000, function() return not stray_flagged() end, 50), 'the diagnostic of stray went after the fix')
+
+  -- The quick fix that silences the unused local with a comment on its line.
+  offered = {}
+  vim.ui.select = function(items, options, on_choice)
+    local chosen
+    for _, item in ipairs(items) do
+      local title = options.format_item(item)
+      table.insert(offered, title)
+      if title == 'Ignore unusedLocal on this line' then chosen = item end
+    end
+    on_choice(chosen)
+  end
+  vim.api.nvim_win_set_cursor(0, { 4, 14 })
+  vim.lsp.buf.code_action()
+  local silenced = vim.wait(10000, function()
+    return vim.api.nvim_buf_get_lines(main, 3, 4, false)[1] == "  Local tmp, unused, stray ' zarnetplus-ignore unusedLocal"
+  end, 50)
+  vim.ui.select = select
+  check(silenced, 'the quick fix silenced unused: ' .. vim.inspect(vim.api.nvim_buf_get_lines(main, 3, 4, false)) .. ' of ' .. vim.inspect(offered))
+  local function unused_flagged()
+    for _, d in ipairs(vim.diagnostic.get(main)) do
+      if d.message:find('unused is declared', 1, true) then return true end
+    end
+    return false
+  end
+  check(vim.wait(10000, function() return not unused_flagged() end, 50), 'the diagnostic of unused went after the comment')
 
   vim.lsp.stop_client(client)
   check(vim.wait(10000, function() return vim.lsp.get_client_by_id(client) == nil end, 50), 'the server stopped')

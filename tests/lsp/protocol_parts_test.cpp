@@ -137,6 +137,15 @@ TEST(DocumentText, ChangesInEachEncoding) {
     EXPECT_FALSE(is_inside(document, {3, 0}, position_encoding::utf16));
 }
 
+// Ctrl-Z padding from an editor counts as a space, where the document is
+// opened and where a change brings it; the positions stay as they were.
+TEST(DocumentText, CtrlZCountsAsASpace) {
+    document_text document = make_document_text(u"End CSub\x1a\x1a\nx\n");
+    EXPECT_EQ(*document.content, u"End CSub  \nx\n");
+    ASSERT_TRUE(apply_change(document, text_range{{1, 0}, {1, 1}}, u"\x1ay\x1a", position_encoding::utf16));
+    EXPECT_EQ(*document.content, u"End CSub  \n y \n");
+}
+
 // Random edits against a plain model of the text as a vector of lines.
 TEST(DocumentText, RandomEditsAgreeWithLines) {
     std::mt19937 random(7);

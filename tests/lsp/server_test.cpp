@@ -54,7 +54,7 @@ TEST(LspLifeCycle, ErrorsBeforeAndAfterTheSession) {
     EXPECT_EQ(session.request("textDocument/hover", at("file:///a.bas", 0, 0))["error"]["code"], error_code::server_not_initialized);
     session.initialize();
     EXPECT_EQ(session.request("initialize", {{"capabilities", json::object()}})["error"]["code"], error_code::invalid_request);
-    EXPECT_EQ(session.request("textDocument/formatting", json::object())["error"]["code"], error_code::method_not_found);
+    EXPECT_EQ(session.request("textDocument/linkedEditingRange", json::object())["error"]["code"], error_code::method_not_found);
     EXPECT_EQ(session.request("textDocument/hover", at("file:///unknown.bas", 0, 0))["error"]["code"], error_code::invalid_params);
     EXPECT_EQ(session.request("textDocument/hover", json::object())["error"]["code"], error_code::invalid_params);
 
@@ -93,9 +93,10 @@ TEST(LspLifeCycle, CapabilitiesAndPositionEncoding) {
     for (const char* provider : {"definitionProvider", "referencesProvider", "documentHighlightProvider", "hoverProvider", "renameProvider",
                                  "completionProvider", "callHierarchyProvider", "documentSymbolProvider", "workspaceSymbolProvider",
                                  "foldingRangeProvider", "documentLinkProvider", "semanticTokensProvider", "signatureHelpProvider",
-                                 "codeActionProvider", "diagnosticProvider"})
+                                 "codeActionProvider", "diagnosticProvider", "documentFormattingProvider",
+                                 "documentRangeFormattingProvider", "documentOnTypeFormattingProvider", "inlayHintProvider"})
         EXPECT_TRUE(capabilities.contains(provider)) << provider;
-    EXPECT_FALSE(capabilities.contains("documentFormattingProvider"));
+    EXPECT_FALSE(capabilities.contains("linkedEditingRangeProvider"));
 
     // UTF-8 offered first: characters count bytes. "é" is two bytes, "𝄞" four.
     lsp_session utf8;
@@ -318,7 +319,7 @@ TEST_F(LspProgram, CallHierarchy) {
 TEST_F(LspProgram, Diagnostics) {
     EXPECT_EQ(described(session.diagnostics_of(main)),
               (std::vector<std::string>{"duplicateProcedure/1@15:4", "missingInclude/1@14:0", "notAProcedure/2@13:0",
-                                        "undeclared/2@5:16", "unusedLocal/2@4:13"}));
+                                        "undeclared/3@5:16", "unusedLocal/2@4:13"}));
     // The included file's problems come from the program that includes it.
     EXPECT_TRUE(session.diagnostics_of(util).empty());
 }
@@ -342,15 +343,16 @@ TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
     temporary_folder folder;
     std::filesystem::create_directories(folder.path / "newer");
     std::filesystem::create_directories(folder.path / "older");
-    folder.write("newer/.zarnetplus-keywords", "' newer versions\ninc mm.*\n*\n");
+    folder.write("newer/.zarnetplus-keywords", "' newer versions\ninc twirl mm.*\n*\n");
     lsp_session session;
     session.initialize({{"capabilities", json::object()}, {"initializationOptions", {{"keywords", {"MODE"}}}}});
-    const std::string program = "Dim total\nSub S\n  INC total\n  Mode 2\n  total = MM.Info$(1)\nEnd Sub\n";
+    // Inc and MM.Info$ are built in for the diagnostics without a keyword file too; Twirl and MM.Clock are not.
+    const std::string program = "Dim total\nSub S\n  INC total\n  Mode 2\n  total = MM.Info$(1) + MM.Clock\n  Twirl\nEnd Sub\n";
     const std::string newer = folder.uri_of("newer/game.bas"), older = folder.uri_of("older/game.bas");
     session.open(newer, program);
     EXPECT_TRUE(session.diagnostics_of(newer).empty());
     session.open(older, program);
-    EXPECT_EQ(described(session.diagnostics_of(older)), (std::vector<std::string>{"notAProcedure/2@2:2", "undeclared/2@2:2", "undeclared/2@4:10"}));
+    EXPECT_EQ(described(session.diagnostics_of(older)), (std::vector<std::string>{"notAProcedure/2@5:2", "undeclared/3@4:24"}));
 
     // The file's lone "*" is logged once, not at every analysis.
     const auto logged = [&] {
@@ -387,17 +389,17 @@ TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
 TEST(LspKeywords, AKeywordFileOthersMayHavePutThereIsLeftOutWithAMessage) {
     temporary_folder folder;
     std::filesystem::create_directories(folder.path / "shared");
-    folder.write("shared/.zarnetplus-keywords", "inc\n");
+    folder.write("shared/.zarnetplus-keywords", "twirl\n");
     std::filesystem::permissions(folder.path / "shared", std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::add);
     lsp_session session;
     session.initialize();
     const std::string uri = folder.uri_of("shared/game.bas");
-    session.open(uri, "Dim total\nSub S\n  INC total\nEnd Sub\n");
-    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"notAProcedure/2@2:2", "undeclared/2@2:2"}));
+    session.open(uri, "Dim total\nSub S\n  TWIRL total\nEnd Sub\n");
+    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"notAProcedure/2@2:2"}));
     session.notify("textDocument/didChange", {{"textDocument", {{"uri", uri}, {"version", 2}}},
-                                              {"contentChanges", {{{"text", "Dim total\nSub S\n  INC total\nEnd Sub\n'\n"}}}}});
-    EXPECT_EQ(session.diagnostics_of(uri).size(), 2u);
+                                              {"contentChanges", {{{"text", "Dim total\nSub S\n  TWIRL total\nEnd Sub\n'\n"}}}}});
+    EXPECT_EQ(session.diagnostics_of(uri).size(), 1u);
     std::vector<json> shown;
     for (const json& m : session.sent)
         if (m.value("method", "") == "window/showMessage") shown.push_back(m["params"]);
@@ -497,6 +499,36 @@ TEST(LspMovedAnalysis, AnswersFromTheAnalysisBeforeWhileTheCurrentOneRuns) {
     session.state.worker.hold(false);
     session.state.analysis_wait = std::chrono::seconds(10);
     EXPECT_EQ(session.result("textDocument/rename", rename)["changes"][uri].size(), 2u);
+}
+
+// A rename edits the name after the # of #NAME and keeps the #, and the
+// name of a #DEFINE inside its quotes; in a procedure, a Dim's global.
+TEST(LspDocuments, RenameKeepsTheHashAndTheQuotes) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///dialect.bas";
+    const std::string source = "#DEFINE \"SIZE\", \"2\"\nPrint #fd, SIZE\nClose #fd\nSub L\n  Dim UY(SIZE)\nEnd Sub\nUY(1) = 0\n";
+    session.open(uri, source);
+    auto renamed = [&](int line, int character, const std::string& name) {
+        json params = at(uri, line, character);
+        params["newName"] = name;
+        return applied(source, session.result("textDocument/rename", params)["changes"][uri]);
+    };
+    EXPECT_EQ(renamed(2, 7, "chan"), "#DEFINE \"SIZE\", \"2\"\nPrint #chan, SIZE\nClose #chan\nSub L\n  Dim UY(SIZE)\nEnd Sub\nUY(1) = 0\n");
+    EXPECT_EQ(renamed(1, 12, "N"), "#DEFINE \"N\", \"2\"\nPrint #fd, N\nClose #fd\nSub L\n  Dim UY(N)\nEnd Sub\nUY(1) = 0\n");
+    EXPECT_EQ(renamed(6, 0, "V"), "#DEFINE \"SIZE\", \"2\"\nPrint #fd, SIZE\nClose #fd\nSub L\n  Dim V(SIZE)\nEnd Sub\nV(1) = 0\n");
+}
+
+// An editor's Ctrl-Z padding counts as spaces: "End CSub" before it ends its
+// block, and the words after it keep the editor's positions.
+TEST(LspDocuments, CtrlZPaddingCountsAsSpaces) {
+    lsp_session session;
+    session.initialize();
+    const std::string uri = "file:///padded.bas";
+    session.open(uri, "CSub c\n  00\nEnd CSub\x1a\x1a\nSub s\n  x = 1 : x = 2\nEnd Sub\n\x1a\x1a");
+    std::vector<std::string> found;
+    for (const json& l : session.result("textDocument/references", at(uri, 4, 2))) found.push_back(where(l));
+    EXPECT_EQ(found, (std::vector<std::string>{"padded.bas 4:2-3", "padded.bas 4:10-11"}));
 }
 
 // While the analysis of a change runs, the requests queued behind the

@@ -226,7 +226,7 @@ TEST(LspFileRenames, IncludeLinesFollowARenamedOrMovedFileInTheirOwnSpelling) {
 TEST_F(LspWorkspace, AnIncludeNoProgramIncludesIsAnalysedAlone) {
     start();
     session.open(lone, "Sub Lonely\n  y = 1\nEnd Sub\n");
-    EXPECT_EQ(described(session.diagnostics_of(lone)), (std::vector<std::string>{"undeclared/2@1:2"}));
+    EXPECT_EQ(described(session.diagnostics_of(lone)), (std::vector<std::string>{"undeclared/3@1:2"}));
     // Programs of the workspace that are not open publish nothing of their own.
     for (const json& m : session.sent)
         if (m.value("method", "") == "textDocument/publishDiagnostics") {
@@ -264,7 +264,7 @@ TEST_F(LspWorkspace, FilesChangedOnDiskAreReadAgain) {
     // An included file changed, a keyword file made, a missing include made.
     folder.write("lib/sprites.inc", "Sub Draw(n)\n  frames = frames + zz\nEnd Sub\n");
     changed(sprites, 2);
-    EXPECT_EQ(described(session.diagnostics_of(sprites)), (std::vector<std::string>{"undeclared/2@1:20"}));
+    EXPECT_EQ(described(session.diagnostics_of(sprites)), (std::vector<std::string>{"undeclared/3@1:20"}));
     const std::string keywords = folder.write(".zarnetplus-keywords", "zz\n");
     changed(keywords, 1);
     EXPECT_TRUE(session.diagnostics_of(sprites).empty());
@@ -362,7 +362,7 @@ TEST(LspSettings, ConfigurationRequestChangesAndBadValues) {
                                         "zarnetplus.includeRoots is a list of texts; the setting is left as it was"}));
     const std::string uri = "file:///settings.bas";
     session.open(uri, "Sub P\n  q = frob\nEnd Sub\n");
-    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"undeclared/2@1:2", "undeclared/2@1:6"}));
+    EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"undeclared/3@1:2", "undeclared/3@1:6"}));
 
     // The answer to workspace/configuration: frob becomes a keyword, undeclared names errors.
     answer_configuration(session, {{"diagnostics", {{"undeclared", "error"}}}, {"keywords", {"frob"}}});

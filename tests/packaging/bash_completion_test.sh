@@ -37,8 +37,8 @@ expect() {
 
 expect "--follow-includes --force --format" zarnetplus-cli --fo
 expect "--help" zarnetplus-cli --he
-expect "check dot html json report sarif tags" zarnetplus-cli --format ""
-expect "duplicateProcedure= missingInclude= notAProcedure= undeclared= unusedLocal=" zarnetplus-cli --severity ""
+expect "check dot html json report sarif source tags" zarnetplus-cli --format ""
+expect "duplicateProcedure= includeCase= missingInclude= notAProcedure= undeclared= unusedLocal=" zarnetplus-cli --severity ""
 expect "unusedLocal=" zarnetplus-cli --severity unu
 # bash hands "=" over as a word of its own.
 expect "error note off warning" zarnetplus-cli --severity unusedLocal = ""
@@ -46,7 +46,7 @@ expect "off" zarnetplus-cli --severity undeclared = o
 expect "tags" zarnetplus-cli --format t
 expect "blank.txt blink.bas games" zarnetplus-cli -o ""
 expect "blink.bas" zarnetplus-cli --format json bli
-expect "--keywords" zarnetplus-cli --key
+expect "--keyword-case --keywords" zarnetplus-cli --key
 expect "--no-keyword-files" zarnetplus-cli --no
 expect "blank.txt blink.bas games" zarnetplus-cli --keywords ""
 expect "games" zarnetplus-cli --format tags -R ""

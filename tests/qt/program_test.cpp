@@ -112,7 +112,8 @@ private slots:
 
     void settings_are_rewritten_at_exit_and_a_second_instance_keeps_them() {
         QByteArray hand_edited = "; edited by hand\n[windows]\nmainx=123\nMainY = -7\nMainW = 640\nMainH = 300\n"
-                                 "Extra = gone\n[General]\nData Folder =   /srv/basic files/  \n";
+                                 "Extra = gone\n[General]\nData Folder =   /srv/basic files/  \nfollowincludes=0\n"
+                                 "DriveRoot = /media/card\n";
         QVERIFY(zp_test::write_bytes(folders->settings_path(), hand_edited));
         QProcess first;
         zp_test::process_guard guard{first};
@@ -140,7 +141,7 @@ private slots:
         QCOMPARE(zp_test::file_bytes(folders->settings_path()),
                  QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 123\r\nMainY = 0\r\n"
                             "MainW = 640\r\nMainH = 300\r\nFontSize = 12\r\n\r\n[General]\r\n"
-                            "Data Folder = /srv/basic files/\r\n"));
+                            "Data Folder = /srv/basic files/\r\nDriveRoot = /media/card\r\nFollowIncludes = 0\r\n"));
         QVERIFY(QFile::remove(folders->settings_path()));
     }
 
@@ -164,7 +165,7 @@ private slots:
         QCOMPARE(zp_test::file_bytes(folders->settings_path()),
                  QByteArray("\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 84\r\nMainY = 200\r\n"
                             "MainW = 700\r\nMainH = 287\r\nFontSize = 12\r\n\r\n[General]\r\n"
-                            "Data Folder = " + folders->documents().toUtf8() + "\r\n"));
+                            "Data Folder = " + folders->documents().toUtf8() + "\r\nDriveRoot = \r\nFollowIncludes = 1\r\n"));
         QVERIFY(QFile::remove(folders->settings_path()));
         QVERIFY(QFile::remove(big));
     }

@@ -27,6 +27,7 @@
 #include "desktop/qt/handover_channel.h"
 #include "desktop/qt/qt_platform.h"
 #include "desktop/qt/qt_text.h"
+#include "analysis/program_includes.h"
 #include "files/report_file.h"
 #include "shell/shell_state.h"
 #include "files/source_file.h"
@@ -261,7 +262,7 @@ private slots:
             QVERIFY(session.state.quit);
             QByteArray expected = "\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 84\r\nMainY = 200\r\n"
                                   "MainW = 640\r\nMainH = 300\r\nFontSize = 12\r\n\r\n[General]\r\nData Folder = " +
-                                  folders->documents().toUtf8() + "\r\n";
+                                  folders->documents().toUtf8() + "\r\nDriveRoot = \r\nFollowIncludes = 1\r\n";
             QCOMPARE(zp_test::file_bytes(session.settings_path()), expected);
         }
     }
@@ -350,6 +351,86 @@ private slots:
                                                     " is not used: its folder may be written by users other than its owner"),
                      qPrintable(status_text(platform)));
         });
+    }
+
+    // A main program of three files: the report of the whole program, as the
+    // command gives it, and the number of files read on the status line.
+    void a_program_of_three_files_shows_the_whole_report() {
+        program_run session;
+        const QString prog = session.program_folder.filePath("prog");
+        QDir().mkpath(prog + "/lib");
+        const QString main = prog + "/main.bas";
+        zp_test::write_bytes(main, "Dim shared\n#include \"lib/util.inc\"\nUtil shared\n");
+        zp_test::write_bytes(prog + "/lib/util.inc", "Sub Util(a)\n  #include \"A:/top.inc\"\nEnd Sub\n");
+        zp_test::write_bytes(prog + "/top.inc", "  a = shared + b\n");
+        session.run("", [&](test_platform& platform) {
+            QVERIFY(drop_files(platform, {main}));
+            QCOMPARE(view_text(platform),
+                     main + "\r\nMain file: " + main + "\r\nFile 1: " + prog + "/lib/util.inc\r\nFile 2: " + prog +
+                         "/top.inc\r\n\r\nFunctions:   0\r\nCFunctions:  0\r\nCsubs:       0\r\nSubroutines: 1\r\n"
+                         "Fonts:       0\r\nTotal:       1\r\n\r\nScope  Variable  Type   Referred To in line:\r\n"
+                         " Global\\ shared         1 2:1 3\r\n!      \\ Util    Fn     3\r\nUtil             Fn     1:1\r\n"
+                         "Util   \\ a              1:1 2:1\r\nUtil   \\ b       ***    2:1");
+            QVERIFY2(status_text(platform).startsWith(main + ": 5 lines analysed in "), qPrintable(status_text(platform)));
+            QVERIFY2(status_text(platform).endsWith(" ms; 3 files read"), qPrintable(status_text(platform)));
+            // A report is not saved over a file it was read from.
+            platform.dialog = [&prog](QWidget*, const file_dialog_request& request) {
+                return request.kind == dialog_kind::save ? from_qstring(prog + "/top.inc") : text();
+            };
+            platform.window()->buttons[4]->click();
+            QVERIFY2(status_text(platform).startsWith("Not saved: "), qPrintable(status_text(platform)));
+            QCOMPARE(zp_test::file_bytes(prog + "/top.inc"), QByteArray("  a = shared + b\n"));
+
+            session.state.settings.follow_includes = 0;
+            QVERIFY(drop_files(platform, {main}));
+            QCOMPARE(view_text(platform), expected_report({main}, file_text(main)));
+            QVERIFY(!status_text(platform).contains("read"));
+        });
+    }
+
+    // The rules by which the devices find a program's files, with the drive
+    // root from the settings file.
+    void includes_are_found_as_the_devices_find_them() {
+        program_run session;
+        const QString card = session.program_folder.filePath("card"), prog = card + "/prog";
+        QDir().mkpath(card + "/General");
+        QDir().mkpath(prog + "/Lib");
+        zp_test::write_bytes(card + "/General/gen.inc", "Sub Gen\nEnd Sub\n");
+        zp_test::write_bytes(prog + "/Lib/xd_sounds.inc", "Sub Beep\nEnd Sub\n");
+        zp_test::write_bytes(prog + "/TWO.inc", "a = 1\n");
+        zp_test::write_bytes(prog + "/Two.inc", "b = 1\n");
+        QVERIFY(QFile::link(".", prog + "/d"));
+        QVERIFY(::link((prog + "/Lib/xd_sounds.inc").toLocal8Bit().constData(), (prog + "/hard.inc").toLocal8Bit().constData()) == 0);
+        const QString main = prog + "/main.bas";
+        zp_test::write_bytes(main, "#include \"lib/XD_Sounds.inc\"\n#include \"two.inc\"\n#include \"A:/General/gen.inc\"\n"
+                                   "#include \"d/Lib/xd_sounds.inc\"\n#include \"Lib/XD_SOUNDS.INC\"\n#include \"hard.inc\"\n"
+                                   "Beep\nGen\n");
+        zp_test::write_bytes(session.settings_path(), "[General]\nDriveRoot = " + card.toUtf8() + "\n");
+        session.run(main, [&](test_platform& platform) {
+            const QString view = view_text(platform);
+            QVERIFY2(view.startsWith(main + "\r\nMain file: " + main + "\r\nFile 1: " + prog + "/Lib/xd_sounds.inc\r\nFile 2: " +
+                                     card + "/General/gen.inc\r\n\r\n"),
+                     qPrintable(view));
+            QVERIFY2(view.contains("\r\nSubroutines: 2\r\n"), qPrintable(view));
+            QVERIFY2(view.endsWith("\r\nGen            Fn     2:1"), qPrintable(view));
+            const QString status = status_text(platform);
+            QVERIFY2(status.contains(" ms; 3 files read, 1 not read: " + main + ":2: could not include " + prog +
+                                     "/two.inc: the name matches several files when letter case is ignored: " + prog +
+                                     "/TWO.inc, " + prog + "/Two.inc; " + main + ":1: \"lib/XD_Sounds.inc\" found as " + prog +
+                                     "/Lib/xd_sounds.inc (letter case differs)"),
+                     qPrintable(status));
+            // A whole program past the bound is not analysed; the status line says why.
+            QFile big(prog + "/big.inc");
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(max_program_characters) + 1));
+            big.close();
+            const QString too_big = prog + "/too_big.bas";
+            zp_test::write_bytes(too_big, "#include \"big.inc\"\nx = 1\n");
+            QVERIFY(drop_files(platform, {too_big}));
+            QCOMPARE(view_text(platform), too_big);
+            QCOMPARE(status_text(platform), too_big + ":1: the whole program would pass the 268435456 characters a program "
+                                                      "may have with " + prog + "/big.inc; it is not analysed");
+        });
+        QVERIFY(zp_test::file_bytes(session.settings_path()).contains("\r\nDriveRoot = " + card.toUtf8() + "\r\nFollowIncludes = 1\r\n"));
     }
 
     void each_drop_target_refuses_the_other_kind() {

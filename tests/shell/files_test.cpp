@@ -50,9 +50,10 @@ struct zero_case {
     const char16_t* text;
 };
 
-// The devices pad the programs they save with zero bytes: every zero
-// character is left out, wherever it stands, and the rest is the text.
-TEST(SourceFile, ZeroCharactersAreLeftOut) {
+// The devices pad the programs they save with zero bytes, and older ones
+// with Ctrl-Z: every zero and Ctrl-Z character is left out, wherever it
+// stands, and the rest is the text.
+TEST(SourceFile, ZeroAndCtrlZCharactersAreLeftOut) {
     const std::string saved = "Sub a\r\nEnd Sub\r\n";
     const zero_case cases[] = {
         {"", u""},
@@ -71,6 +72,11 @@ TEST(SourceFile, ZeroCharactersAreLeftOut) {
         {"\xFE\xFF", u""},
         {std::string("\xFF\xFEx\0\0\0y\0z", 9), u"xy"},  // UTF-16: zero units go, an odd last byte is dropped
         {std::string("\xFE\xFF\0x\0\0\x20\xAC", 8), u"x\u20ac"},
+        {"End CSub\x1a\x1a\x1a", u"End CSub"},
+        {std::string("a\x1a\0\x1a" "b\r\n\x1a", 8), u"ab\r\n"},
+        {"\xe9\x1ax", u"\u00e9x"},
+        {"\xEF\xBB\xBF\xC3\x1a\xA9", u"\ufffd\ufffd"},  // and Ctrl-Z ends a UTF-8 sequence, as a zero does
+        {std::string("\xFF\xFEx\0\x1a\0y\0\x1a\x1a", 10), u"xy\u1a1a"},  // only the unit 1A is Ctrl-Z
     };
     temporary_folder folder;
     for (const zero_case& c : cases) {
@@ -97,6 +103,7 @@ TEST(SourceFile, BinaryLookingFilesAreStillReadByTheRule) {
         {"", false},
         {program, false},
         {one_zero_in_two, false},  // zero bytes do not count
+        {std::string(31, '\x1a') + "\x01", true},  // nor Ctrl-Z
         {one_in_thirty_two, true},
         {std::string("MZ\x90\0\x03\0\0\0\x04\0", 10), true},
         {std::string("x = 1\n\x7f\x1b", 8), true},
@@ -211,7 +218,13 @@ TEST(SourceFile, DevicesAndFilesOverTheLimitAreRefusedUnread) {
     std::filesystem::resize_file(folder.path("big.bas"), source_byte_limit + 1);  // sparse: nothing to read
     EXPECT_EQ(read_source_file(folder.file("big.bas")).failure, source_too_large_reason);
     const std::vector<text> roots = include_roots(folder.file("main.bas"), {});
-    EXPECT_EQ(read_include_file(folder.file("big.bas"), roots).failure, source_too_large_reason);
+    // An included file is part of a whole program, which holds fewer characters than a file may.
+    std::filesystem::resize_file(folder.path("big.bas"), max_program_characters + 1);
+    const included_file big = read_include_file(folder.file("big.bas"), roots);
+    EXPECT_TRUE(big.too_large);
+    EXPECT_EQ(big.source, u"");
+    std::filesystem::resize_file(folder.path("big.bas"), max_program_characters);
+    EXPECT_FALSE(read_include_file(folder.file("big.bas"), roots).too_large);
     std::filesystem::resize_file(folder.path("big.bas"), 6);
     EXPECT_EQ(read_include_file(folder.file("big.bas"), roots).source, u"sub a\n");
 #ifndef _WIN32
@@ -269,6 +282,68 @@ TEST(IncludeFile, LinksOutOfTheRootsAndFilesThatAreNotRegularAreRefusedWithoutWa
     EXPECT_EQ(read_include_file(program.file("fifo.inc"), roots).failure, not_regular_file_reason) << "no writer";
 }
 #endif
+
+// The devices' file system ignores letter case: a name is looked for as
+// written first, then component by component among each folder's entries.
+TEST(IncludeFile, ANameNotFoundAsWrittenIsFoundIgnoringLetterCase) {
+    temporary_folder program;
+    std::filesystem::create_directories(program.path("Lib/Sounds"));
+    program.write("Lib/Sounds/xd_sounds.inc", "sub s\n");
+    program.write("Lib/exact.inc", "exact\n");
+    program.write("Lib/eXact.inc", "other\n");
+    program.write("TWO.inc", "a\n");
+    program.write("Two.inc", "b\n");
+    const std::vector<text> roots = include_roots(program.file("main.bas"), {});
+    const text base = program.name();
+#ifndef _WIN32
+    const struct {
+        const char16_t* written;
+        const char16_t* found;  // empty: found as written, or not at all
+        const char* source;
+    } cases[] = {
+        {u"Lib/Sounds/xd_Sounds.inc", u"Lib/Sounds/xd_sounds.inc", "sub s\n"},
+        {u"lib/SOUNDS/XD_SOUNDS.INC", u"Lib/Sounds/xd_sounds.inc", "sub s\n"},  // every component
+        {u"Lib/exact.inc", u"", "exact\n"},                                       // the exact name first
+        {u"lib/eXact.inc", u"Lib/eXact.inc", "other\n"},                          // a folder's case, the file exact
+        {u"Lib/Sounds/none.inc", u"", ""},
+    };
+    for (const auto& c : cases) {
+        const included_file got = read_include_file(base + c.written, roots);
+        EXPECT_EQ(got.found_path, *c.found ? base + c.found : text()) << utf8_bytes(c.written);
+        EXPECT_EQ(utf8_bytes(got.source), c.source) << utf8_bytes(c.written);
+        EXPECT_EQ(got.failure.empty(), *c.source != '\0') << utf8_bytes(c.written);
+    }
+    const included_file two = read_include_file(base + u"two.inc", roots);
+    EXPECT_EQ(two.failure, u"the name matches several files when letter case is ignored: " + base + u"TWO.inc, " + base +
+                               u"Two.inc");
+    EXPECT_EQ(match_letter_case(base + u"lib/none/x.inc").path, u"") << "a component that matches nothing";
+#else
+    // Where the system ignores letter case itself, the exact open succeeds: nothing to note.
+    const included_file got = read_include_file(base + u"lib\\sounds\\XD_SOUNDS.INC", roots);
+    EXPECT_EQ(got.source, u"sub s\n");
+    EXPECT_EQ(got.found_path, u"");
+#endif
+}
+
+TEST(IncludeFile, AFileHasOneIdentityWhateverPathLeadsToIt) {
+    temporary_folder program;
+    program.write("a.inc", "a\n");
+    program.write("b.inc", "a\n");
+    std::filesystem::create_hard_link(program.path("a.inc"), program.path("hard.inc"));
+#ifndef _WIN32
+    std::filesystem::create_directory_symlink(".", program.path("d"));
+    const char* other_paths[] = {"d/a.inc", "d/d/./a.inc", "hard.inc"};
+#else
+    const char* other_paths[] = {"A.INC", "hard.inc"};  // the system ignores letter case
+#endif
+    const std::vector<text> roots = include_roots(program.file("main.bas"), {});
+    const text a = read_include_file(program.file("a.inc"), roots).identity;
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(file_identity(program.file("a.inc")), a);
+    for (const char* other : other_paths) EXPECT_EQ(read_include_file(program.file(other), roots).identity, a) << other;
+    EXPECT_NE(read_include_file(program.file("b.inc"), roots).identity, a) << "same text, another file";
+    EXPECT_EQ(read_include_file(program.file("none.inc"), roots).identity, u"");
+}
 
 struct extension_case {
     const char16_t* chosen;
@@ -389,7 +464,8 @@ TEST(FileDialog, FilterPairs) {
     EXPECT_EQ(load.starting_folder, u"/data");
     EXPECT_EQ(load.proposed_name, u"");
     ASSERT_EQ(load.filters.size(), 2u);
-    EXPECT_EQ(load.filters[0].pattern, u"*.bas");
+    EXPECT_EQ(load.filters[0].label, u"BAS (*.bas;*.inc)");
+    EXPECT_EQ(load.filters[0].pattern, u"*.bas;*.inc;*.BAS;*.INC");
 }
 
 #ifndef _WIN32

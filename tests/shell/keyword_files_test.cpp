@@ -1,9 +1,13 @@
-// Keyword files: their syntax, the search for the nearest one, and what a
-// program is analysed with when files are missing or cannot be read.
+// Keyword files: their syntax, the search for the nearest one, what a
+// program is analysed with when files are missing or cannot be read, and the
+// shipped file of the newer versions' words.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -11,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "analysis/dialect_checks.h"
 #include "files/keyword_files.h"
 #include "files/platform_files.h"
 #include "shell_fixture.h"
@@ -216,6 +221,23 @@ TEST_F(keyword_tree, UnreadableFiles) {
     ASSERT_EQ(skipped.skipped.size(), 1u);
     EXPECT_EQ(skipped.skipped[0].find(u"could not read the keyword file " + keyword_file(proj) + u": "), 0u);
     EXPECT_EQ(skipped.keywords.entries, built_in.entries);
+}
+
+// The example file holds the words the diagnostics know of newer versions,
+// so that the report can drop them all with one file, and its mm.* line.
+TEST(ShippedKeywordFile, HoldsTheNewerVersionsWordLists) {
+    std::ifstream in(NEWER_VERSIONS_KEYWORDS, std::ios::binary);
+    ASSERT_TRUE(in) << NEWER_VERSIONS_KEYWORDS;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::set<text> in_file;
+    text content;  // ASCII
+    for (char c : bytes.str()) content += static_cast<char16_t>(static_cast<unsigned char>(c));
+    for (const text& word : keyword_file_words_of(content).words) in_file.insert(lower(word));
+    std::set<text> in_lists = {u"mm.*"};
+    for (text_view word : newer_command_words()) in_lists.emplace(word);
+    for (text_view word : newer_function_words()) in_lists.emplace(word);
+    EXPECT_EQ(in_file, in_lists);
 }
 
 }  // namespace

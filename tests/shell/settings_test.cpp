@@ -24,11 +24,13 @@ using testing::temporary_folder;
 
 const std::string default_file_bytes =
     "\xEF\xBB\xBF\r\n[Windows]\r\n; Main Window\r\nMainX = 200\r\nMainY = 200\r\nMainW = 700\r\nMainH = 287\r\n"
-    "FontSize = 12\r\n\r\n[General]\r\nData Folder = C:\\Users\\u\\Documents\\\r\n";
+    "FontSize = 12\r\n\r\n[General]\r\nData Folder = C:\\Users\\u\\Documents\\\r\nDriveRoot = \r\n"
+    "FollowIncludes = 1\r\n";
 
 bool same_settings(const settings& a, const settings& b) {
     return a.main_x == b.main_x && a.main_y == b.main_y && a.main_w == b.main_w && a.main_h == b.main_h &&
-           a.font_size == b.font_size && a.data_folder == b.data_folder;
+           a.font_size == b.font_size && a.data_folder == b.data_folder && a.drive_root == b.drive_root &&
+           a.follow_includes == b.follow_includes;
 }
 
 TEST(Settings, WrittenByteForByte) {
@@ -39,11 +41,39 @@ TEST(Settings, WrittenByteForByte) {
     values.main_x = -5;
     values.font_size = 72;
     values.data_folder = u"/home/j\u00fcrgen/";
+    values.drive_root = u"/media/card";
+    values.follow_includes = 0;
     const std::string bytes = settings_file_bytes(values);
     EXPECT_NE(bytes.find("\r\nMainX = -5\r\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\nFontSize = 72\r\n"), std::string::npos);
-    EXPECT_NE(bytes.find("Data Folder = /home/j\xC3\xBCrgen/\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("Data Folder = /home/j\xC3\xBCrgen/\r\nDriveRoot = /media/card\r\nFollowIncludes = 0\r\n"),
+              std::string::npos);
     EXPECT_TRUE(same_settings(settings_from_bytes(bytes), values));
+}
+
+// The include settings of group "General": a hand-edited file is read by the
+// same rules as the other keys, and a save keeps them.
+TEST(Settings, IncludeSettingsAreReadAndSurviveASave) {
+    const struct {
+        const char* bytes;
+        const char16_t* drive_root;
+        std::int32_t follow_includes;
+    } cases[] = {
+        {"", u"", 1},
+        {"[General]\nDriveRoot =  /media/card \nFollowIncludes = 0\n", u"/media/card", 0},
+        {"[general]\ndriveroot=D:\\\nfollowincludes=\n", u"D:\\", 0},
+        {"[Windows]\nDriveRoot = /not/here\nFollowIncludes = 0\n", u"", 1},
+    };
+    temporary_folder folder;
+    for (const auto& c : cases) {
+        const settings read = settings_from_bytes(c.bytes);
+        EXPECT_EQ(read.drive_root, text(c.drive_root)) << c.bytes;
+        EXPECT_EQ(read.follow_includes, c.follow_includes) << c.bytes;
+        ASSERT_TRUE(save_settings(folder.name(), read));
+        const settings again = load_settings(folder.name(), fake_folders());
+        EXPECT_EQ(again.drive_root, read.drive_root) << c.bytes;
+        EXPECT_EQ(again.follow_includes, read.follow_includes) << c.bytes;
+    }
 }
 
 // The font size stays within 6 to 72 points: a value outside is the

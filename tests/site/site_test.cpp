@@ -80,8 +80,12 @@ std::string colours(text_view line) {
 TEST(SyntaxColour, StringsCommentsKeywordsNumbersAndNames) {
     EXPECT_EQ(colours(u"Print \"it's\", x ' y"), "k[Print]o[ ]s[\"it's\"]o[, ]w[x]o[ ]c[' y]");
     EXPECT_EQ(colours(u"a = &HFF + 1e3 + 00 + nan"), "w[a]o[ = ]d[&HFF]o[ + ]d[1e3]o[ + ]d[00]o[ + ]w[nan]");
-    EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = ]w[g]s[\"h]");
+    // The word before a string never closed is no name: the scanner drops it.
+    EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = g]s[\"h]");
     EXPECT_EQ(colours(u"Loop1: mm.ver$x"), "w[Loop1]o[: ]w[mm.ver$x]");
+    // The comment word, #NAME and the words that are no names, as the scanner reads them.
+    EXPECT_EQ(colours(u"x = 1 : REM y \"z"), "w[x]o[ = ]d[1]o[ : ]c[REM y \"z]");
+    EXPECT_EQ(colours(u"Print #fd, @(x), #1, #gps: remark"), "k[Print]o[ #]w[fd]o[, @(]w[x]o[), ]d[#1]o[, ]k[#gps]o[: ]w[remark]");
     EXPECT_EQ(colours(u""), "");
 }
 
@@ -278,7 +282,10 @@ void expect_links_resolve(const html_site& site) {
         const std::string target = hash == 0 ? page : href.substr(0, hash);
         ASSERT_TRUE(found.ids.contains(target)) << page << ": " << href;
         if (hash != std::string::npos) {
-            EXPECT_TRUE(found.ids.at(target).contains(href.substr(hash + 1))) << page << ": " << href;
+            // "#L12+notes" is line 12 with the notes shown.
+            std::string fragment = href.substr(hash + 1);
+            if (fragment.ends_with("+notes")) fragment.resize(fragment.size() - 6);
+            EXPECT_TRUE(found.ids.at(target).contains(fragment)) << page << ": " << href;
         }
     }
 }
@@ -316,13 +323,15 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     const html_site site = html_output(f.model, f.program, f.texts, keywords());
     std::set<std::string> names;
     for (const site_file& file : site.files) names.insert(file.name);
-    EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "source-main.bas.html",
-                                            "source-lib.inc.html", "search-1.js", "site.css", "site.js"}));
+    EXPECT_EQ(names, (std::set<std::string>{"index.html", "symbols.html", "calls.html", "diagnostics.html",
+                                            "callgraph-0.html", "callgraph-0.svg", "index-graph.svg",
+                                            "source-main.bas.html", "source-lib.inc.html", "search-1.js",
+                                            "site.css", "site.js"}));
     // Every file has a name a later run knows for the site's own, and every page the mark
     // (the folder writer marks the style sheet and the scripts).
     for (const site_file& file : site.files) {
         EXPECT_TRUE(is_site_file_name(file.name)) << file.name;
-        if (file.name.ends_with(".html")) {
+        if (file.name.ends_with(".html") || file.name.ends_with(".svg")) {
             EXPECT_NE(file.bytes.substr(0, 200).find(std::string(site_page_mark) + ZP_VERSION "\">"), std::string::npos)
                 << file.name;
         }
@@ -330,6 +339,7 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     EXPECT_FALSE(is_site_file_name("notes.txt"));
     EXPECT_FALSE(is_site_file_name(".hidden.html"));
     EXPECT_FALSE(is_site_file_name("a b.html"));
+    EXPECT_FALSE(is_site_file_name("drawing.svgz"));
     expect_links_resolve(site);
     const std::string& main_page = page(site, "source-main.bas.html").bytes;
     // The directive line of main.bas is shown though the analysis never saw it, and leads to the file.
@@ -343,18 +353,20 @@ TEST(HtmlSite, PagesOfAProgramOfTwoFiles) {
     const std::string& lib_page = page(site, "source-lib.inc.html").bytes;
     EXPECT_NE(lib_page.find("<a class=\"procedure def\" href=\"symbols.html#S"), std::string::npos);
     EXPECT_NE(lib_page.find("<span class=\"c\">&#39; say &quot;x&quot; &lt;here&gt;</span>"), std::string::npos);
-    // Line references name their file, with white space between them so that rows wrap.
-    EXPECT_NE(page(site, "index.html").bytes.find(
-                  "<a href=\"source-main.bas.html#L3\">main.bas:3</a> <a href=\"source-main.bas.html#L4\">main.bas:4</a>"),
+    // Line references are grouped by file, each file named once, with white space between them so that rows wrap.
+    EXPECT_NE(page(site, "index.html").bytes.find("<span class=\"rf\">main.bas: <a href=\"source-main.bas.html#L3\">3</a> "
+                                                  "<a href=\"source-main.bas.html#L4\">4</a></span>"),
               std::string::npos);
-    EXPECT_NE(page(site, "index.html").bytes.find(">lib.inc:2</a>"), std::string::npos);
+    EXPECT_NE(page(site, "index.html").bytes.find("<span class=\"rf\">lib.inc: <a href=\"source-lib.inc.html#L1\">1</a> "
+                                                  "<a href=\"source-lib.inc.html#L2\">2</a></span>"),
+              std::string::npos);
 }
 
 TEST(HtmlSite, BadInputs) {
     // No procedures at all, and an empty program.
     for (const text& source : {text(u"a = 1\nPrint a\n"), text()}) {
         const xref_model model = analyse_program(source, keywords());
-        expanded_program program{source, {u"p.bas"}, {}, {}};
+        expanded_program program{source, {u"p.bas"}, {}, {}, {}};
         const html_site site = html_output(model, program, {source}, keywords());
         expect_links_resolve(site);
         EXPECT_NE(page(site, "index.html").bytes.find("The program defines no procedures."), std::string::npos);
@@ -365,7 +377,7 @@ TEST(HtmlSite, BadInputs) {
     source += u"Print \"\x01<&>\" + chr$(0)\n";
     source += u"Sub We<ird(a)\nEnd Sub\n";
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"dir/we\"ird <name>.bas"}, {}, {}};
+    expanded_program program{source, {u"dir/we\"ird <name>.bas"}, {}, {}, {}};
     const html_site site = html_output(model, program, {source}, keywords());
     expect_links_resolve(site);
     const std::string& source_page = page(site, "source-we_ird__name_.bas.html").bytes;
@@ -390,7 +402,7 @@ text ring_of_procedures(int procedures) {
 TEST(HtmlSite, ABiggerGraphIsDrawnForceDirectedOnItsFilesPage) {
     const text source = ring_of_procedures(static_cast<int>(max_layered_graph_nodes) + 50);
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"ring.bas"}, {}, {}};
+    expanded_program program{source, {u"ring.bas"}, {}, {}, {}};
     const html_site site = html_output(model, program, {source}, keywords());
     EXPECT_TRUE(site.notes.empty());
     const std::string& index = page(site, "index.html").bytes;
@@ -414,33 +426,96 @@ TEST(HtmlSite, ManyProceduresGetANoteInsteadOfTheWholeGraph) {
     const int procedures = 2500;
     const text source = ring_of_procedures(procedures);
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"many.bas"}, {}, {}};
+    expanded_program program{source, {u"many.bas"}, {}, {}, {}};
     html_options options;
-    options.dot_program = "zarnetplus-no-such-dot";  // would be reported if it were run
+    options.dot_program = "zarnetplus-no-such-dot";  // tried for the procedures' own graphs alone
     const html_site site = html_output(model, program, {source}, keywords(), options);
-    EXPECT_TRUE(site.notes.empty());
+    ASSERT_EQ(site.notes.size(), 1u);
+    EXPECT_NE(site.notes[0].find("dot was not found"), std::string::npos);
     EXPECT_NE(page(site, "graph-many.bas.html").bytes.find("too many to draw as one"), std::string::npos);
     const std::string calls = calls_pages(site);
     EXPECT_NE(calls.find("id=\"P2499\""), std::string::npos);
     // Line 7495 is in the second part of the file.
-    EXPECT_NE(calls.find("Called by: <a href=\"source-many.bas-2.html#L7495\">P2498</a>"), std::string::npos);
+    // Its caller leads to its own section and to its header, in the second part of the file.
+    EXPECT_NE(calls.find("#P2498\">P2498</a> <a class=\"hd\" href=\"source-many.bas-2.html#L7495\""),
+              std::string::npos);
     expect_links_resolve(site);
 }
 
 TEST(HtmlSite, AMissingDotIsANoteAndTheSiteIsStillWritten) {
     const text source = u"Sub A\n  A\nEnd Sub\n";
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"a.bas"}, {}, {}};
+    expanded_program program{source, {u"a.bas"}, {}, {}, {}};
     html_options options;
     options.dot_program = "zarnetplus-no-such-dot";
     const html_site site = html_output(model, program, {source}, keywords(), options);
     ASSERT_EQ(site.notes.size(), 1u);
     EXPECT_NE(site.notes[0].find("dot was not found"), std::string::npos);
     EXPECT_NE(page(site, "index.html").bytes.find("could not be drawn"), std::string::npos);
-    EXPECT_EQ(site.files.size(), 7u);
+    EXPECT_EQ(site.files.size(), 9u);
     const html_site drawn = html_output(model, program, {source}, keywords());
     EXPECT_NE(page(drawn, "index.html").bytes.find("<svg"), std::string::npos);
     EXPECT_NE(page(drawn, "index.html").bytes.find("xlink:href=\"source-a.bas.html#L1\""), std::string::npos);
+}
+
+// Callers and the text of their calls, a function's own result, the body of
+// a code block, one mark a line and the files that could not be read.
+TEST(HtmlSite, CallersBodiesMarksAndUnreadFiles) {
+    const program_fixture f = expand(
+        {{u"main.bas", u"#Include \"gone.inc\"\nx = Twice(2) + Twice(3)\nShow x\n"
+                       u"Function Twice(n)\n  If n Then Twice = n * 2 Else Twice = Twice(1)\nEnd Function\n"
+                       u"Sub Show(v)\n  Local u1, u2\n  Print v\nEnd Sub\n"
+                       u"CSub Blink\n  00000000 4FF0E92D\nEnd CSub\nSub Quiet\n  Twice 1: Print Half(4)\nEnd Sub\n"
+                       u"Function Half(n)\n  Half = n / 2\nEnd Function\n"}},
+        u"main.bas");
+    html_options options;
+    options.severities = default_severities();
+    options.severities[static_cast<std::size_t>(diagnostic_code::unused_local)] = diagnostic_severity::warning;
+    const html_site site = html_output(f.model, f.program, f.texts, keywords(), options);
+    expect_links_resolve(site);
+    const std::string& index = page(site, "index.html").bytes;
+    const std::string& source = page(site, "source-main.bas.html").bytes;
+    const std::string calls = calls_pages(site);
+    // Twice is called by the main program (twice on line 2, listed once), by Quiet and by itself
+    // in line 5, where it also sets its result twice: those are no calls (nor in Half).
+    const std::size_t twice = calls.find("id=\"P0\"");
+    ASSERT_NE(twice, std::string::npos);
+    const std::string section = calls.substr(twice, calls.find("</section>", twice) - twice);
+    EXPECT_NE(section.find("<li>(main program): <a href=\"source-main.bas.html#L2\">2</a> "
+                           "<code>x = Twice(2) + Twice(3)</code></li>"),
+              std::string::npos) << section;
+    EXPECT_NE(section.find("<code>If n Then Twice = n * 2 Else Twice = Twice(1)</code></li>"), std::string::npos);
+    EXPECT_NE(section.find("<a href=\"calls.html#P3\">Quiet</a> <a class=\"hd\" href=\"source-main.bas.html#L14\""),
+              std::string::npos) << section;
+    EXPECT_NE(section.find("Calls: <a href=\"calls.html#P0\">Twice</a>"), std::string::npos) << section;
+    // Half only sets its result: Quiet is its one caller.
+    const std::size_t half = calls.find("id=\"P4\"");
+    ASSERT_NE(half, std::string::npos);
+    const std::string half_section = calls.substr(half, calls.find("</section>", half) - half);
+    EXPECT_EQ(half_section.find("<li><a href=\"calls.html#P4\">"), std::string::npos) << half_section;
+    EXPECT_NE(half_section.find("Calls: none"), std::string::npos) << half_section;
+    // Twice's row counts its callers (the main program, itself and Quiet) and callees (itself).
+    EXPECT_NE(index.find("#L4\">4</a></td><td class=\"n\">3</td><td class=\"n\">1</td>"), std::string::npos);
+    // Its header leads to its section.
+    EXPECT_NE(source.find("n</a>) <a class=\"xr\" href=\"calls.html#P0\">callers and callees</a> "
+                          "<a class=\"xr\" href=\"callgraph-0.html\">graph</a></span>"),
+              std::string::npos);
+    // The words of the CSub's body are data, not numbers or names.
+    EXPECT_NE(source.find("<span class=\"x\">00000000</span> <span class=\"x\">4FF0E92D</span>"), std::string::npos);
+    // Two diagnostics on line 8 are one mark that counts them and holds both messages.
+    const std::size_t line_8 = source.find("<span id=\"L8\">"), line_9 = source.find("<span id=\"L9\">");
+    const std::string line = source.substr(line_8, line_9 - line_8);
+    EXPECT_NE(line.find("<span class=\"dg dg-warning\" tabindex=\"0\" title=\"warning: "), std::string::npos) << line;
+    EXPECT_EQ(line.find("class=\"dg ", line.find("class=\"dg ") + 1), std::string::npos) << line;
+    EXPECT_NE(line.find("\">2<span class=\"dm\">"), std::string::npos) << line;
+    EXPECT_NE(line.find("u1"), std::string::npos);
+    EXPECT_NE(line.find("u2"), std::string::npos);
+    // The file that could not be read is named on the index with its reason and the line that includes it.
+    const std::size_t unread = index.find("<h2>Files that could not be read</h2>");
+    ASSERT_NE(unread, std::string::npos);
+    EXPECT_NE(index.find("<li>gone.inc, included at <a href=\"source-main.bas.html#L1\">1</a>: ", unread),
+              std::string::npos);
+    EXPECT_NE(index.find("missing", unread), std::string::npos);
 }
 
 // 2,500 globals declared on lines 1 to 2,500, then used on 5,100 more lines.
@@ -449,7 +524,7 @@ TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
     for (int k = 0; k < 2500; ++k) source += u"Dim g" + decimal_text(k) + u"\n";
     for (int k = 0; k < 5100; ++k) source += u"g" + decimal_text(k % 2500) + u" = 1 ' " + text(40, u'-') + u"\n";
     const xref_model model = analyse_program(source, keywords());
-    expanded_program program{source, {u"big.bas"}, {}, {}};
+    expanded_program program{source, {u"big.bas"}, {}, {}, {}};
     const html_site site = html_output(model, program, {source}, keywords());
     expect_links_resolve(site);
     std::set<std::string> names;
@@ -492,6 +567,20 @@ TEST(HtmlSite, FileNamesAreShownFromTheMainFilesFolder) {
         EXPECT_EQ(file.bytes.find("/home/ann"), std::string::npos) << file.name;
 }
 
+// The site reads the rows the dialect's rules make: a global of a Dim in a
+// procedure, the name a #DEFINE defines, fd of #fd, and REM comments.
+TEST(HtmlSite, TheDialectsRulesAreLinkedAndColoured) {
+    const program_fixture f = expand({{u"main.bas", u"#DEFINE \"SIZE\", \"2\"\nSub L\n  Dim UY(SIZE)\n  Print #fd : REM q\nEnd Sub\n"
+                                                    u"Sub U\n  UY(1) = 0\nEnd Sub\n"}},
+                                     u"main.bas");
+    const html_site site = html_output(f.model, f.program, f.texts, keywords());
+    const std::string& main_page = page(site, "source-main.bas.html").bytes;
+    for (const char* piece : {"<span class=\"s\">&quot;</span><a ", "title=\"global, declared at 1\">SIZE</a><span class=\"s\">&quot;</span>",
+                              "title=\"global, declared at 3\">UY</a>", " #<a ", "title=\"undeclared in L\">fd</a>",
+                              "<span class=\"c\">REM q</span>"})
+        EXPECT_NE(main_page.find(piece), std::string::npos) << piece << "\n" << main_page;
+}
+
 TEST(HtmlSite, NamesCarryTheirKindAndDeclarationAndPagesListTheirDefinitions) {
     const program_fixture f = expand(
         {{u"main.bas", u"#Include \"lib.inc\"\nDim total\ntop:\nTell total\nGoTo top\n"},
@@ -517,7 +606,7 @@ TEST(HtmlSite, NamesCarryTheirKindAndDeclarationAndPagesListTheirDefinitions) {
               std::string::npos);
     // The diagnostics stand on their lines: stray is undeclared on line 3 of lib.inc, nothing on main.bas.
     const std::size_t line_3 = lib_page.find("<span id=\"L3\">"), line_4 = lib_page.find("<span id=\"L4\">");
-    const std::size_t mark = lib_page.find("<span class=\"dg dg-warning\">warning: ");
+    const std::size_t mark = lib_page.find("<span class=\"dg dg-note only-notes\" tabindex=\"0\" title=\"note: ");
     ASSERT_NE(mark, std::string::npos);
     EXPECT_LT(line_3, mark);
     EXPECT_LT(mark, line_4);

@@ -63,7 +63,13 @@ async function endServers() {
 test('the extension', async (t) => {
   const extension = require(path.join(extensionFolder(), 'dist', 'extension.js'));
   const context = { subscriptions: [] };
-  const settings = { diagnostics: { unusedLocal: 'hint' }, includeRoots: ['/home/me/lib'], keywords: ['inc', 'mm.*'], maxWorkspaceBytes: 1000000 };
+  const settings = {
+    diagnostics: { unusedLocal: 'hint' },
+    includeRoots: ['/home/me/lib'],
+    driveRoot: '../card',
+    keywords: ['inc', 'mm.*'],
+    maxWorkspaceBytes: 1000000,
+  };
   vscode.fake.settings['zarnetplus.serverPath'] = serverProgram('zarnetplus-lsp');
   for (const [key, value] of Object.entries(settings)) vscode.fake.settings[`zarnetplus.${key}`] = value;
   t.after(async () => {

@@ -94,8 +94,11 @@ test('the grammar', async (t) => {
       [9, 'Sub', 1, ['keyword.other.zarnetplus']],
       // A string never closed runs to the line's end; the apostrophe in it starts no comment.
       [10, "unclosed ' not a comment", 1, ['string.quoted.double.zarnetplus']],
-      [11, 'Rem', 1, ['keyword.other.zarnetplus']],
-      [11, 'words', 1, ['source.zarnetplus']],
+      // The comment word begins a comment where a statement begins, not inside brackets.
+      [11, 'rem', 1, ['keyword.other.zarnetplus']],
+      [11, 'b', 1, ['source.zarnetplus']],
+      [11, 'REM', 1, ['keyword.other.rem.zarnetplus']],
+      [11, ' words after REM are a comment', 1, ['comment.line.rem.zarnetplus']],
       [12, 'End Sub', 1, ['storage.type.function.end.zarnetplus', 'source.zarnetplus', 'storage.type.function.end.zarnetplus']],
       [13, 'Function', 1, ['storage.type.function.zarnetplus']],
       [13, 'Twice', 1, ['entity.name.function.zarnetplus']],
@@ -111,6 +114,12 @@ test('the grammar', async (t) => {
       [23, '"a""b"', 1, ['punctuation.definition.string.begin.zarnetplus', 'string.quoted.double.zarnetplus', 'punctuation.definition.string.end.zarnetplus',
         'punctuation.definition.string.begin.zarnetplus', 'string.quoted.double.zarnetplus', 'punctuation.definition.string.end.zarnetplus']],
       [24, 'GoTo', 1, ['keyword.other.zarnetplus']],
+      [24, 'rem', 1, ['keyword.other.rem.zarnetplus']],
+      [24, ' back', 1, ['comment.line.rem.zarnetplus']],
+      [25, '10', 1, ['constant.numeric.decimal.zarnetplus']],
+      [25, 'REM', 1, ['keyword.other.rem.zarnetplus']],
+      [26, 'Then', 1, ['keyword.other.zarnetplus']],
+      [26, ' q Else y', 1, ['comment.line.rem.zarnetplus']],
     ];
     const wrong = [];
     for (const [line, text, occurrence, expected] of cases) {

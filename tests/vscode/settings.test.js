@@ -17,7 +17,7 @@ test('the server settings', async (t) => {
       .filter((key) => key !== 'serverPath')
       .sort();
     assert.deepStrictEqual([...serverKeys].sort(), declared);
-    assert.deepStrictEqual(declared, ['diagnostics', 'includeRoots', 'keywords', 'maxWorkspaceBytes']);
+    assert.deepStrictEqual(declared, ['diagnostics', 'driveRoot', 'includeRoots', 'keywords', 'maxWorkspaceBytes']);
   });
 
   await t.test('offer the severities and keys of the server, as its guide lists them', () => {
@@ -39,16 +39,24 @@ test('the server settings', async (t) => {
       serverPath: '/opt/zarnetplus-lsp',
       diagnostics: { unusedLocal: 'hint' },
       includeRoots: ['/home/me/lib'],
+      driveRoot: '../card',
       keywords: ['inc', 'mm.*'],
       maxWorkspaceBytes: 1000000,
     };
-    const expected = { diagnostics: { unusedLocal: 'hint' }, includeRoots: ['/home/me/lib'], keywords: ['inc', 'mm.*'], maxWorkspaceBytes: 1000000 };
+    const expected = {
+      diagnostics: { unusedLocal: 'hint' },
+      includeRoots: ['/home/me/lib'],
+      driveRoot: '../card',
+      keywords: ['inc', 'mm.*'],
+      maxWorkspaceBytes: 1000000,
+    };
     assert.deepStrictEqual(serverSettings((key) => whole[key]), expected);
     assert.deepStrictEqual(serverSettingsOf(whole), expected);
     for (const nothing of [null, undefined, 'text', 3]) {
       assert.deepStrictEqual(serverSettingsOf(nothing), {
         diagnostics: undefined,
         includeRoots: undefined,
+        driveRoot: undefined,
         keywords: undefined,
         maxWorkspaceBytes: undefined,
       });

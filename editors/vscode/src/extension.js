@@ -18,7 +18,7 @@ function newClient() {
     {
       documentSelector: [{ language: 'zarnetplus' }],
       initializationOptions: () => serverSettings((key) => vscode.workspace.getConfiguration(section).get(key)),
-      // didChangeConfiguration carries { zarnetplus: { diagnostics, includeRoots, keywords, maxWorkspaceBytes } }.
+      // didChangeConfiguration carries { zarnetplus: { diagnostics, includeRoots, driveRoot, keywords, maxWorkspaceBytes } }.
       synchronize: { configurationSection: serverKeys.map((key) => `${section}.${key}`) },
       middleware: {
         workspace: {

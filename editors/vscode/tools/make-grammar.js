@@ -1,10 +1,14 @@
 // Writes the TextMate grammar of the zarnetplus language:
-//   node tools/make-grammar.js KEYWORDS WORD_CHARACTERS OUTPUT
-// KEYWORDS and WORD_CHARACTERS are what zp_print_keywords prints: the
-// keywords one a line, and the characters a word is made of. So the grammar
-// colours as keywords exactly the words the analysis leaves out. The other
-// rules follow the line scanner too: a string runs to its closing quote or
-// the line's end; an apostrophe outside a string starts a comment.
+//   node tools/make-grammar.js KEYWORDS WORD_CHARACTERS COMMENT_WORDS OUTPUT
+// KEYWORDS, WORD_CHARACTERS and COMMENT_WORDS are what zp_print_keywords
+// prints: the keywords one a line, the characters a word is made of, and
+// the comment word followed by the words after which a statement begins. So
+// the grammar colours as keywords exactly the words the analysis leaves out.
+// The other rules follow the line scanner too: a string runs to its closing
+// quote or the line's end; an apostrophe outside a string starts a comment,
+// and so does the comment word where a statement begins (at the line's
+// start or after a line number, after a colon outside brackets, after Then
+// or Else).
 'use strict';
 const fs = require('fs');
 
@@ -17,10 +21,13 @@ function alternatives(words) {
   return escaped.join('|');
 }
 
-function grammar(keywords, wordCharacters) {
+function grammar(keywords, wordCharacters, commentWords) {
   const wordCharacter = `[${wordCharacters.replace(/[\\\]\[^-]/g, '\\$&')}]`;
   const wordStart = `(?<!${wordCharacter})`;
   const wordEnd = `(?!${wordCharacter})`;
+  const [commentWord, ...statementWords] = commentWords;
+  // The comment word (a capture of its own) and the rest of the line.
+  const commentToTheEnd = `(${alternatives([commentWord])})${wordEnd}.*$`;
   const systemNames = keywords.filter((word) => word.startsWith('mm.'));
   const others = keywords.filter((word) => !word.startsWith('mm.'));
   return {
@@ -75,8 +82,49 @@ function grammar(keywords, wordCharacters) {
         patterns: [
           { include: '#string' },
           { include: '#comment' },
+          { include: '#comment-statement' },
+          { include: '#brackets' },
           { include: '#number' },
           { include: '#keyword' },
+        ],
+      },
+      // Inside brackets a colon begins no statement.
+      brackets: {
+        begin: '\\(',
+        end: '(\\))|$',
+        patterns: [
+          { include: '#string' },
+          { include: '#comment' },
+          { include: '#brackets' },
+          { include: '#number' },
+          { include: '#keyword' },
+        ],
+      },
+      'comment-statement': {
+        patterns: [
+          {
+            match: `(?i)^[ \\t]*(?:([0-9]+)[ \\t]+)?(${commentToTheEnd})`,
+            captures: {
+              1: { name: 'constant.numeric.decimal.zarnetplus' },
+              2: { name: 'comment.line.rem.zarnetplus' },
+              3: { name: 'keyword.other.rem.zarnetplus' },
+            },
+          },
+          {
+            match: `(?i)(?<=:)[ \\t]*(${commentToTheEnd})`,
+            captures: {
+              1: { name: 'comment.line.rem.zarnetplus' },
+              2: { name: 'keyword.other.rem.zarnetplus' },
+            },
+          },
+          {
+            match: `(?i)${wordStart}(${alternatives(statementWords)})[ \\t]+(${commentToTheEnd})`,
+            captures: {
+              1: { name: 'keyword.other.zarnetplus' },
+              2: { name: 'comment.line.rem.zarnetplus' },
+              3: { name: 'keyword.other.rem.zarnetplus' },
+            },
+          },
         ],
       },
       string: {
@@ -113,18 +161,21 @@ function grammar(keywords, wordCharacters) {
 }
 
 function main(argv) {
-  if (argv.length !== 3) {
-    process.stderr.write('usage: node make-grammar.js KEYWORDS WORD_CHARACTERS OUTPUT\n');
+  if (argv.length !== 4) {
+    process.stderr.write('usage: node make-grammar.js KEYWORDS WORD_CHARACTERS COMMENT_WORDS OUTPUT\n');
     return 2;
   }
-  const [keywordFile, wordCharacterFile, output] = argv;
-  const keywords = fs.readFileSync(keywordFile, 'utf8').split('\n').filter((word) => word !== '');
+  const [keywordFile, wordCharacterFile, commentWordFile, output] = argv;
+  const lines = (file) => fs.readFileSync(file, 'utf8').split('\n').filter((word) => word !== '');
+  const keywords = lines(keywordFile);
   const wordCharacters = fs.readFileSync(wordCharacterFile, 'utf8').trim();
-  if (keywords.length === 0 || wordCharacters === '') {
-    process.stderr.write(`make-grammar.js: ${keywords.length === 0 ? keywordFile : wordCharacterFile} is empty\n`);
+  const commentWords = lines(commentWordFile);
+  const empty = keywords.length === 0 ? keywordFile : wordCharacters === '' ? wordCharacterFile : commentWords.length < 2 ? commentWordFile : null;
+  if (empty) {
+    process.stderr.write(`make-grammar.js: ${empty} is empty\n`);
     return 1;
   }
-  fs.writeFileSync(output, `${JSON.stringify(grammar(keywords, wordCharacters), null, 2)}\n`);
+  fs.writeFileSync(output, `${JSON.stringify(grammar(keywords, wordCharacters, commentWords), null, 2)}\n`);
   return 0;
 }
 

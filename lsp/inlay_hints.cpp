@@ -1,0 +1,54 @@
+// Inlay hints: the names of the parameters before the arguments of each call
+// of the program's own Subs and Functions in the range ("Flash times:3"),
+// left out where the argument is the parameter's name itself.
+
+#include "analysis/statement_words.h"
+#include "lsp/features.h"
+#include "lsp/request_place.h"
+
+namespace zp::lsp {
+
+namespace {
+
+// A parameter's name: the word it begins with ("n" of "n As Integer", "a" of "a()").
+text_view parameter_name(text_view parameter) {
+    std::size_t end = 0;
+    while (end < parameter.size() && is_word_character(parameter[end])) ++end;
+    return parameter.substr(0, end);
+}
+
+}  // namespace
+
+json inlay_hints(server& state, const json& params) {
+    if (!state.settings.inlay_hints) return json::array();
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
+    const json& range = params.at("range");
+    const long long first = position_of(range.at("start")).line, last = position_of(range.at("end")).line;
+    json out = json::array();
+    for (const procedure_call& call : program->symbols.calls) {
+        const procedure_entry& callee = program->model.procedures[static_cast<std::size_t>(call.callee)];
+        if (callee.kind != procedure_kind::sub && callee.kind != procedure_kind::function) continue;
+        const file_range at = range_of(*program, call.at, state.encoding);
+        if (at.file != file || at.range.start.line < first || at.range.start.line > last) continue;
+        const text_view line = program->lines[static_cast<std::size_t>(call.at.line - 1)];
+        const auto name_start = static_cast<std::uint32_t>(call.at.column - 1);
+        const auto arguments = call_arguments(line, name_start, name_start + static_cast<std::uint32_t>(call.at.length), program->keywords);
+        const procedure_signature signature = signature_of_header(program->lines[static_cast<std::size_t>(callee.header_line - 1)]);
+        for (std::size_t k = 0; k < arguments.size() && k < signature.parameters.size(); ++k) {
+            const auto [start, end] = signature.parameters[k];
+            const text_view name = parameter_name(signature.label.substr(start, end - start));
+            const text_view argument = line.substr(arguments[k].first, arguments[k].second - arguments[k].first);
+            if (name.empty() || lower(argument) == lower(name)) continue;
+            const text_position place{at.range.start.line, at.range.start.character +
+                                                               encoded_length(line.substr(name_start, arguments[k].first - name_start), state.encoding)};
+            out.push_back({{"position", json_of(place)},
+                           {"label", utf8_from_utf16(name) + ":"},
+                           {"kind", 2},
+                           {"paddingRight", false}});
+        }
+    }
+    return out;
+}
+
+}  // namespace zp::lsp
