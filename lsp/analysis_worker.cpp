@@ -3,6 +3,7 @@
 #include "lsp/analysis_worker.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "lsp/uri.h"
@@ -94,7 +95,7 @@ std::shared_ptr<const program_snapshot> analysis_worker::analyse(const analysis_
     };
     const keyword_list& keywords = job.keywords ? *job.keywords : keywords_;
     document_source root = job.root;
-    std::size_t most = max_program_characters;
+    std::size_t most = std::numeric_limits<std::size_t>::max();  // an open document's bound is the server's
     if (job.background) {
         std::size_t others = 0;
         {

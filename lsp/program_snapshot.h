@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,7 +88,7 @@ std::shared_ptr<const text> read_workspace_program(text_view path);
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
                                                          const keyword_list& keywords, const std::vector<text>& more_roots = {},
                                                          text_view unsaved_folder = {}, text_view drive_root = {},
-                                                         std::size_t most_characters = max_program_characters);
+                                                         std::size_t most_characters = std::numeric_limits<std::size_t>::max());
 
 // The analysis of `root` made from `before`, an analysis of an earlier text
 // of the same document, when the two texts differ within one line of a
