@@ -47,26 +47,19 @@ void format_settings(const json& given, const server_settings& current, server_s
             out.format_indent = current.format_indent;
         }
     }
-    if (const auto wanted = given.find("keywordCase"); wanted != given.end() && !wanted->is_null()) {
-        const std::string value = wanted->is_string() ? wanted->get<std::string>() : std::string();
-        if (value == "keep") out.format_keywords = keyword_case::keep;
-        else if (value == "upper") out.format_keywords = keyword_case::upper;
-        else if (value == "lower") out.format_keywords = keyword_case::lower;
-        else if (value == "title") out.format_keywords = keyword_case::title;
-        else {
-            problems.push_back("zarnetplus.format.keywordCase is one of keep, upper, lower or title; the setting is left as it was");
-            out.format_keywords = current.format_keywords;
+    const auto choice = [&](const char* name, auto named, auto& into, auto kept, const char* names) {
+        const auto wanted = given.find(name);
+        if (wanted == given.end() || wanted->is_null()) return;
+        const auto chosen = named(wanted->is_string() ? wanted->template get<std::string>() : std::string());
+        if (chosen) {
+            into = *chosen;
+            return;
         }
-    }
-    if (const auto wanted = given.find("spacing"); wanted != given.end() && !wanted->is_null()) {
-        const std::string value = wanted->is_string() ? wanted->get<std::string>() : std::string();
-        if (value == "keep") out.format_spacing = operator_spacing::keep;
-        else if (value == "normal") out.format_spacing = operator_spacing::normal;
-        else {
-            problems.push_back("zarnetplus.format.spacing is keep or normal; the setting is left as it was");
-            out.format_spacing = current.format_spacing;
-        }
-    }
+        problems.push_back(std::string("zarnetplus.format.") + name + " is one of " + names + "; the setting is left as it was");
+        into = kept;
+    };
+    choice("keywordCase", keyword_case_named, out.format_keywords, current.format_keywords, "keep, upper, lower or title");
+    choice("spacing", operator_spacing_named, out.format_spacing, current.format_spacing, "keep or normal");
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ test('the extension', async (t) => {
     driveRoot: '../card',
     keywords: ['inc', 'mm.*'],
     maxWorkspaceBytes: 1000000,
+    workspaceWaitMs: 3000,
   };
   vscode.fake.settings['zarnetplus.serverPath'] = serverProgram('zarnetplus-lsp');
   for (const [key, value] of Object.entries(settings)) vscode.fake.settings[`zarnetplus.${key}`] = value;

@@ -17,7 +17,7 @@ test('the server settings', async (t) => {
       .filter((key) => key !== 'serverPath')
       .sort();
     assert.deepStrictEqual([...serverKeys].sort(), declared);
-    assert.deepStrictEqual(declared, ['diagnostics', 'driveRoot', 'includeRoots', 'keywords', 'maxWorkspaceBytes']);
+    assert.deepStrictEqual(declared, ['diagnostics', 'driveRoot', 'includeRoots', 'keywords', 'maxWorkspaceBytes', 'workspaceWaitMs']);
   });
 
   await t.test('offer the severities and keys of the server, as its guide lists them', () => {
@@ -42,6 +42,7 @@ test('the server settings', async (t) => {
       driveRoot: '../card',
       keywords: ['inc', 'mm.*'],
       maxWorkspaceBytes: 1000000,
+      workspaceWaitMs: 2000,
     };
     const expected = {
       diagnostics: { unusedLocal: 'hint' },
@@ -49,6 +50,7 @@ test('the server settings', async (t) => {
       driveRoot: '../card',
       keywords: ['inc', 'mm.*'],
       maxWorkspaceBytes: 1000000,
+      workspaceWaitMs: 2000,
     };
     assert.deepStrictEqual(serverSettings((key) => whole[key]), expected);
     assert.deepStrictEqual(serverSettingsOf(whole), expected);
@@ -59,6 +61,7 @@ test('the server settings', async (t) => {
         driveRoot: undefined,
         keywords: undefined,
         maxWorkspaceBytes: undefined,
+        workspaceWaitMs: undefined,
       });
     }
   });

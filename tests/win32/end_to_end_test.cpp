@@ -161,9 +161,10 @@ TEST_F(program_folder_fixture, first_start_hand_overs_and_quit) {
 // report does not stretch the test.
 std::string long_program() {
     std::string program;
-    const std::string line = "  print 12 + 34 * 56 : print 78 / 90 - 11 * 22 + 33\n";
-    program.reserve(line.size() * 1500000);
-    for (int k = 0; k < 1500000; ++k) program += line;
+    // Long enough that the window sees it analysing on a fast machine too: names cost more than numbers.
+    const std::string line = "  total = total + 34 * count : print 78 / size - 11 * 22 + width\n";
+    program.reserve(line.size() * 3000000);
+    for (int k = 0; k < 3000000; ++k) program += line;
     return program;
 }
 
