@@ -2,6 +2,8 @@
 
 #include "lsp/configuration.h"
 
+#include <cmath>
+
 #include "files/keyword_files.h"
 #include "lsp/include_roots.h"
 
@@ -84,6 +86,18 @@ server_settings settings_from(const json& section, const server_settings& curren
     if (const auto given = section.find("keywords"); given != section.end() && !given->is_null()) {
         if (const std::optional<std::vector<text>> words = texts_of(*given, "keywords", problems)) out.keywords = *words;
         else out.keywords = current.keywords;
+    }
+    if (const auto given = section.find("maxWorkspaceBytes"); given != section.end() && !given->is_null()) {
+        // A client may send a whole number as a floating one (1e9, 5.0).
+        const double number = given->is_number() ? given->get<double>() : -1;
+        if (given->is_number_unsigned() || (given->is_number_integer() && given->get<long long>() >= 0)) {
+            out.max_workspace_bytes = given->get<std::size_t>();
+        } else if (given->is_number_float() && number >= 0 && number < 0x1p63 && std::floor(number) == number) {
+            out.max_workspace_bytes = static_cast<std::size_t>(number);
+        } else {
+            out.max_workspace_bytes = current.max_workspace_bytes;
+            problems.push_back("zarnetplus.maxWorkspaceBytes is a whole number of 0 or more; the setting is left as it was");
+        }
     }
     if (const auto given = section.find("workspaceWaitMs"); given != section.end() && !given->is_null()) {
         if (given->is_number_integer() && given->get<long long>() >= 0 && given->get<long long>() <= 600000)

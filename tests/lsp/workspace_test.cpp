@@ -383,5 +383,40 @@ TEST(LspSettings, ConfigurationRequestChangesAndBadValues) {
     EXPECT_TRUE(shown_messages(session).empty());
 }
 
+// The programs not open are kept while their texts together stay within
+// maxWorkspaceBytes; the rest are named in one message, and a larger limit
+// takes them in.
+TEST(LspSettings, TheWorkspacesProgramsWithinMaxWorkspaceBytes) {
+    temporary_folder folder;
+    std::vector<std::string> paths;
+    for (const char* name : {"p1", "p2", "p3", "p4"}) {
+        folder.write(std::string(name) + ".bas", std::string("Sub ") + name + "\nEnd Sub\n");  // 15 characters
+        paths.push_back((folder.path / (std::string(name) + ".bas")).generic_string());
+    }
+    lsp_session session;
+    const auto settled = [&] {
+        run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 4 && session.state.worker.idle(); },
+                         std::chrono::seconds(20));
+        run_events_until(session.state, [] { return false; }, std::chrono::milliseconds(50));  // the events of the last analysis
+    };
+    session.initialize({{"capabilities", json::object()},
+                        {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}},
+                        {"initializationOptions", {{"maxWorkspaceBytes", 40}}}});
+    settled();
+    EXPECT_EQ(shown_messages(session),
+              (std::vector<std::string>{"the workspace's programs that are not open reach zarnetplus.maxWorkspaceBytes (40 characters of source text); "
+                                        "2 programs are not analysed: " + paths[2] + ", " + paths[3]}));
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "p"}}).size(), 2u);
+
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"maxWorkspaceBytes", "lots"}}}}}});
+    EXPECT_EQ(shown_messages(session),
+              (std::vector<std::string>{"zarnetplus.maxWorkspaceBytes is a whole number of 0 or more; the setting is left as it was"}));
+    EXPECT_EQ(session.state.settings.max_workspace_bytes, 40u);
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"maxWorkspaceBytes", 60.0}}}}}});
+    settled();
+    EXPECT_TRUE(shown_messages(session).empty());
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "p"}}).size(), 4u);
+}
+
 }  // namespace
 }  // namespace zp::lsp

@@ -68,6 +68,7 @@ test('the extension', async (t) => {
     includeRoots: ['/home/me/lib'],
     driveRoot: '../card',
     keywords: ['inc', 'mm.*'],
+    maxWorkspaceBytes: 1000000,
     workspaceWaitMs: 3000,
   };
   vscode.fake.settings['zarnetplus.serverPath'] = serverProgram('zarnetplus-lsp');

@@ -17,7 +17,7 @@ test('the server settings', async (t) => {
       .filter((key) => key !== 'serverPath')
       .sort();
     assert.deepStrictEqual([...serverKeys].sort(), declared);
-    assert.deepStrictEqual(declared, ['diagnostics', 'driveRoot', 'includeRoots', 'keywords', 'workspaceWaitMs']);
+    assert.deepStrictEqual(declared, ['diagnostics', 'driveRoot', 'includeRoots', 'keywords', 'maxWorkspaceBytes', 'workspaceWaitMs']);
   });
 
   await t.test('offer the severities and keys of the server, as its guide lists them', () => {
@@ -41,6 +41,7 @@ test('the server settings', async (t) => {
       includeRoots: ['/home/me/lib'],
       driveRoot: '../card',
       keywords: ['inc', 'mm.*'],
+      maxWorkspaceBytes: 1000000,
       workspaceWaitMs: 2000,
     };
     const expected = {
@@ -48,6 +49,7 @@ test('the server settings', async (t) => {
       includeRoots: ['/home/me/lib'],
       driveRoot: '../card',
       keywords: ['inc', 'mm.*'],
+      maxWorkspaceBytes: 1000000,
       workspaceWaitMs: 2000,
     };
     assert.deepStrictEqual(serverSettings((key) => whole[key]), expected);
@@ -58,6 +60,7 @@ test('the server settings', async (t) => {
         includeRoots: undefined,
         driveRoot: undefined,
         keywords: undefined,
+        maxWorkspaceBytes: undefined,
         workspaceWaitMs: undefined,
       });
     }

@@ -18,7 +18,8 @@ function newClient() {
     {
       documentSelector: [{ language: 'zarnetplus' }],
       initializationOptions: () => serverSettings((key) => vscode.workspace.getConfiguration(section).get(key)),
-      // didChangeConfiguration carries { zarnetplus: { diagnostics, includeRoots, driveRoot, keywords } }.
+      // didChangeConfiguration carries { zarnetplus: { diagnostics, includeRoots, driveRoot, keywords,
+      // maxWorkspaceBytes, workspaceWaitMs } }.
       synchronize: { configurationSection: serverKeys.map((key) => `${section}.${key}`) },
       middleware: {
         workspace: {

@@ -2,7 +2,7 @@
 // under the names it knows. `serverPath` belongs to the extension alone.
 
 const section = 'zarnetplus';
-const serverKeys = ['diagnostics', 'includeRoots', 'driveRoot', 'keywords', 'workspaceWaitMs'];
+const serverKeys = ['diagnostics', 'includeRoots', 'driveRoot', 'keywords', 'maxWorkspaceBytes', 'workspaceWaitMs'];
 
 // The server's settings out of `value(key)`, a lookup in the section.
 function serverSettings(value) {
