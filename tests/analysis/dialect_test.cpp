@@ -101,6 +101,7 @@ TEST(DeclarationStatements, RolesOfTheWords) {
         {u"Local p = Foo(1), q", "Dnvvn"},
         {u"Dim r As Integer = 0.0, t = .5", "Dnnnvnv"},
         {u"Dim a(Max(1, 2)), b", "Dnvvvn"},
+        {u"Dim a(x = 1) As Integer", "Dnvvnn"},
         {u"If x Then Dim y Else z", "oooDnnn"},
         {u"Print \"Dim\" ; w", "oo"},
         {u"CONST A = 1 : B = 2", "Dnvoo"},

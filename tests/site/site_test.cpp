@@ -227,8 +227,8 @@ TEST(Graphviz, TheDrawingIsSanitisedBeforeItIsInlined) {
         {"<svg><a xlink:href=\"source-main.bas.html#L3\" xlink:title=\"Main\"><text>m</text></a></svg>",
          "<svg><a xlink:href=\"source-main.bas.html#L3\" xlink:title=\"Main\"><text>m</text></a></svg>"},
         {"<svg><a xlink:href=\"javascript:x()\"/><a href=\"java&#115;cript&#58;x()\"/><a href=\"https://e.com/\"/>"
-         "<a href=\"//e.com\"/><a href=\"/etc/passwd\"/><a href=\"../up.html\"/></svg>",
-         "<svg><a/><a/><a/><a/><a/><a/></svg>"},
+         "<a href=\"//e.com\"/><a href=\"/etc/passwd\"/><a href=\"../up.html\"/><a href=\" //e.com\"/><a href=\"..\"/></svg>",
+         "<svg><a/><a/><a/><a/><a/><a/><a/><a/></svg>"},
         {"<svg><!-- <script> --><![CDATA[<script>]]><?pi x?><text>a &lt; b &amp; &unknown; &#60;</text></svg>",
          "<svg><text>a &lt; b &amp; &amp;unknown; &lt;</text></svg>"},
         {"<svg><text>open", "<svg><text>open</text></svg>"},
@@ -468,6 +468,7 @@ TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
     const std::string& part = page(site, "source-big.bas-2.html").bytes;
     EXPECT_NE(part.find("<span id=\"L6000\">"), std::string::npos);
     EXPECT_EQ(part.find("<span id=\"L5000\">"), std::string::npos);
+    EXPECT_NE(page(site, "source-big.bas.html").bytes.find("Lines 1 to 5,000 of 7,600"), std::string::npos);
     EXPECT_NE(part.find("Lines 5,001 to 7,600 of 7,600"), std::string::npos);
     EXPECT_NE(page(site, "source-big.bas.html").bytes.find("<dt>Globals</dt><dd><a class=\"global\""), std::string::npos);
     EXPECT_EQ(part.find("<dt>Globals</dt>"), std::string::npos);
