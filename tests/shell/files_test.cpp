@@ -480,11 +480,15 @@ TEST(ReportFilePosix, PermissionsLinksAndReadOnlyFilesAreRespected) {
     folder.write("real/target.txt", "old");
     fs::create_symlink("real/target.txt", folder.path("link.txt"));
     fs::create_symlink("real/new.txt", folder.path("dangling.txt"));
+    fs::create_symlink(folder.path("real/absolute.txt"), folder.path("absolute.txt"));
     ASSERT_EQ(write_report_file(folder.file("link.txt"), u"through"), u"");
     ASSERT_EQ(write_report_file(folder.file("dangling.txt"), u"created"), u"");
+    ASSERT_EQ(write_report_file(folder.file("absolute.txt"), u"absolute"), u"");
     EXPECT_TRUE(fs::is_symlink(folder.path("link.txt"))) << "the link stays a link";
+    EXPECT_TRUE(fs::is_symlink(folder.path("absolute.txt")));
     EXPECT_EQ(folder.read("real/target.txt"), "through\r\n");
     EXPECT_EQ(folder.read("real/new.txt"), "created\r\n");
+    EXPECT_EQ(folder.read("real/absolute.txt"), "absolute\r\n");
 
     folder.write("read-only.txt", "keep me");
     fs::permissions(folder.path("read-only.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

@@ -227,7 +227,8 @@ TEST(Graphviz, TheDrawingIsSanitisedBeforeItIsInlined) {
         {"<svg><a xlink:href=\"source-main.bas.html#L3\" xlink:title=\"Main\"><text>m</text></a></svg>",
          "<svg><a xlink:href=\"source-main.bas.html#L3\" xlink:title=\"Main\"><text>m</text></a></svg>"},
         {"<svg><a xlink:href=\"javascript:x()\"/><a href=\"java&#115;cript&#58;x()\"/><a href=\"https://e.com/\"/>"
-         "<a href=\"//e.com\"/><a href=\"/etc/passwd\"/><a href=\"../up.html\"/><a href=\" //e.com\"/><a href=\"..\"/></svg>",
+         "<a href=\"//e.com\"/><a href=\"/etc/passwd\"/><a href=\"../up.html\"/><a href=\" //e.com\"/>"
+         "<a href=\"..\"/></svg>",
          "<svg><a/><a/><a/><a/><a/><a/><a/><a/></svg>"},
         {"<svg><!-- <script> --><![CDATA[<script>]]><?pi x?><text>a &lt; b &amp; &unknown; &#60;</text></svg>",
          "<svg><text>a &lt; b &amp; &amp;unknown; &lt;</text></svg>"},
