@@ -25,7 +25,7 @@ constexpr output_format formats[] = {
 #ifndef _WIN32
     {.name = "html", .write = nullptr, .needs_positions = false, .reads_source = true, .is_site = true, .shows_diagnostics = true},
 #endif
-    {.name = "dot", .write = write_dot_format, .needs_positions = false, .reads_source = true},
+    {.name = "dot", .write = write_dot_format, .needs_positions = true, .reads_source = true},
 };
 
 }  // namespace
