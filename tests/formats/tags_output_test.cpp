@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "formats/output_formats.h"
 
 namespace zp {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <random>
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "lsp/diagnostics.h"
 #include "lsp/program_snapshot.h"
 
