@@ -159,8 +159,6 @@ std::uint8_t line_classes(View line) {
 
 const procedure_kind_entry* header_kind(text_view line) { return header_kind_of(line); }
 const procedure_kind_entry* header_kind(std::string_view line) { return header_kind_of(line); }
-bool is_procedure_start(text_view line) { return starts_procedure(line); }
-bool is_block_end(text_view line) { return ends_block(line); }
 text procedure_name(text_view line) { return name_of_procedure(line); }
 text procedure_name(std::string_view line) { return name_of_procedure(line); }
 
@@ -209,7 +207,6 @@ bool begins_statement(text_view line, std::size_t start) {
 text_view label_of_line(text_view line) { return label_of(line); }
 std::string_view label_of_line(std::string_view line) { return label_of(line); }
 
-bool is_include_line(text_view line) { return names_a_file(line); }
 std::uint8_t classify_line(text_view line) { return line_classes(line); }
 std::uint8_t classify_line(std::string_view line) { return line_classes(line); }
 

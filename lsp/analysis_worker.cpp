@@ -76,11 +76,6 @@ void analysis_worker::hold(bool held) {
     changed_.notify_all();
 }
 
-bool analysis_worker::idle() const {
-    std::lock_guard lock(mutex_);
-    return waiting_.empty() && running_.empty() && tasks_.empty() && !task_running_;
-}
-
 void analysis_worker::run() {
     for (;;) {
         analysis_job job;

@@ -57,8 +57,6 @@ public:
     std::shared_ptr<const program_snapshot> wait_for(const std::string& uri,
                                                      const std::function<bool(const program_snapshot&)>& is_current,
                                                      std::chrono::milliseconds limit) const;
-    // True when no job is waiting or running.
-    bool idle() const;
     // While held, jobs wait and none starts: lets the tests and benchmarks
     // see requests answered while an analysis is outstanding.
     void hold(bool held);

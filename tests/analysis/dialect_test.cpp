@@ -52,8 +52,8 @@ TEST(HeaderAndDeclarationLines, WordsOfTheTrimmedLowerCasedLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(narrow(c.line));
-        EXPECT_EQ(is_procedure_start(c.line), c.start);
-        EXPECT_EQ(is_block_end(c.line), c.end);
+        EXPECT_EQ((classify_line(c.line) & procedure_start_line) != 0, c.start);
+        EXPECT_EQ((classify_line(c.line) & block_end_line) != 0, c.end);
         EXPECT_EQ(is_declaration(c.line), c.declaration);
     }
 }
@@ -138,10 +138,7 @@ TEST(Directives, IncludeLines) {
         {u"#include\"a\"", true},       {u"#include", true},         {u"#includes = 1", false},
         {u"x #include \"a\"", false},   {u"#includ", false},         {u"\t#include \"a\"", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(is_include_line(c.line), c.include) << narrow(c.line);
-        EXPECT_EQ(classify_line(c.line) == include_line, c.include) << narrow(c.line);
-    }
+    for (const auto& c : cases) EXPECT_EQ(classify_line(c.line) == include_line, c.include) << narrow(c.line);
 }
 
 TEST(Keywords, TheBuiltInList) {

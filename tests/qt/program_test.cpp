@@ -324,9 +324,10 @@ private slots:
         clock.start();
         QVERIFY(second_start_ends(second, {"x.bas"}, folders->environment(), 20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 1);
+        const QByteArray second_error = second.readAllStandardError();
+        QVERIFY2(second.exitCode() == 1, second_error.constData());
         QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(second.readAllStandardError().contains("did not take the file name"));
+        QVERIFY(second_error.contains("did not take the file name"));
 
         // A signal ends a waiting sender at once: the third start's connection is queued at the stopped instance.
         const int queued = queued_connections();
