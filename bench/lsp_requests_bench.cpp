@@ -11,7 +11,7 @@
 
 #include "analysis/parallel_work.h"
 #include "analysis/resolver.h"
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "lsp/diagnostics.h"
 #include "lsp/server.h"
 #include "text/utf8_code.h"

@@ -182,6 +182,8 @@ TEST_F(LspEditingHelp, CompletionFiltersByThePrefixAndWritesKeywordsAsTheDocumen
     // Nothing in a string or a comment; a name of the procedure's scope inside it.
     EXPECT_TRUE(session.result("textDocument/completion", at(uri, 21, 9))["items"].empty());
     EXPECT_TRUE(session.result("textDocument/completion", at(uri, 21, 28))["items"].empty());
+    session.open("file:///noted.bas", "Dim rounds\nro' the comment begins after the word\n");
+    EXPECT_EQ(labels_of(session.result("textDocument/completion", at("file:///noted.bas", 1, 2))), (std::vector<std::string>{"rounds"}));
     const json times = session.result("textDocument/completion", at(uri, 5, 18));
     EXPECT_EQ(times["items"][0]["label"], "times");
     EXPECT_EQ(times["items"][0]["detail"], "parameter of Flash");

@@ -566,7 +566,7 @@ TEST(LspMovedAnalysis, OneWaitForTheRequestsQueuedBehindAChange) {
     EXPECT_EQ(session.state.brief_waits, waits_before + 2);
 
     session.state.worker.hold(false);
-    run_events_until(session.state, [&] { return session.state.worker.idle(); }, std::chrono::seconds(10));
+    snapshot_for(session.state, uri);  // waits, as a request that takes no moved analysis does, for the current text's
     const json symbols = session.result("textDocument/documentSymbol", whole);
     std::set<std::string> names;
     for (const json& symbol : symbols) names.insert(symbol["name"].get<std::string>());

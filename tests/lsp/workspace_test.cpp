@@ -43,7 +43,7 @@ protected:
         session.initialize({{"capabilities", std::move(capabilities)},
                             {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
         run_events_until(
-            session.state, [&] { return session.state.workspace.programs.size() == 2 && session.state.worker.idle(); },
+            session.state, [&] { return session.state.workspace.programs.size() == 2 && !workspace_pending(session.state); },
             std::chrono::seconds(20));
         ASSERT_EQ(session.state.workspace.programs, (std::set<std::string>{editor, game}));
     }
@@ -138,7 +138,7 @@ TEST(LspSharedRename, ANameOfASharedIncludeIsRenamedInEveryProgramOrRefused) {
                       third = folder.write("third.bas", third_text);
     lsp_session session;
     session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
-    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && session.state.worker.idle(); },
+    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && !workspace_pending(session.state); },
                      std::chrono::seconds(20));
     for (const auto& [uri, text] : {std::pair{first, first_text}, {second, second_text}, {third, third_text}, {shared, shared_text}})
         session.open(uri, text);
@@ -199,7 +199,7 @@ TEST(LspFileRenames, IncludeLinesFollowARenamedOrMovedFileInTheirOwnSpelling) {
     const std::string third = folder.write("apps/third.bas", "#INCLUDE \"..\\lib\\shared.inc\"\n#Include \"../lib/more.inc\"\nShow\n");
     lsp_session session;
     session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
-    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && session.state.worker.idle(); },
+    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && !workspace_pending(session.state); },
                      std::chrono::seconds(20));
     const auto renamed = [&](const json& files) {
         std::vector<std::string> out;
@@ -238,7 +238,7 @@ TEST_F(LspWorkspace, WithoutWorkspaceFoldersTheDocumentsFolderIsTheWorkspace) {
     session.initialize();
     session.open(game, game_text);
     session.diagnostics_of(game);
-    run_events_until(session.state, [&] { return session.state.workspace.programs.count(editor) && session.state.worker.idle(); },
+    run_events_until(session.state, [&] { return session.state.workspace.programs.count(editor) && !workspace_pending(session.state); },
                      std::chrono::seconds(20));
     EXPECT_EQ(session.result("workspace/symbol", {{"query", "redraw"}}).size(), 1u);
     // Opened now, the include is answered from both programs.
@@ -274,7 +274,7 @@ TEST_F(LspWorkspace, FilesChangedOnDiskAreReadAgain) {
     // A program made, then removed.
     const std::string third = folder.write("third.bas", "Sub Extra\nEnd Sub\n");
     changed(third, 1);
-    run_events_until(session.state, [&] { return session.state.worker.idle(); }, std::chrono::seconds(20));
+    run_events_until(session.state, [&] { return !workspace_pending(session.state); }, std::chrono::seconds(20));
     EXPECT_EQ(session.result("workspace/symbol", {{"query", "extra"}}).size(), 1u);
     std::filesystem::remove(folder.path / "third.bas");
     changed(third, 3);
