@@ -37,14 +37,14 @@ double seconds_since(clock_type::time_point start) {
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-// The view as the shell sees it; the first long text appended (the report)
-// presses Quit first, by an event the loop takes in turn.
+// The view as the shell sees it; the first text of several lines appended
+// (the report) presses Quit first, by an event the loop takes in turn.
 class quitting_view : public zp::report_view {
 public:
     quitting_view(zp::report_view& view, QPushButton& button) : shown(view), quit(button) {}
     void clear() override { shown.clear(); }
     void append_line(zp::text_view line) override {
-        if (!pressed && line.size() > 100000) {
+        if (!pressed && line.find(u'\n') != zp::text_view::npos) {
             pressed = clock_type::now();
             QMetaObject::invokeMethod(&quit, &QPushButton::click, Qt::QueuedConnection);
         }
