@@ -65,11 +65,12 @@ DWORD CALLBACK give_block(DWORD_PTR cookie, LPBYTE buffer, LONG wanted_bytes, LO
     return 0;
 }
 
-// The end of the block of lines that starts at `start`.
-std::size_t block_end(const std::wstring& inserted, std::size_t start) {
+// The end of the block of lines that starts at `start`: after its last LF,
+// so that a CR LF stays whole.
+std::size_t block_end(text_view lines, std::size_t start) {
     std::size_t end = start;
-    for (int lines = 0; end < inserted.size() && lines < lines_per_block; ++end)
-        if (inserted[end] == L'\n') ++lines;
+    for (int breaks = 0; end < lines.size() && breaks < lines_per_block; ++end)
+        if (lines[end] == u'\n') ++breaks;
     return end;
 }
 
@@ -100,7 +101,7 @@ void redraw_after_insertion(HWND control) {
 
 void rich_report_view::clear() {
     shown_lines.clear();
-    std::wstring().swap(waiting);
+    text().swap(waiting);
     waiting_from = 0;
     waiting_breaks = 0;
     top_line_wanted = false;
@@ -119,21 +120,20 @@ void rich_report_view::append_line(text_view line) {
     if (!control) return;
     const control_lines::insertion insertion = shown_lines.append(has_text(), line);
     if (!insertion.insert) return;
-    std::wstring inserted = inserted_text(line, insertion.break_first);
-    if (!filling() && block_end(inserted, 0) == inserted.size()) {
+    if (!filling() && block_end(line, 0) == line.size()) {
+        const std::wstring inserted = inserted_text(line, insertion.break_first);
         SendMessageW(control, WM_SETREDRAW, FALSE, 0);
         insert_at_end(control, inserted.data(), inserted.size());
         redraw_after_insertion(control);
         return;
     }
-    waiting_breaks += static_cast<std::size_t>(std::count(inserted.begin(), inserted.end(), L'\n'));
-    if (filling()) {
-        waiting.erase(0, waiting_from);
-        waiting += inserted;
-    } else {
-        waiting = std::move(inserted);
-    }
+    // Kept as it came; each block has its line breaks made LFs as it goes in.
+    waiting.erase(0, waiting_from);
     waiting_from = 0;
+    waiting.reserve(waiting.size() + line.size() + 1);
+    if (insertion.break_first) waiting.push_back(u'\n');
+    waiting.append(line);
+    waiting_breaks = static_cast<std::size_t>(std::count(waiting.begin(), waiting.end(), u'\n'));
     // The first block, a screen and more, goes in at once; the rest from the message loop.
     fill_slice(std::chrono::milliseconds(0));
     if (filling()) {
@@ -160,9 +160,10 @@ void rich_report_view::fill_slice(std::chrono::milliseconds duration) {
     SendMessageW(control, WM_SETREDRAW, FALSE, 0);
     do {
         const std::size_t end = block_end(waiting, waiting_from);
-        waiting_breaks -= static_cast<std::size_t>(
-            std::count(waiting.begin() + static_cast<std::ptrdiff_t>(waiting_from), waiting.begin() + static_cast<std::ptrdiff_t>(end), L'\n'));
-        insert_at_end(control, waiting.data() + waiting_from, end - waiting_from);
+        const text_view block = text_view(waiting).substr(waiting_from, end - waiting_from);
+        waiting_breaks -= static_cast<std::size_t>(std::count(block.begin(), block.end(), u'\n'));
+        const std::wstring inserted = inserted_text(block, false);
+        insert_at_end(control, inserted.data(), inserted.size());
         waiting_from = end;
     } while (filling() && std::chrono::steady_clock::now() - started < duration);
     SendMessageW(control, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selected));
@@ -174,7 +175,7 @@ void rich_report_view::fill_slice(std::chrono::milliseconds duration) {
     redraw_after_insertion(control);
     if (!filling()) {
         KillTimer(control, fill_timer);
-        std::wstring().swap(waiting);
+        text().swap(waiting);
         waiting_from = 0;
     }
     show_wanted_top_line();
@@ -213,10 +214,11 @@ text rich_report_view::whole_text() const {
     text whole = from_wide(buffer.data(), copied > 0 ? static_cast<std::size_t>(copied) : 0);
     // The lines still waiting, every line break as CR LF.
     whole.reserve(whole.size() + (waiting.size() - waiting_from) + waiting_breaks);
-    for (std::size_t k = waiting_from; k < waiting.size(); ++k) {
-        if (waiting[k] == L'\n') whole.push_back(u'\r');
-        whole.push_back(static_cast<char16_t>(waiting[k]));
-    }
+    for_each_line_part(text_view(waiting).substr(waiting_from), [&whole, first = true](text_view part) mutable {
+        if (!first) whole.append(u"\r\n");
+        first = false;
+        whole.append(part);
+    });
     return whole;
 }
 

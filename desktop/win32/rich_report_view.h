@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <string>
 
 #include "shell/report_view.h"
 
@@ -42,9 +41,9 @@ private:
     void show_wanted_top_line();
     bool has_text() const { return GetWindowTextLengthW(control) > 0 || filling(); }
 
-    // The text still to go in from `waiting_from` on, every line break one
-    // LF, and the number of LFs in that part.
-    std::wstring waiting;
+    // The text still to go in from `waiting_from` on, line breaks as they
+    // came, and the number of LFs in that part.
+    text waiting;
     std::size_t waiting_from = 0;
     std::size_t waiting_breaks = 0;
     // The line to show at the top once it has gone in.
