@@ -19,12 +19,16 @@ json prepare_call_hierarchy(server& state, const json& params);
 json incoming_calls(server& state, const json& params);
 json outgoing_calls(server& state, const json& params);
 
-json document_symbols(server& state, const json& params);
+// The documentSymbol result as JSON text, written once per analysis and file.
+const std::string& document_symbols_text(server& state, const json& params);
 json workspace_symbols(server& state, const json& params);
 json folding_ranges(server& state, const json& params);
 json document_links(server& state, const json& params);
 json semantic_tokens(server& state, const json& params);
 json semantic_tokens_range(server& state, const json& params);
+// The edits from the tokens answered last (`previousResultId`) to the
+// current ones; all of them when that answer is not the last one kept.
+json semantic_tokens_delta(server& state, const json& params);
 json signature_help(server& state, const json& params);
 json code_actions(server& state, const json& params);
 json document_diagnostics(server& state, const json& params);

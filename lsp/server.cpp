@@ -225,6 +225,7 @@ void did_change(server& state, const json& params) {
 void did_close(server& state, const json& params) {
     const std::string uri = text_document_uri(params);
     if (!state.documents.erase(uri)) return;
+    state.sent_semantic_tokens.erase(uri);
     state.worker.forget(uri);
     state.brief_wait_spent.erase(uri);
     if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
@@ -264,11 +265,11 @@ const std::unordered_map<std::string, handler>& request_handlers() {
         {"textDocument/prepareCallHierarchy", prepare_call_hierarchy},
         {"callHierarchy/incomingCalls", incoming_calls},
         {"callHierarchy/outgoingCalls", outgoing_calls},
-        {"textDocument/documentSymbol", document_symbols},
         {"workspace/symbol", workspace_symbols},
         {"textDocument/foldingRange", folding_ranges},
         {"textDocument/documentLink", document_links},
         {"textDocument/semanticTokens/full", semantic_tokens},
+        {"textDocument/semanticTokens/full/delta", semantic_tokens_delta},
         {"textDocument/semanticTokens/range", semantic_tokens_range},
         {"textDocument/signatureHelp", signature_help},
         {"textDocument/codeAction", code_actions},
@@ -361,6 +362,11 @@ void handle_message(server& state, const json& message) {
         if (!has_id) {
             if (id != message.end()) throw request_error(error_code::invalid_request, "an id is a number or a string");
             handle_notification(state, name, params);
+            return;
+        }
+        if (name == "textDocument/documentSymbol" && state.initialized && !state.shut_down) {
+            // Kept as text with the analysis: a long outline is not built again for each request.
+            send_text(state, R"({"jsonrpc":"2.0","id":)" + id->dump() + R"(,"result":)" + document_symbols_text(state, params) + "}");
             return;
         }
         state.send(response(*id, handle_request(state, name, params)));

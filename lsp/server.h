@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -91,6 +92,14 @@ struct server {
     bool watching_supported = false;
     std::string configuration_request;
     long long next_revision = 1;
+    // For each document: the semantic tokens answered last, as sent, and
+    // their result id, which a delta request names.
+    struct sent_tokens {
+        std::string result_id;
+        std::vector<std::uint32_t> data;
+    };
+    std::map<std::string, sent_tokens> sent_semantic_tokens;
+    long long next_tokens_result = 1;
     // For each analysed document: the files whose diagnostics it published last.
     std::map<std::string, std::set<std::string>> published;
     // For each analysed document: the keyword-file messages sent last.

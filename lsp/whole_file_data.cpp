@@ -19,6 +19,7 @@ whole_file_data& data_of(const program_snapshot& program, position_encoding enco
         data->outlines.resize(files);
         data->folds.resize(files);
         data->tokens.resize(files);
+        data->symbol_answers.resize(files);
         program.whole_files = std::move(data);
     }
     return *program.whole_files;
@@ -178,6 +179,11 @@ const std::vector<line_fold>& folds_of(const program_snapshot& program, int file
 
 const std::vector<semantic_token>& tokens_of(const program_snapshot& program, int file, position_encoding encoding) {
     return made(data_of(program, encoding).tokens, file, [&] { return make_tokens(program, file, encoding); });
+}
+
+const std::string& symbol_answer_of(const program_snapshot& program, int file, position_encoding encoding,
+                                    const std::function<std::string()>& write) {
+    return made(data_of(program, encoding).symbol_answers, file, write);
 }
 
 const std::vector<workspace_entry>& workspace_entries(const program_snapshot& program, position_encoding encoding) {

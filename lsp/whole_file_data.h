@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -57,6 +58,7 @@ struct whole_file_data {
     std::vector<std::optional<file_outline>> outlines;  // by file
     std::vector<std::optional<std::vector<line_fold>>> folds;
     std::vector<std::optional<std::vector<semantic_token>>> tokens;  // in line and character order
+    std::vector<std::optional<std::string>> symbol_answers;  // documentSymbol's result, as JSON text
     std::optional<std::vector<workspace_entry>> workspace;
 };
 
@@ -74,5 +76,8 @@ const std::vector<line_fold>& folds_of(const program_snapshot& program, int file
 // numbers of the lines the analysis scanned.
 const std::vector<semantic_token>& tokens_of(const program_snapshot& program, int file, position_encoding encoding);
 const std::vector<workspace_entry>& workspace_entries(const program_snapshot& program, position_encoding encoding);
+// The documentSymbol result of a file as JSON text, written by `write` on the first call.
+const std::string& symbol_answer_of(const program_snapshot& program, int file, position_encoding encoding,
+                                    const std::function<std::string()>& write);
 
 }  // namespace zp::lsp

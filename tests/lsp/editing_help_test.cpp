@@ -234,6 +234,42 @@ TEST_F(LspEditingHelp, SemanticTokensForKeywordsStringsCommentsAndNumbers) {
     EXPECT_EQ(session.request("textDocument/semanticTokens/range", range)["error"]["code"], error_code::invalid_params);
 }
 
+// A delta request names the tokens answered last: its edits turn them into
+// the tokens of the text now; an id that is not the last answer's gets the
+// whole tokens again.
+TEST_F(LspEditingHelp, SemanticTokenDeltasEditTheTokensAnsweredLast) {
+    const json whole = {{"textDocument", {{"uri", uri}}}};
+    const json first = session.result("textDocument/semanticTokens/full", whole);
+    const auto delta = [&](const json& previous) {
+        json params = whole;
+        params["previousResultId"] = previous;
+        return session.result("textDocument/semanticTokens/full/delta", params);
+    };
+    const json unchanged = delta(first["resultId"]);
+    EXPECT_EQ(unchanged["edits"], json::array());
+    EXPECT_NE(unchanged["resultId"], first["resultId"]);
+
+    std::vector<std::uint32_t> data = first["data"].get<std::vector<std::uint32_t>>();
+    session.notify("textDocument/didChange",
+                   {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                    {"contentChanges", {{{"text", replaced_line(replaced_line(blink_text, 19, "Flash 2 ' twice"), 2, "Dim rounds, LAMP, more")}}}}});
+    const json changed = delta(unchanged["resultId"]);
+    ASSERT_EQ(changed["edits"].size(), 1u);
+    const json& edit = changed["edits"][0];
+    const auto at = data.begin() + edit["start"].get<std::ptrdiff_t>();
+    data.erase(at, at + edit["deleteCount"].get<std::ptrdiff_t>());
+    const std::vector<std::uint32_t> inserted = edit["data"].get<std::vector<std::uint32_t>>();
+    data.insert(data.begin() + edit["start"].get<std::ptrdiff_t>(), inserted.begin(), inserted.end());
+    const json now = session.result("textDocument/semanticTokens/full", whole);
+    EXPECT_EQ(json(data), now["data"]);
+    EXPECT_NE(json(data), first["data"]);
+
+    // The answer before the last is gone: the whole tokens come.
+    EXPECT_EQ(delta(changed["resultId"])["data"], now["data"]);
+    EXPECT_EQ(delta("no such answer")["data"], now["data"]);
+    EXPECT_EQ(session.request("textDocument/semanticTokens/full/delta", whole)["error"]["code"], error_code::invalid_params);
+}
+
 TEST_F(LspEditingHelp, HighlightsMarkAssignmentsAsWrites) {
     auto kinds = [&](int line, int character) {
         std::vector<std::string> out;

@@ -264,6 +264,20 @@ TEST_F(LspProgram, OutlineFoldingLinksAndWorkspaceSymbols) {
     EXPECT_EQ(session.result("workspace/symbol", {{"query", "TWI"}}).size(), 1u);
 }
 
+// An empty query asks for every name and gets the first 1,000; a query
+// that matches more gets them all.
+TEST(LspWorkspaceSymbols, AnEmptyQueryGetsAThousandNamesAtMost) {
+    lsp_session session;
+    session.initialize();
+    std::string program;
+    for (int k = 0; k < 1500; ++k) program += "Dim name" + std::to_string(k) + "\n";
+    session.open("file:///many.bas", program);
+    session.diagnostics_of("file:///many.bas");  // once analysed
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", ""}}).size(), 1000u);
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "NAME"}}).size(), 1500u);
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "name14"}}).size(), 111u);
+}
+
 TEST_F(LspProgram, SemanticTokensAndCompletion) {
     const json data = session.result("textDocument/semanticTokens/full", {{"textDocument", {{"uri", main}}}})["data"];
     ASSERT_EQ(data.size() % 5, 0u);

@@ -595,6 +595,27 @@ private slots:
         });
     }
 
+    // Quit while a long report is still going into the view ends the loop
+    // at once, the settings written, without waiting for the last line.
+    void quit_while_the_view_fills_ends_the_program() {
+        program_run session;
+        session.platform.background_analysis = true;
+        const QString big = session.program_folder.filePath("big.bas");
+        QVERIFY(zp_test::write_bytes(big, zp_test::long_program(300000)));
+        bool filling_when_pressed = false;
+        session.run(big, [&](test_platform& platform) {
+            QDeadlineTimer deadline(60000);
+            while (session.state.analysis && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            filling_when_pressed = platform.window()->report->filling();
+            platform.window()->buttons[5]->click();
+        });
+        QVERIFY(filling_when_pressed);
+        QVERIFY(session.state.quit);
+        QVERIFY(session.platform.window()->report->filling());
+        QVERIFY(zp_test::file_bytes(session.settings_path()).startsWith("\xEF\xBB\xBF\r\n[Windows]"));
+    }
+
     void a_ten_megabyte_line_leaves_the_window_live() {
         program_run session;
         session.platform.background_analysis = true;
