@@ -28,6 +28,7 @@ json semantic_tokens_range(server& state, const json& params);
 json signature_help(server& state, const json& params);
 json code_actions(server& state, const json& params);
 json document_diagnostics(server& state, const json& params);
+json workspace_diagnostics(server& state, const json& params);
 json will_rename_files(server& state, const json& params);
 json formatting(server& state, const json& params);
 json range_formatting(server& state, const json& params);
