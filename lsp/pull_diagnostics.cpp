@@ -10,6 +10,7 @@
 #include "lsp/features.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
+#include "lsp/whole_file_data.h"
 
 namespace zp::lsp {
 
@@ -58,7 +59,8 @@ json workspace_diagnostics(server& state, const json& params) {
             throw request_error(error_code::invalid_params, "a previous result id is no uri and value");
         previous[entry["uri"].get<std::string>()] = entry["value"].get<std::string>();
     }
-    await_workspace(state);
+    // Clients pull again every few seconds, so the answer waits for nothing:
+    // a program of the workspace not analysed yet is reported by a later pull.
     // Open files are the documents' own (published, or pulled one by one);
     // a file that several programs include is reported from the one that answers for it.
     json items = json::array();
@@ -67,7 +69,8 @@ json workspace_diagnostics(server& state, const json& params) {
         if (state.documents.count(root)) continue;
         const std::shared_ptr<const program_snapshot> program = state.worker.latest(root);
         if (!program) continue;
-        const std::vector<std::string> diagnostics = program_diagnostics(*program, state.severities, state.encoding);
+        // Clients pull again and again: a program's diagnostics are made once for each of its analyses.
+        const std::vector<std::string>& diagnostics = kept_diagnostics(*program, state.severities, state.encoding);
         for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
             const std::string& file = program->file_uris[k];
             if (state.documents.count(file) || root_for(state, file) != root || !reported.insert(file).second) continue;

@@ -307,9 +307,15 @@ TEST(LspWorkspaceDiagnostics, TheFilesOfProgramsNotOpenOnceEachUnchangedByTheirR
     const json initialized = session.result("initialize", {{"capabilities", json::object()},
                                                            {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
     EXPECT_EQ(initialized["capabilities"]["diagnosticProvider"]["workspaceDiagnostics"], true);
+    // Asked while the worker holds every analysis: nothing is analysed yet, and the answer waits for nothing.
+    session.state.worker.hold(true);
     session.notify("initialized", json::object());
+    EXPECT_TRUE(session.result("workspace/diagnostic", {{"previousResultIds", json::array()}})["items"].empty());
+    session.state.worker.hold(false);
+    run_events_until(
+        session.state, [&] { return session.state.workspace.programs.size() == 2 && session.state.worker.idle(); },
+        std::chrono::seconds(20));
 
-    // Asked before the workspace is read: the answer waits for its programs.
     std::map<std::string, std::string> ids;
     const json first = session.result("workspace/diagnostic", {{"previousResultIds", json::array()}});
     EXPECT_EQ(reports_of(first, &ids), (std::vector<std::string>{"a.bas full undeclared/3@2:2", "b.bas full", "shared.inc full undeclared/3@1:2"}));
