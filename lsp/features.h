@@ -32,6 +32,7 @@ json semantic_tokens_delta(server& state, const json& params);
 json signature_help(server& state, const json& params);
 json code_actions(server& state, const json& params);
 json document_diagnostics(server& state, const json& params);
+json workspace_diagnostics(server& state, const json& params);
 json will_rename_files(server& state, const json& params);
 json formatting(server& state, const json& params);
 json range_formatting(server& state, const json& params);
@@ -42,5 +43,7 @@ json inlay_hints(server& state, const json& params);
 json semantic_tokens_legend();
 // What a symbol is, in words: "global", "parameter of Foo", "sub", ...
 std::string kind_words(const program_snapshot& program, const symbol& s);
+// The documentation comments of procedure k of the program, lines joined by LF; empty when it has none.
+text documentation_of(const program_snapshot& program, int procedure);
 
 }  // namespace zp::lsp

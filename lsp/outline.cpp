@@ -65,7 +65,7 @@ json initialize_result(server& state, const json& params) {
               // Enter, and the last letters of End Sub, End Function, Next, Loop, Wend, End If, Else, ElseIf, Case, End Select.
               {"documentOnTypeFormattingProvider", {{"firstTriggerCharacter", "\n"}, {"moreTriggerCharacter", {"b", "n", "t", "p", "d", "f", "e"}}}},
               {"inlayHintProvider", true},
-              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", false}}},
+              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", true}}},
               {"workspace", {{"fileOperations", {{"willRename", will_rename_registration()}}}}}}},
             {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};
 }

@@ -274,6 +274,7 @@ const std::unordered_map<std::string, handler>& request_handlers() {
         {"textDocument/signatureHelp", signature_help},
         {"textDocument/codeAction", code_actions},
         {"textDocument/diagnostic", document_diagnostics},
+        {"workspace/diagnostic", workspace_diagnostics},
         {"workspace/willRenameFiles", will_rename_files},
         {"textDocument/formatting", formatting},
         {"textDocument/rangeFormatting", range_formatting},

@@ -6,6 +6,7 @@
 
 #include "analysis/line_lexemes.h"
 #include "analysis/statement_blocks.h"
+#include "lsp/diagnostics.h"
 
 namespace zp::lsp {
 
@@ -190,6 +191,16 @@ const std::vector<workspace_entry>& workspace_entries(const program_snapshot& pr
     whole_file_data& data = data_of(program, encoding);
     if (!data.workspace) data.workspace = make_workspace_entries(program, encoding);
     return *data.workspace;
+}
+
+const std::vector<std::string>& kept_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+                                                 position_encoding encoding) {
+    whole_file_data& data = data_of(program, encoding);
+    if (!data.diagnostics || data.diagnostics_severities != severities) {
+        data.diagnostics = program_diagnostics(program, severities, encoding);
+        data.diagnostics_severities = severities;
+    }
+    return *data.diagnostics;
 }
 
 }  // namespace zp::lsp

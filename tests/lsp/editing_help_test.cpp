@@ -197,6 +197,32 @@ TEST_F(LspEditingHelp, CompletionFiltersByThePrefixAndWritesKeywordsAsTheDocumen
     EXPECT_EQ(labels_of(session.result("textDocument/completion", at("file:///loud.bas", 4, 3))), (std::vector<std::string>{"PRINT"}));
 }
 
+TEST_F(LspEditingHelp, DocumentationCommentsInHoverSignatureHelpAndCompletion) {
+    const std::string documented = "file:///documented.bas";
+    session.open(documented,
+                 "' Flash the *lamp*\n"        // 0
+                 "'   times: how often\n"      // 1
+                 "Sub Flash(times) ' blocks\n" // 2
+                 "End Sub\n"                   // 3
+                 "Sub Quiet(n)\n"              // 4
+                 "End Sub\n"                   // 5
+                 "Flash 3 : Quiet 1\n"         // 6
+                 "Fla\n"                       // 7
+                 "Qui\n");                     // 8
+    const std::string documentation = "Flash the *lamp*\n  times: how often\nblocks";
+    const std::string hover = session.result("textDocument/hover", at(documented, 6, 1))["contents"]["value"];
+    EXPECT_EQ(hover.substr(0, hover.find("Declared")), "**Flash** — sub\n\nFlash the \\*lamp\\*  \n  times: how often  \nblocks\n\n");
+    EXPECT_EQ(session.result("textDocument/signatureHelp", at(documented, 6, 6))["signatures"][0]["documentation"], documentation);
+    EXPECT_EQ(session.result("textDocument/completion", at(documented, 7, 3))["items"][0]["documentation"], documentation);
+    // Without documentation comments: what the procedure is, and no documentation in its completion.
+    EXPECT_EQ(session.result("textDocument/signatureHelp", at(documented, 6, 16))["signatures"][0]["documentation"], "sub");
+    const json quiet = session.result("textDocument/completion", at(documented, 8, 3))["items"][0];
+    EXPECT_EQ(quiet["label"], "Quiet");
+    EXPECT_FALSE(quiet.contains("documentation"));
+    const std::string plain = session.result("textDocument/hover", at(documented, 6, 12))["contents"]["value"];
+    EXPECT_EQ(plain.substr(0, plain.find("Declared")), "**Quiet** — sub\n\n");
+}
+
 // "line:character+length type" of each semantic token.
 std::set<std::string> decoded(const json& data) {
     std::set<std::string> out;

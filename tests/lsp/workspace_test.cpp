@@ -2,6 +2,7 @@
 // folders, an included file opened alone and answered from every program
 // that includes it, the file names of hover, and the settings.
 
+#include <map>
 #include <set>
 
 #include "lsp/file_names.h"
@@ -279,6 +280,64 @@ TEST_F(LspWorkspace, FilesChangedOnDiskAreReadAgain) {
     std::filesystem::remove(folder.path / "third.bas");
     changed(third, 3);
     EXPECT_TRUE(session.result("workspace/symbol", {{"query", "extra"}}).empty());
+}
+
+// "file kind diagnostics" of each report of a workspace pull, sorted; the result ids by file.
+std::vector<std::string> reports_of(const json& result, std::map<std::string, std::string>* ids = nullptr) {
+    std::vector<std::string> out;
+    for (const json& report : result["items"]) {
+        const std::string uri = report["uri"];
+        EXPECT_TRUE(report.contains("version") && report["version"].is_null()) << report.dump();
+        std::string line = uri.substr(uri.rfind('/') + 1) + " " + report["kind"].get<std::string>();
+        if (report["kind"] == "full")
+            for (const std::string& d : described(report["items"])) line += " " + d;
+        out.push_back(line);
+        if (ids) (*ids)[uri] = report["resultId"];
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(LspWorkspaceDiagnostics, TheFilesOfProgramsNotOpenOnceEachUnchangedByTheirResultIds) {
+    temporary_folder folder;
+    const std::string a = folder.write("a.bas", "#Include \"shared.inc\"\nSub S\n  q = 1\nEnd Sub\nS : Shared\n");
+    folder.write("b.bas", "#Include \"shared.inc\"\nShared\n");
+    const std::string shared = folder.write("shared.inc", "Sub Shared\n  w = 2\nEnd Sub\n");
+    lsp_session session;
+    const json initialized = session.result("initialize", {{"capabilities", json::object()},
+                                                           {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
+    EXPECT_EQ(initialized["capabilities"]["diagnosticProvider"]["workspaceDiagnostics"], true);
+    // Asked while the worker holds every analysis: nothing is analysed yet, and the answer waits for nothing.
+    session.state.worker.hold(true);
+    session.notify("initialized", json::object());
+    EXPECT_TRUE(session.result("workspace/diagnostic", {{"previousResultIds", json::array()}})["items"].empty());
+    session.state.worker.hold(false);
+    run_events_until(
+        session.state, [&] { return session.state.workspace.programs.size() == 2 && session.state.worker.idle(); },
+        std::chrono::seconds(20));
+
+    std::map<std::string, std::string> ids;
+    const json first = session.result("workspace/diagnostic", {{"previousResultIds", json::array()}});
+    EXPECT_EQ(reports_of(first, &ids), (std::vector<std::string>{"a.bas full undeclared/3@2:2", "b.bas full", "shared.inc full undeclared/3@1:2"}));
+    json held = json::array();
+    for (const auto& [uri, id] : ids) held.push_back({{"uri", uri}, {"value", id}});
+    EXPECT_EQ(reports_of(session.result("workspace/diagnostic", {{"previousResultIds", held}})),
+              (std::vector<std::string>{"a.bas unchanged", "b.bas unchanged", "shared.inc unchanged"}));
+
+    // Another id, or a file that is gone: full reports, the gone file's empty.
+    held[0]["value"] = "stale";
+    held.push_back({{"uri", folder.uri_of("gone.bas")}, {"value", ids[a]}});
+    EXPECT_EQ(reports_of(session.result("workspace/diagnostic", {{"previousResultIds", held}})),
+              (std::vector<std::string>{"a.bas full undeclared/3@2:2", "b.bas unchanged", "gone.bas full", "shared.inc unchanged"}));
+
+    // An open program is the document's own, and so is what it includes: both leave the workspace's reports.
+    session.open(a, "#Include \"shared.inc\"\nSub S\n  Local q = 1\nEnd Sub\nS : Shared\n");
+    session.diagnostics_of(a);
+    held.erase(held.size() - 1);
+    EXPECT_EQ(reports_of(session.result("workspace/diagnostic", {{"previousResultIds", held}})),
+              (std::vector<std::string>{"b.bas unchanged", "shared.inc full"}));
+    EXPECT_EQ(session.request("workspace/diagnostic", {{"previousResultIds", {{{"uri", shared}}}}})["error"]["code"],
+              error_code::invalid_params);
 }
 
 TEST_F(LspWorkspace, AnUnsavedDocumentIncludesFromTheFirstFolder) {

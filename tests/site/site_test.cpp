@@ -520,6 +520,24 @@ TEST(HtmlSite, CallersBodiesMarksAndUnreadFiles) {
 }
 
 // 2,500 globals declared on lines 1 to 2,500, then used on 5,100 more lines.
+// A procedure's section shows its documentation comments, escaped; a comment
+// of the including file above an #INCLUDE documents nothing of the include.
+TEST(HtmlSite, ProcedureSectionsShowTheirDocumentation) {
+    const program_fixture f = expand(
+        {{u"main.bas", u"' the library\n#Include \"lib.inc\"\n' Says <x> & more\n'   twice\nSub Say(x) ' loudly\nEnd Sub\nTell 1\n"},
+         {u"lib.inc", u"Sub Tell(x)\nEnd Sub\n"}},
+        u"main.bas");
+    const html_site site = html_output(f.model, f.program, f.texts, keywords());
+    const std::string calls = calls_pages(site);
+    const auto section = [&](const std::string& id) {
+        const std::size_t at = calls.find("id=\"" + id + "\"");
+        return at == std::string::npos ? std::string() : calls.substr(at, calls.find("</section>", at) - at);
+    };
+    EXPECT_NE(section("P1").find("<p class=\"doc\">Says &lt;x&gt; &amp; more\n  twice\nloudly</p>"), std::string::npos)
+        << section("P1");
+    EXPECT_EQ(section("P0").find("class=\"doc\""), std::string::npos) << section("P0");
+}
+
 TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
     text source;
     for (int k = 0; k < 2500; ++k) source += u"Dim g" + decimal_text(k) + u"\n";
