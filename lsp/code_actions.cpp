@@ -87,7 +87,8 @@ struct fixer {
         const text_view line = program.lines[word.line - 1];
         const std::optional<removal> cut = removal_of_declared_name(line, word.column, program.keywords);
         if (!cut) return;
-        text_range range{{word.file_line, at(line, cut->start)}, {word.file_line, at(line, cut->end)}};
+        const character_span span = encoded_span(line, cut->start, cut->end, state.encoding);
+        text_range range{{word.file_line, span.first}, {word.file_line, span.last}};
         if (cut->whole_line && expanded_line(program, file, static_cast<int>(word.file_line) + 2))
             range = {{word.file_line, 0}, {word.file_line + 1, 0}};
         add("Remove the unused local " + utf8_from_utf16(word.name), word, file, range, u"");

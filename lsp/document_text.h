@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "lsp/unicode_text.h"
+#include "lsp/positions.h"
 #include "text/text.h"
 
 namespace zp::lsp {

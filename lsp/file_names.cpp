@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "files/relative_names.h"
-#include "lsp/unicode_text.h"
+#include "lsp/positions.h"
 
 namespace zp::lsp {
 

@@ -101,10 +101,8 @@ json will_rename_files(server& state, const json& params) {
                 const text renamed = new_include_name(*name, new_including, new_main, target);
                 if (renamed.empty()) continue;
                 const std::size_t start = static_cast<std::size_t>(name->data() - line_view.data());
-                const text_view before = line_view.substr(0, start);
-                const text_view named = line_view.substr(start, name->size());
-                const long long first = encoded_length(before, state.encoding);
-                const text_range range{{line, first}, {line, first + encoded_length(named, state.encoding)}};
+                const character_span span = encoded_span(line_view, start, start + name->size(), state.encoding);
+                const text_range range{{line, span.first}, {line, span.last}};
                 edits[uri].push_back({{"range", json_of(range)}, {"newText", utf8_from_utf16(renamed)}});
             }
         }

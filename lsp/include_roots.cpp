@@ -3,7 +3,7 @@
 #include "lsp/include_roots.h"
 
 #include "analysis/program_includes.h"
-#include "lsp/unicode_text.h"
+#include "lsp/positions.h"
 #include "lsp/uri.h"
 
 namespace zp::lsp {

@@ -35,13 +35,16 @@ json inlay_hints(server& state, const json& params) {
         const auto name_start = static_cast<std::uint32_t>(call.at.column - 1);
         const auto arguments = call_arguments(line, name_start, name_start + static_cast<std::uint32_t>(call.at.length), program->keywords);
         const procedure_signature signature = signature_of_header(program->lines[static_cast<std::size_t>(callee.header_line - 1)]);
+        // The arguments in order along the line, counted from the call's name.
+        line_cursor along{line, state.encoding};
+        const long long name_character = character_at(along, name_start);
         for (std::size_t k = 0; k < arguments.size() && k < signature.parameters.size(); ++k) {
             const auto [start, end] = signature.parameters[k];
             const text_view name = parameter_name(signature.label.substr(start, end - start));
             const text_view argument = line.substr(arguments[k].first, arguments[k].second - arguments[k].first);
             if (name.empty() || lower(argument) == lower(name)) continue;
-            const text_position place{at.range.start.line, at.range.start.character +
-                                                               encoded_length(line.substr(name_start, arguments[k].first - name_start), state.encoding)};
+            const text_position place{at.range.start.line,
+                                      at.range.start.character + character_at(along, arguments[k].first) - name_character};
             out.push_back({{"position", json_of(place)},
                            {"label", utf8_from_utf16(name) + ":"},
                            {"kind", 2},

@@ -150,8 +150,8 @@ json document_links(server& state, const json& params) {
         if (!path_exists(target))
             if (letter_case_match match = match_letter_case(target); !match.path.empty()) target = std::move(match.path);
         if (!include_refusal(target, roots).empty()) continue;  // never a link out of the program's folders
-        const long long first = encoded_length(written.substr(0, start), state.encoding);
-        const text_range range{{line, first}, {line, first + encoded_length(*name, state.encoding)}};
+        const character_span span = encoded_span(written, start, start + name->size(), state.encoding);
+        const text_range range{{line, span.first}, {line, span.last}};
         out.push_back({{"range", json_of(range)}, {"target", uri_of_path(target)}});
     }
     return out;

@@ -354,9 +354,8 @@ static file_range unmoved_range_of(const program_snapshot& program, const word_p
     const auto start = std::min<std::size_t>(static_cast<std::size_t>(std::max(word.column - 1, 0)), line.size());
     const auto end = std::min<std::size_t>(start + static_cast<std::size_t>(word.length), line.size());
     const line_origin origin = origin_of(program, word.line);
-    const long long first = encoded_length(line.substr(0, start), encoding);
-    return {origin.file,
-            {{origin.line - 1, first}, {origin.line - 1, first + encoded_length(line.substr(start, end - start), encoding)}}};
+    const character_span span = encoded_span(line, start, end, encoding);
+    return {origin.file, {{origin.line - 1, span.first}, {origin.line - 1, span.last}}};
 }
 
 file_range line_span(const program_snapshot& program, int first, int last, position_encoding encoding) {

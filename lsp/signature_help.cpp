@@ -39,9 +39,10 @@ json signature_help(server& state, const json& params) {
         // The procedure's documentation comments, or else what it is.
         const text documentation = documentation_of(*program, procedure);
         json parameters = json::array();
+        line_cursor label{signature.label, state.encoding};
         for (auto [start, end] : signature.parameters) {
-            const long long first = encoded_length(signature.label.substr(0, start), state.encoding);
-            parameters.push_back({{"label", {first, first + encoded_length(signature.label.substr(start, end - start), state.encoding)}}});
+            const long long first = character_at(label, start);
+            parameters.push_back({{"label", {first, character_at(label, end)}}});
         }
         return {{"signatures", json::array({{{"label", utf8_from_utf16(signature.label)},
                                              {"documentation", utf8_from_utf16(documentation.empty() ? procedure_kind_name(p.kind) : text_view(documentation))},

@@ -2,7 +2,7 @@
 
 #include "lsp/uri.h"
 
-#include "lsp/unicode_text.h"
+#include "lsp/positions.h"
 
 namespace zp::lsp {
 

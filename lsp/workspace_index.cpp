@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lsp/unicode_text.h"
+#include "lsp/positions.h"
 #include "lsp/uri.h"
 
 namespace zp::lsp {
