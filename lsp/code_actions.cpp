@@ -31,7 +31,7 @@ text leading_blanks(text_view line) {
 
 // The diagnostic's word and where the analysis has it.
 struct flagged_word {
-    const json& diagnostic;
+    const placed_diagnostic& diagnostic;
     int line;    // expanded
     int column;  // model column
     text name;
@@ -49,7 +49,7 @@ struct fixer {
         json edit = {{"range", json_of(range)}, {"newText", utf8_from_utf16(new_text)}};
         actions.push_back({{"title", title},
                            {"kind", "quickfix"},
-                           {"diagnostics", json::array({word.diagnostic})},
+                           {"diagnostics", json::array({json_of(program, word.diagnostic)})},
                            {"edit", {{"changes", {{program.file_uris[file], json::array({std::move(edit)})}}}}}});
     }
 
@@ -131,20 +131,19 @@ json code_actions(server& state, const json& params) {
     const diagnostic_severities every_check = default_severities();
     fixer fixes{state, *program};
     if (file < 0) return fixes.actions;
-    const json diagnostics = json::parse(program_diagnostics(*program, every_check, state.encoding)[file]);
-    for (const json& d : diagnostics) {
-        const std::string code = d.value("code", "");
-        const text_range range = range_from(d.at("range"));
+    for (const placed_diagnostic& d : placed_diagnostics(*program, every_check, state.encoding)) {
+        if (d.where.file != file) continue;
+        const text_range& range = d.where.range;
         if (!before_or_at(range.start, asked.end) || !before_or_at(asked.start, range.end)) continue;
         const int line = expanded_line(*program, file, static_cast<int>(range.start.line) + 1);
         if (line == 0) continue;
         const int column = model_column(*program, line, range.start.character, state.encoding);
         const int end = model_column(*program, line, range.end.character, state.encoding);
         const flagged_word word{d, line, column, text(program->lines[line - 1].substr(column - 1, end - column)), range.start.line};
-        if (code == "undeclared") fixes.declare(word);
-        else if (code == "unusedLocal") fixes.remove_local(word, file);
-        else if (code == "notAProcedure") fixes.change_to_procedure(word, file, range);
-        fixes.silence(word, file, code);
+        if (d.found.code == diagnostic_code::undeclared) fixes.declare(word);
+        else if (d.found.code == diagnostic_code::unused_local) fixes.remove_local(word, file);
+        else if (d.found.code == diagnostic_code::not_a_procedure) fixes.change_to_procedure(word, file, range);
+        fixes.silence(word, file, std::string(diagnostic_code_name(d.found.code)));
     }
     return fixes.actions;
 }

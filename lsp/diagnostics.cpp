@@ -46,6 +46,39 @@ diagnostic_severities severities_setting(const nlohmann::json& given, const diag
     return out;
 }
 
+std::vector<placed_diagnostic> placed_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+                                                  position_encoding encoding) {
+    std::vector<placed_diagnostic> out;
+    for (diagnostic& d : zp::program_diagnostics(program.model, program.symbols, program.lines, &program.program, severities)) {
+        const file_range where = d.directive.file >= 0 ? directive_range(program, d.directive, encoding) : range_of(program, d.at, encoding);
+        std::vector<file_range> related;
+        related.reserve(d.related.size());
+        for (const related_place& r : d.related) related.push_back(range_of(program, r.at, encoding));
+        out.push_back({where, std::move(d), std::move(related)});
+    }
+    return out;
+}
+
+nlohmann::json json_of(const program_snapshot& program, const placed_diagnostic& d) {
+    nlohmann::json out = {{"range", json_of(d.where.range)},
+                          {"severity", static_cast<int>(d.found.severity)},
+                          {"source", "zarnetplus"},
+                          {"code", diagnostic_code_name(d.found.code)},
+                          {"message", json_of(d.found.message)}};
+    if (d.related.empty()) return out;
+    nlohmann::json& related = out["relatedInformation"] = nlohmann::json::array();
+    for (std::size_t k = 0; k < d.related.size(); ++k)
+        related.push_back({{"location", location(program, d.related[k])}, {"message", json_of(d.found.related[k].message)}});
+    return out;
+}
+
+nlohmann::json json_of_file(const program_snapshot& program, const std::vector<placed_diagnostic>& all, int file) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const placed_diagnostic& d : all)
+        if (d.where.file == file) out.push_back(json_of(program, d));
+    return out;
+}
+
 std::vector<std::string> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
                                              position_encoding encoding) {
     // Written as text straight away: a dense program has a diagnostic for
@@ -57,8 +90,9 @@ std::vector<std::string> program_diagnostics(const program_snapshot& program, co
     const auto append_text = [](std::string& to, text_view t) {
         to += nlohmann::json(utf8_from_utf16(t)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     };
-    for (const diagnostic& d : zp::program_diagnostics(program.model, program.symbols, program.lines, &program.program, severities)) {
-        const file_range where = d.directive.file >= 0 ? directive_range(program, d.directive, encoding) : range_of(program, d.at, encoding);
+    for (const placed_diagnostic& placed : placed_diagnostics(program, severities, encoding)) {
+        const diagnostic& d = placed.found;
+        const file_range& where = placed.where;
         std::string& to = out[where.file];
         to += to.empty() ? "[" : ",";
         to += "{\"range\":{\"start\":";
@@ -71,7 +105,7 @@ std::vector<std::string> program_diagnostics(const program_snapshot& program, co
         append_text(to, d.message);
         for (std::size_t k = 0; k < d.related.size(); ++k) {
             to += k == 0 ? ",\"relatedInformation\":[{\"location\":" : ",{\"location\":";
-            to += location(program, range_of(program, d.related[k].at, encoding)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            to += location(program, placed.related[k]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
             to += ",\"message\":";
             append_text(to, d.related[k].message);
             to += "}";

@@ -31,13 +31,16 @@ std::string result_id_of(std::string_view diagnostics) {
     return id;
 }
 
-// A file's report: unchanged when the client holds its diagnostics by that id already.
-json file_report(const std::string& uri, std::string_view diagnostics, const std::map<std::string, std::string>& previous) {
+// A file's report: unchanged when the client holds its diagnostics by that id
+// already; else with the items that `items` gives.
+template <typename items_of_file>
+json file_report(const std::string& uri, std::string_view diagnostics, const std::map<std::string, std::string>& previous,
+                 const items_of_file& items) {
     std::string id = result_id_of(diagnostics);
     const auto held = previous.find(uri);
     if (held != previous.end() && held->second == id)
         return {{"kind", "unchanged"}, {"uri", uri}, {"version", nullptr}, {"resultId", std::move(id)}};
-    return {{"kind", "full"}, {"uri", uri}, {"version", nullptr}, {"resultId", std::move(id)}, {"items", json::parse(diagnostics)}};
+    return {{"kind", "full"}, {"uri", uri}, {"version", nullptr}, {"resultId", std::move(id)}, {"items", items()}};
 }
 
 }  // namespace
@@ -47,7 +50,7 @@ json document_diagnostics(server& state, const json& params) {
     const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
     const int file = file_index(*program, uri);
     if (file < 0) return {{"kind", "full"}, {"items", json::array()}};
-    return {{"kind", "full"}, {"items", json::parse(program_diagnostics(*program, state.severities, state.encoding)[file])}};
+    return {{"kind", "full"}, {"items", json_of_file(*program, placed_diagnostics(*program, state.severities, state.encoding), file)}};
 }
 
 json workspace_diagnostics(server& state, const json& params) {
@@ -71,16 +74,21 @@ json workspace_diagnostics(server& state, const json& params) {
         if (!program) continue;
         // Clients pull again and again: a program's diagnostics are made once for each of its analyses.
         const std::vector<std::string>& diagnostics = kept_diagnostics(*program, state.severities, state.encoding);
+        // The analysis's diagnostics placed once, for the files the client does not hold already.
+        std::optional<std::vector<placed_diagnostic>> placed;
         for (std::size_t k = 0; k < program->file_uris.size(); ++k) {
             const std::string& file = program->file_uris[k];
             if (state.documents.count(file) || root_for(state, file) != root || !reported.insert(file).second) continue;
-            items.push_back(file_report(file, diagnostics[k], previous));
+            items.push_back(file_report(file, diagnostics[k], previous, [&] {
+                if (!placed) placed = placed_diagnostics(*program, state.severities, state.encoding);
+                return json_of_file(*program, *placed, static_cast<int>(k));
+            }));
         }
     }
     // A file the client holds diagnostics of that no program reports any more (gone, opened, or
     // now answered by an open program, which publishes them): its report is emptied.
     for (const auto& [uri, id] : previous)
-        if (!reported.count(uri) && !state.documents.count(uri)) items.push_back(file_report(uri, "[]", previous));
+        if (!reported.count(uri) && !state.documents.count(uri)) items.push_back(file_report(uri, "[]", previous, [] { return json::array(); }));
     return {{"items", std::move(items)}};
 }
 

@@ -353,6 +353,23 @@ TEST(LspDiagnostics, SeveritiesFromInitializationOptions) {
     EXPECT_TRUE(session.diagnostics_of("file:///d.bas").empty());
 }
 
+// Publishing writes diagnostics as text; pulls and code actions make them from the same data.
+TEST(LspDiagnostics, PulledAndCodeActionDiagnosticsAreThePublishedOnesWithTheirRelatedPlaces) {
+    lsp_session session;
+    session.initialize({{"capabilities", {{"general", {{"positionEncodings", {"utf-8"}}}}}}});
+    const std::string uri = "file:///related.bas";
+    session.open(uri, "Sub Twice\nEnd Sub\nSub Twice\nEnd Sub\nSub T\n  Print \"\u20ac\u00e9\": x = 1: x = x + 1\nEnd Sub\n");
+    const json published = session.diagnostics_of(uri);
+    // x stands at byte 17 of its line in UTF-8 (character 14 in UTF-16).
+    ASSERT_EQ(described(published), (std::vector<std::string>{"duplicateProcedure/1@2:4", "undeclared/3@5:17"}));
+    for (const json& d : published) EXPECT_TRUE(d.contains("relatedInformation")) << d.dump();
+    EXPECT_EQ(session.result("textDocument/diagnostic", {{"textDocument", {{"uri", uri}}}})["items"], published);
+    const json at_x = published[1]["range"];
+    const json actions = session.result("textDocument/codeAction", {{"textDocument", {{"uri", uri}}}, {"range", at_x}, {"context", {{"diagnostics", json::array()}}}});
+    ASSERT_FALSE(actions.empty());
+    for (const json& a : actions) EXPECT_EQ(a["diagnostics"], json::array({published[1]})) << a["title"];
+}
+
 TEST(LspKeywords, TheDocumentsKeywordFileAndTheInitializationOptions) {
     temporary_folder folder;
     std::filesystem::create_directories(folder.path / "newer");
