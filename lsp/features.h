@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lsp/server.h"
+#include "lsp/symbol_place.h"
 
 namespace zp::lsp {
 
@@ -41,9 +42,5 @@ json inlay_hints(server& state, const json& params);
 
 // The token types and modifiers semantic tokens are numbered by.
 json semantic_tokens_legend();
-// What a symbol is, in words: "global", "parameter of Foo", "sub", ...
-std::string kind_words(const program_snapshot& program, const symbol& s);
-// The documentation comments of procedure k of the program, lines joined by LF; empty when it has none.
-text documentation_of(const program_snapshot& program, int procedure);
 
 }  // namespace zp::lsp

@@ -1,24 +1,22 @@
-// Requests about the symbol under a position: definition, references,
-// hover, rename and the call hierarchy.
+// The hover of the symbol under a position, the call hierarchy, and the
+// words that tell what a symbol is.
 
 #include <functional>
 #include <map>
 #include <set>
 
-#include "analysis/diagnostics.h"
 #include "analysis/procedure_documentation.h"
 #include "files/relative_names.h"
 #include "lsp/features.h"
 #include "lsp/file_names.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
+#include "lsp/symbol_requests.h"
 #include "lsp/uri.h"
 
 namespace zp::lsp {
 
 namespace {
-
-bool same_word(const word_position& a, const word_position& b) { return a.line == b.line && a.column == b.column; }
 
 std::string name_of(const program_snapshot& program, const symbol& s) {
     return utf8_from_utf16(symbol_name(program.model, s));
@@ -28,11 +26,6 @@ std::string scope_words(const program_snapshot& program, symbol_scope scope) {
     if (scope.kind == scope_kind::global) return "the global scope";
     if (scope.kind == scope_kind::main_level) return "the main program level";
     return utf8_from_utf16(procedure_name(program.model, program.model.procedures[scope.procedure]));
-}
-
-const symbol& symbol_or_fail(const request_place& place, const std::optional<symbol_occurrence>& found) {
-    if (!found) throw request_error(error_code::request_failed, "there is no name at this position");
-    return place.program->symbols.symbols[found->symbol];
 }
 
 json call_item(const program_snapshot& program, int procedure, position_encoding encoding) {
@@ -119,31 +112,6 @@ std::string markdown_lines(text_view documentation) {
 
 }  // namespace
 
-json definition(server& state, const json& params) {
-    const request_place place = place_of(state, params);
-    const std::optional<symbol_occurrence> found = symbol_under(place);
-    if (!found) return nullptr;
-    const symbol& s = place.program->symbols.symbols[found->symbol];
-    return location(*place.program, range_of(*place.program, defining_word(s), state.encoding));
-}
-
-json references(server& state, const json& params) {
-    const bool with_declaration = params.value("context", json::object()).value("includeDeclaration", true);
-    json out = json::array();
-    std::set<std::string> seen;  // a file that several programs include is listed once
-    for (const request_place& place : places_in_programs(state, params)) {
-        const std::optional<symbol_occurrence> found = symbol_under(place);
-        if (!found) continue;
-        const symbol& s = place.program->symbols.symbols[found->symbol];
-        for (const word_position& p : s.occurrences) {
-            if (!with_declaration && same_word(p, s.declaration)) continue;
-            json at = location(*place.program, range_of(*place.program, p, state.encoding));
-            if (seen.insert(at.dump()).second) out.push_back(std::move(at));
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // The report's rows of a symbol as a Markdown table, each line named by `name_line`.
@@ -160,8 +128,8 @@ std::string rows_table(const program_snapshot& program, const symbol& s, const s
 }
 
 // The workspace folder that holds `path`, ending in "/"; empty when none does.
-text workspace_folder_of(const server& state, text_view path) {
-    for (const text& root : state.workspace_roots) {
+text workspace_folder_of(const std::vector<text>& workspace_roots, text_view path) {
+    for (const text& root : workspace_roots) {
         text folder = root;
         if (folder.empty() || folder.back() != u'/') folder += u'/';
         if (path.substr(0, folder.size()) == folder) return folder;
@@ -171,12 +139,11 @@ text workspace_folder_of(const server& state, text_view path) {
 
 }  // namespace
 
-json hover(server& state, const json& params) {
-    // An include that several programs read shows the rows of each of them.
-    const std::vector<request_place> places = places_in_programs(state, params);
+std::optional<hover_answer> hover_of(const std::vector<request_place>& places, const std::vector<text>& workspace_roots,
+                                     position_encoding encoding) {
     const request_place& place = places.front();
     const std::optional<symbol_occurrence> found = symbol_under(place);
-    if (!found) return nullptr;
+    if (!found) return std::nullopt;
     const program_snapshot& program = *place.program;
     const symbol& s = program.symbols.symbols[found->symbol];
     std::string markdown = "**" + name_of(program, s) + "** — " + kind_words(program, s) + "\n\n";
@@ -193,7 +160,7 @@ json hover(server& state, const json& params) {
             if (!there) continue;
             const program_snapshot& p = *in.program;
             const symbol& t = p.symbols.symbols[there->symbol];
-            const text folder = workspace_folder_of(state, p.program.files[0]);
+            const text folder = workspace_folder_of(workspace_roots, p.program.files[0]);
             const auto name_line = [&](int line) {
                 const line_origin origin = origin_of_line(p.program, line);
                 const text& file = p.program.files[static_cast<std::size_t>(origin.file)];
@@ -206,102 +173,12 @@ json hover(server& state, const json& params) {
             markdown += rows_table(p, t, name_line) + "\n";
         }
     }
-    return {{"contents", {{"kind", "markdown"}, {"value", markdown}}},
-            {"range", json_of(range_of(program, found->at, state.encoding).range)}};
-}
-
-json prepare_rename(server& state, const json& params) {
-    await_workspace(state);
-    const request_place place = place_of(state, params, false);
-    const std::optional<symbol_occurrence> found = symbol_under(place);
-    if (!found) return nullptr;
-    const symbol& s = place.program->symbols.symbols[found->symbol];
-    return {{"range", json_of(range_of(*place.program, found->at, state.encoding).range)}, {"placeholder", name_of(*place.program, s)}};
+    return hover_answer{markdown, range_of(program, found->at, encoding).range};
 }
 
 namespace {
 
-// The name of a program for messages: its file's name.
-std::string program_name(const program_snapshot& program) {
-    const text path = path_of_uri(program.root_uri);
-    if (path.empty()) return program.root_uri;
-    return utf8_from_utf16(path.substr(path.rfind(u'/') + 1));
-}
-
-// Fails when `new_name` would clash in the program with another name that
-// `s` sees or is seen by; `in_several` names the program and the line of
-// the other name, for a rename over several programs.
-void check_new_name(const program_snapshot& program, const symbol& s, const text& new_name, bool in_several) {
-    const auto renamed = static_cast<std::uint32_t>(&s - program.symbols.symbols.data());
-    const std::optional<rename_conflict> conflict =
-        find_rename_conflict(program.model, program.symbols, renamed, new_name, program.keywords);
-    if (!conflict) return;
-    if (conflict->invalid_name) throw request_error(error_code::request_failed, utf8_from_utf16(new_name) + " is not a valid name");
-    const symbol& other = program.symbols.symbols[conflict->other];
-    std::string where;
-    if (in_several) {
-        const word_position at = defining_word(other);
-        where = " in " + program_name(program);
-        if (at.line && origin_of_line(program.program, at.line).file == 0)
-            where += ", line " + std::to_string(origin_of_line(program.program, at.line).line);
-        else if (at.line)
-            where += ", at " + line_name(program, at.line);
-    }
-    throw request_error(error_code::request_failed,
-                        utf8_from_utf16(new_name) + " is already the name of a " + kind_words(program, other) + where);
-}
-
-// The renamed word in every program that reads one of the symbol's files:
-// starting from the programs of the asked file, each file that holds the
-// symbol's declaration or a use brings in the programs that include it, at
-// the same word, until no new program comes. A name of a shared include is
-// so renamed in every program that uses it, and each of them is checked.
-std::vector<request_place> rename_places(server& state, const json& params) {
-    std::vector<request_place> places = places_in_programs(state, params, false);
-    std::set<std::string> programs;
-    for (const request_place& place : places) programs.insert(place.program->root_uri);
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        const std::optional<symbol_occurrence> found = symbol_under(places[k]);
-        if (!found) continue;
-        const program_snapshot& program = *places[k].program;
-        std::set<int> files;
-        for (const word_position& p : program.symbols.symbols[found->symbol].occurrences) {
-            const file_range r = range_of(program, p, state.encoding);
-            if (!files.insert(r.file).second) continue;
-            const std::string& uri = program.file_uris[r.file];
-            for (const std::string& root : programs_including(state, uri))
-                if (programs.insert(root).second)
-                    places.push_back(place_in(snapshot_of_root(state, root), uri, r.range.start, state.encoding));
-        }
-    }
-    return places;
-}
-
 }  // namespace
-
-json rename(server& state, const json& params) {
-    const std::vector<request_place> places = rename_places(state, params);
-    symbol_or_fail(places.front(), symbol_under(places.front()));
-    const text new_name = text_of(params.at("newName"));
-    const bool in_several = places.size() > 1;
-    std::map<std::string, json> edits;
-    std::set<std::string> seen;
-    for (const request_place& place : places) {
-        const std::optional<symbol_occurrence> found = symbol_under(place);
-        if (!found) continue;
-        const program_snapshot& program = *place.program;
-        const symbol& s = program.symbols.symbols[found->symbol];
-        check_new_name(program, s, new_name, in_several);
-        for (const word_position& p : s.occurrences) {
-            const file_range r = range_of(program, p, state.encoding);
-            json edit = {{"range", json_of(r.range)}, {"newText", utf8_from_utf16(new_name)}};
-            if (seen.insert(program.file_uris[r.file] + edit.dump()).second) edits[program.file_uris[r.file]].push_back(std::move(edit));
-        }
-    }
-    json changes = json::object();
-    for (auto& [uri, list] : edits) changes[uri] = std::move(list);
-    return {{"changes", std::move(changes)}};
-}
 
 json prepare_call_hierarchy(server& state, const json& params) {
     await_workspace(state);

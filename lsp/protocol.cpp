@@ -32,4 +32,41 @@ json location(const program_snapshot& program, const file_range& range) {
     return {{"uri", program.file_uris[range.file]}, {"range", json_of(range.range)}};
 }
 
+void from_json(const json& params, position_request& request) {
+    request.uri = params.at("textDocument").at("uri").get<std::string>();
+    request.position = position_of(params.at("position"));
+}
+
+void from_json(const json& params, references_request& request) {
+    from_json(params, request.at);
+    request.include_declaration = params.value("context", json::object()).value("includeDeclaration", true);
+}
+
+void from_json(const json& params, rename_request& request) {
+    from_json(params, request.at);
+    request.new_name = text_of(params.at("newName"));
+}
+
+void to_json(json& out, const location_answer& answer) { out = {{"uri", answer.uri}, {"range", json_of(answer.range)}}; }
+
+void to_json(json& out, const highlight_answer& answer) {
+    out = {{"range", json_of(answer.range)}, {"kind", static_cast<int>(answer.kind)}};
+}
+
+void to_json(json& out, const hover_answer& answer) {
+    out = {{"contents", {{"kind", "markdown"}, {"value", answer.markdown}}}, {"range", json_of(answer.range)}};
+}
+
+void to_json(json& out, const rename_range_answer& answer) {
+    out = {{"range", json_of(answer.range)}, {"placeholder", json_of(answer.placeholder)}};
+}
+
+void to_json(json& out, const text_edit& edit) { out = {{"range", json_of(edit.range)}, {"newText", json_of(edit.new_text)}}; }
+
+void to_json(json& out, const workspace_edit& edit) {
+    json changes = json::object();
+    for (const auto& [uri, edits] : edit.changes) changes[uri] = edits;
+    out = {{"changes", std::move(changes)}};
+}
+
 }  // namespace zp::lsp

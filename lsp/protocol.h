@@ -1,35 +1,20 @@
-// JSON-RPC and LSP building blocks shared by the request handlers: error
-// codes, the error a handler raises, reading positions from parameters and
-// writing ranges and locations.
+// JSON-RPC and LSP building blocks shared by the request handlers: reading
+// positions and typed requests from parameters and writing ranges,
+// locations and typed answers.
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lsp/document_text.h"
 #include "lsp/program_snapshot.h"
+#include "lsp/requests.h"
 
 namespace zp::lsp {
 
 using json = nlohmann::json;
-
-namespace error_code {
-inline constexpr int parse_error = -32700;
-inline constexpr int invalid_request = -32600;
-inline constexpr int method_not_found = -32601;
-inline constexpr int invalid_params = -32602;
-inline constexpr int internal_error = -32603;
-inline constexpr int server_not_initialized = -32002;
-inline constexpr int request_failed = -32803;
-inline constexpr int content_modified = -32801;
-}  // namespace error_code
-
-// Raised by a handler; the dispatcher answers the request with it.
-struct request_error : std::runtime_error {
-    int code;
-    request_error(int error, const std::string& message) : std::runtime_error(message), code(error) {}
-};
 
 json response(const json& id, json result);
 json error_response(const json& id, int code, const std::string& message);
@@ -43,5 +28,24 @@ text_position position_of(const json& value);
 json json_of(const text_position& position);
 json json_of(const text_range& range);
 json location(const program_snapshot& program, const file_range& range);
+
+// The typed requests, read from their params: a missing or mistyped member
+// raises json's error, a negative position an invalid_params request_error.
+void from_json(const json& params, position_request& request);
+void from_json(const json& params, references_request& request);
+void from_json(const json& params, rename_request& request);
+
+void to_json(json& out, const location_answer& answer);
+void to_json(json& out, const highlight_answer& answer);
+void to_json(json& out, const hover_answer& answer);
+void to_json(json& out, const rename_range_answer& answer);
+void to_json(json& out, const text_edit& edit);
+void to_json(json& out, const workspace_edit& edit);
+
+// An answer that may be none: null then.
+template <typename answer>
+json json_or_null(const std::optional<answer>& given) {
+    return given ? json(*given) : json(nullptr);
+}
 
 }  // namespace zp::lsp

@@ -7,12 +7,16 @@
 namespace zp::lsp {
 
 request_place place_of(server& state, const json& params, bool moved_ok) {
-    const open_document& document = document_of(state, params);
-    const text_position position = position_of(params.at("position"));
-    if (!is_inside(document.content, position, state.encoding))
+    document_of(state, params);  // an unknown document fails before a bad position
+    return place_of(state, params.get<position_request>(), moved_ok);
+}
+
+request_place place_of(server& state, const position_request& request, bool moved_ok) {
+    const auto document = state.documents.find(request.uri);
+    if (document == state.documents.end()) throw request_error(error_code::invalid_params, "unknown document " + request.uri);
+    if (!is_inside(document->second.content, request.position, state.encoding))
         throw request_error(error_code::invalid_params, "the position lies outside the document");
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    return place_in(snapshot_for(state, uri, moved_ok), uri, position, state.encoding);
+    return place_in(snapshot_for(state, request.uri, moved_ok), request.uri, request.position, state.encoding);
 }
 
 request_place place_in(std::shared_ptr<const program_snapshot> program, const std::string& uri, text_position position,
@@ -29,13 +33,16 @@ request_place place_in(std::shared_ptr<const program_snapshot> program, const st
 }
 
 std::vector<request_place> places_in_programs(server& state, const json& params, bool moved_ok) {
+    document_of(state, params);  // an unknown document fails before a bad position
+    return places_in_programs(state, params.get<position_request>(), moved_ok);
+}
+
+std::vector<request_place> places_in_programs(server& state, const position_request& request, bool moved_ok) {
     await_workspace(state);
-    std::vector<request_place> places{place_of(state, params, moved_ok)};
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    const text_position position = position_of(params.at("position"));
-    for (const std::string& root : programs_including(state, uri))
+    std::vector<request_place> places{place_of(state, request, moved_ok)};
+    for (const std::string& root : programs_including(state, request.uri))
         if (root != places.front().program->root_uri)
-            places.push_back(place_in(snapshot_of_root(state, root, moved_ok), uri, position, state.encoding));
+            places.push_back(place_in(snapshot_of_root(state, root, moved_ok), request.uri, request.position, state.encoding));
     return places;
 }
 

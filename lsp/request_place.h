@@ -1,39 +1,30 @@
-// The place a position request is about: its document's analysis, the file
-// of that program, and the expanded line and model column of the position.
+// Finding the place a position request is about (symbol_place.h) in the
+// server's analyses.
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include "lsp/server.h"
+#include "lsp/symbol_place.h"
 
 namespace zp::lsp {
-
-struct request_place {
-    std::shared_ptr<const program_snapshot> program;
-    int file = -1;
-    int line = 0;    // in the expanded program, 0 when the line is not part of it
-    int column = 0;  // 1-based, in UTF-16 units of the line
-};
 
 // The document and position of `params`; an unknown document or a position
 // outside the document is an invalid request.
 // With `moved_ok`, the analysis may be an older one (see snapshot_for).
 request_place place_of(server& state, const json& params, bool moved_ok = true);
+request_place place_of(server& state, const position_request& request, bool moved_ok = true);
 // The place of `params` in the program that answers it and in every other
 // program that includes its file, the answering one first, once the
 // workspace's programs are analysed (see await_workspace).
 std::vector<request_place> places_in_programs(server& state, const json& params, bool moved_ok = true);
+std::vector<request_place> places_in_programs(server& state, const position_request& request, bool moved_ok = true);
 // The place of a file's position in one program's analysis.
 request_place place_in(std::shared_ptr<const program_snapshot> program, const std::string& uri, text_position position,
                        position_encoding encoding);
 // The analysis of the document `params` names (see snapshot_for, with
 // `moved_ok`), and the document's file in that program.
 std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file);
-
-std::optional<symbol_occurrence> symbol_under(const request_place& place);
-
-// A symbol's declaration, or its first occurrence when it has none.
-word_position defining_word(const symbol& s);
 
 }  // namespace zp::lsp

@@ -1,0 +1,81 @@
+// The requests about a position and their answers as plain data: the
+// protocol layer (protocol.h) reads and writes them as JSON, the features
+// take and give them without knowing JSON. Also the protocol's error codes
+// and the error a request raises.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lsp/document_text.h"
+
+namespace zp::lsp {
+
+namespace error_code {
+inline constexpr int parse_error = -32700;
+inline constexpr int invalid_request = -32600;
+inline constexpr int method_not_found = -32601;
+inline constexpr int invalid_params = -32602;
+inline constexpr int internal_error = -32603;
+inline constexpr int server_not_initialized = -32002;
+inline constexpr int request_failed = -32803;
+inline constexpr int content_modified = -32801;
+}  // namespace error_code
+
+// Raised by a handler; the dispatcher answers the request with it.
+struct request_error : std::runtime_error {
+    int code;
+    request_error(int error, const std::string& message) : std::runtime_error(message), code(error) {}
+};
+
+// A document and a position in it (definition, documentHighlight, hover, prepareRename).
+struct position_request {
+    std::string uri;
+    text_position position;
+};
+
+struct references_request {
+    position_request at;
+    bool include_declaration = true;
+};
+
+struct rename_request {
+    position_request at;
+    text new_name;
+};
+
+struct location_answer {
+    std::string uri;
+    text_range range;
+};
+
+enum class highlight_kind { read = 2, write = 3 };
+
+struct highlight_answer {
+    text_range range;
+    highlight_kind kind;
+};
+
+struct hover_answer {
+    std::string markdown;  // UTF-8
+    text_range range;
+};
+
+struct rename_range_answer {
+    text_range range;
+    text placeholder;
+};
+
+struct text_edit {
+    text_range range;
+    text new_text;
+};
+
+// The edits by document URI.
+struct workspace_edit {
+    std::map<std::string, std::vector<text_edit>> changes;
+};
+
+}  // namespace zp::lsp

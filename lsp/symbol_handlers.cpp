@@ -1,0 +1,80 @@
+// The protocol side of the requests about the symbol under a position: each
+// reads its typed request, finds the places in the server's analyses and
+// writes the typed answer of symbol_requests.h.
+
+#include <set>
+
+#include "lsp/features.h"
+#include "lsp/program_graph.h"
+#include "lsp/request_place.h"
+#include "lsp/symbol_requests.h"
+
+namespace zp::lsp {
+
+namespace {
+
+// The renamed word in every program that reads one of the symbol's files:
+// starting from the programs of the asked file, each file that holds the
+// symbol's declaration or a use brings in the programs that include it, at
+// the same word, until no new program comes. A name of a shared include is
+// so renamed in every program that uses it, and each of them is checked.
+std::vector<request_place> rename_places(server& state, const position_request& request) {
+    std::vector<request_place> places = places_in_programs(state, request, false);
+    std::set<std::string> programs;
+    for (const request_place& place : places) programs.insert(place.program->root_uri);
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const std::optional<symbol_occurrence> found = symbol_under(places[k]);
+        if (!found) continue;
+        const program_snapshot& program = *places[k].program;
+        std::set<int> files;
+        for (const word_position& p : program.symbols.symbols[found->symbol].occurrences) {
+            const file_range r = range_of(program, p, state.encoding);
+            if (!files.insert(r.file).second) continue;
+            const std::string& uri = program.file_uris[r.file];
+            for (const std::string& root : programs_including(state, uri))
+                if (programs.insert(root).second)
+                    places.push_back(place_in(snapshot_of_root(state, root), uri, r.range.start, state.encoding));
+        }
+    }
+    return places;
+}
+
+// The typed request of `params`; an unknown document fails before a bad position.
+template <typename request>
+request read_request(const server& state, const json& params) {
+    document_of(state, params);
+    return params.get<request>();
+}
+
+}  // namespace
+
+json definition(server& state, const json& params) {
+    return json_or_null(definition_of(place_of(state, read_request<position_request>(state, params)), state.encoding));
+}
+
+json references(server& state, const json& params) {
+    const auto request = read_request<references_request>(state, params);
+    return references_of(places_in_programs(state, request.at), request.include_declaration, state.encoding);
+}
+
+json document_highlight(server& state, const json& params) {
+    return highlights_of(place_of(state, read_request<position_request>(state, params)), state.encoding);
+}
+
+json hover(server& state, const json& params) {
+    // An include that several programs read shows the rows of each of them.
+    const auto request = read_request<position_request>(state, params);
+    return json_or_null(hover_of(places_in_programs(state, request), state.workspace_roots, state.encoding));
+}
+
+json prepare_rename(server& state, const json& params) {
+    await_workspace(state);
+    return json_or_null(rename_range_of(place_of(state, read_request<position_request>(state, params), false), state.encoding));
+}
+
+json rename(server& state, const json& params) {
+    const auto request = read_request<rename_request>(state, params);
+    return renamed_words(rename_places(state, request.at), request.new_name, state.encoding);
+}
+
+}  // namespace zp::lsp
