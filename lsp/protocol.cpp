@@ -47,6 +47,12 @@ void from_json(const json& params, rename_request& request) {
     request.new_name = text_of(params.at("newName"));
 }
 
+void from_json(const json& params, range_request& request) {
+    request.uri = params.at("textDocument").at("uri").get<std::string>();
+    const json& range = params.at("range");
+    request.range = {position_of(range.at("start")), position_of(range.at("end"))};
+}
+
 void to_json(json& out, const location_answer& answer) { out = {{"uri", answer.uri}, {"range", json_of(answer.range)}}; }
 
 void to_json(json& out, const highlight_answer& answer) {
@@ -62,6 +68,10 @@ void to_json(json& out, const rename_range_answer& answer) {
 }
 
 void to_json(json& out, const text_edit& edit) { out = {{"range", json_of(edit.range)}, {"newText", json_of(edit.new_text)}}; }
+
+void to_json(json& out, const inlay_hint_answer& hint) {
+    out = {{"position", json_of(hint.position)}, {"label", json_of(hint.label)}, {"kind", 2}, {"paddingRight", false}};
+}
 
 void to_json(json& out, const workspace_edit& edit) {
     json changes = json::object();

@@ -34,12 +34,14 @@ json location(const program_snapshot& program, const file_range& range);
 void from_json(const json& params, position_request& request);
 void from_json(const json& params, references_request& request);
 void from_json(const json& params, rename_request& request);
+void from_json(const json& params, range_request& request);
 
 void to_json(json& out, const location_answer& answer);
 void to_json(json& out, const highlight_answer& answer);
 void to_json(json& out, const hover_answer& answer);
 void to_json(json& out, const rename_range_answer& answer);
 void to_json(json& out, const text_edit& edit);
+void to_json(json& out, const inlay_hint_answer& hint);
 void to_json(json& out, const workspace_edit& edit);
 
 // An answer that may be none: null then.

@@ -47,7 +47,10 @@ std::vector<request_place> places_in_programs(server& state, const position_requ
 }
 
 std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file) {
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    return document_program(state, params.at("textDocument").at("uri").get<std::string>(), file);
+}
+
+std::shared_ptr<const program_snapshot> document_program(server& state, const std::string& uri, int& file) {
     std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri, true);
     file = file_index(*program, uri);
     return program;

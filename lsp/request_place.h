@@ -26,5 +26,6 @@ request_place place_in(std::shared_ptr<const program_snapshot> program, const st
 // The analysis of the document `params` names (see snapshot_for, with
 // `moved_ok`), and the document's file in that program.
 std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file);
+std::shared_ptr<const program_snapshot> document_program(server& state, const std::string& uri, int& file);
 
 }  // namespace zp::lsp

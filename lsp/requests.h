@@ -46,6 +46,12 @@ struct rename_request {
     text new_name;
 };
 
+// A document and a range in it (inlayHint).
+struct range_request {
+    std::string uri;
+    text_range range;
+};
+
 struct location_answer {
     std::string uri;
     text_range range;
@@ -71,6 +77,12 @@ struct rename_range_answer {
 struct text_edit {
     text_range range;
     text new_text;
+};
+
+// A parameter's name shown before an argument ("times:").
+struct inlay_hint_answer {
+    text_position position;
+    text label;
 };
 
 // The edits by document URI.

@@ -1,10 +1,11 @@
-// The protocol side of the requests about the symbol under a position: each
-// reads its typed request, finds the places in the server's analyses and
-// writes the typed answer of symbol_requests.h.
+// The protocol side of the requests answered by typed features: each reads
+// its typed request, finds the places or the analysis it is about in the
+// server's, and writes the feature's typed answer.
 
 #include <set>
 
 #include "lsp/features.h"
+#include "lsp/inlay_hints.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
 #include "lsp/symbol_requests.h"
@@ -75,6 +76,14 @@ json prepare_rename(server& state, const json& params) {
 json rename(server& state, const json& params) {
     const auto request = read_request<rename_request>(state, params);
     return renamed_words(rename_places(state, request.at), request.new_name, state.encoding);
+}
+
+json inlay_hints(server& state, const json& params) {
+    if (!state.settings.inlay_hints) return json::array();
+    const auto request = params.get<range_request>();
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
+    return inlay_hints_of(*program, file, request.range, state.encoding);
 }
 
 }  // namespace zp::lsp
