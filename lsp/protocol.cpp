@@ -53,6 +53,19 @@ void from_json(const json& params, range_request& request) {
     request.range = {position_of(range.at("start")), position_of(range.at("end"))};
 }
 
+void from_json(const json& params, formatting_request& request) {
+    request.uri = params.at("textDocument").at("uri").get<std::string>();
+    const json given = params.value("options", json::object());
+    const json tab_size = given.is_object() ? given.value("tabSize", json()) : json();
+    request.tab_size = tab_size.is_number_integer() ? std::optional<long long>(tab_size.get<long long>()) : std::nullopt;
+}
+
+void from_json(const json& params, on_type_formatting_request& request) {
+    from_json(params, request.document);
+    request.position = position_of(params.at("position"));
+    request.typed = params.value("ch", std::string());
+}
+
 void to_json(json& out, const location_answer& answer) { out = {{"uri", answer.uri}, {"range", json_of(answer.range)}}; }
 
 void to_json(json& out, const highlight_answer& answer) {

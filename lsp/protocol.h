@@ -35,6 +35,8 @@ void from_json(const json& params, position_request& request);
 void from_json(const json& params, references_request& request);
 void from_json(const json& params, rename_request& request);
 void from_json(const json& params, range_request& request);
+void from_json(const json& params, formatting_request& request);
+void from_json(const json& params, on_type_formatting_request& request);
 
 void to_json(json& out, const location_answer& answer);
 void to_json(json& out, const highlight_answer& answer);

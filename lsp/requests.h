@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,6 +51,19 @@ struct rename_request {
 struct range_request {
     std::string uri;
     text_range range;
+};
+
+// formatting, rangeFormatting (with a range_request), onTypeFormatting: the
+// client's tab size when it gives a whole number.
+struct formatting_request {
+    std::string uri;
+    std::optional<long long> tab_size;
+};
+
+struct on_type_formatting_request {
+    formatting_request document;
+    text_position position;
+    std::string typed;  // UTF-8
 };
 
 struct location_answer {

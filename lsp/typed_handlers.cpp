@@ -5,6 +5,7 @@
 #include <set>
 
 #include "lsp/features.h"
+#include "lsp/formatting.h"
 #include "lsp/inlay_hints.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
@@ -47,6 +48,26 @@ request read_request(const server& state, const json& params) {
     return params.get<request>();
 }
 
+// The layout the settings and the request's options ask for: the indent
+// width of the settings, else the client's tab size.
+layout_options layout_of(const server& state, const formatting_request& request) {
+    layout_options options;
+    options.indent = state.settings.format_indent >= 0 ? state.settings.format_indent
+                     : request.tab_size               ? static_cast<int>(std::clamp<long long>(*request.tab_size, 0, 16))
+                                                      : 2;
+    options.keywords = state.settings.format_keywords;
+    options.spacing = state.settings.format_spacing;
+    return options;
+}
+
+// The edits that lay out the document of `request`, the lines of `range` only when there is one.
+json formatting_edits(server& state, const formatting_request& request, const std::optional<text_range>& range) {
+    const open_document& document = state.documents.at(request.uri);
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
+    return formatting_edits(document.content, program->keywords, layout_of(state, request), range, state.encoding);
+}
+
 }  // namespace
 
 json definition(server& state, const json& params) {
@@ -84,6 +105,24 @@ json inlay_hints(server& state, const json& params) {
     int file = -1;
     const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
     return inlay_hints_of(*program, file, request.range, state.encoding);
+}
+
+json formatting(server& state, const json& params) {
+    return formatting_edits(state, read_request<formatting_request>(state, params), std::nullopt);
+}
+
+json range_formatting(server& state, const json& params) {
+    const auto request = read_request<formatting_request>(state, params);
+    return formatting_edits(state, request, params.get<range_request>().range);
+}
+
+json on_type_formatting(server& state, const json& params) {
+    const auto request = read_request<on_type_formatting_request>(state, params);
+    const open_document& document = state.documents.at(request.document.uri);
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, request.document.uri, file);
+    return on_type_formatting_edits(document.content, program->keywords, layout_of(state, request.document), request.position,
+                                    request.typed, state.encoding);
 }
 
 }  // namespace zp::lsp
