@@ -1,18 +1,12 @@
-// The hover of the symbol under a position, the call hierarchy, and the
-// words that tell what a symbol is.
+// The hover of the symbol under a position, and the words that tell what a
+// symbol is.
 
 #include <functional>
-#include <map>
-#include <set>
 
 #include "analysis/procedure_documentation.h"
 #include "files/relative_names.h"
-#include "lsp/features.h"
 #include "lsp/file_names.h"
-#include "lsp/program_graph.h"
-#include "lsp/request_place.h"
 #include "lsp/symbol_requests.h"
-#include "lsp/uri.h"
 
 namespace zp::lsp {
 
@@ -26,46 +20,6 @@ std::string scope_words(const program_snapshot& program, symbol_scope scope) {
     if (scope.kind == scope_kind::global) return "the global scope";
     if (scope.kind == scope_kind::main_level) return "the main program level";
     return utf8_from_utf16(procedure_name(program.model, program.model.procedures[scope.procedure]));
-}
-
-json call_item(const program_snapshot& program, int procedure, position_encoding encoding) {
-    const procedure_entry& p = program.model.procedures[procedure];
-    const symbol& s = program.symbols.symbols[program.symbols.procedure_symbols[procedure]];
-    const file_range span = line_span(program, p.header_line, p.end_line, encoding);
-    file_range name = range_of(program, s.declaration.line ? s.declaration : word_position{p.header_line, 1, 0}, encoding);
-    if (name.file != span.file) name = span;
-    return {{"name", s.name_length ? name_of(program, s) : "(unnamed)"},
-            {"kind", 12},
-            {"detail", utf8_from_utf16(procedure_kind_name(p.kind))},
-            {"uri", program.file_uris[span.file]},
-            {"range", json_of(span.range)},
-            {"selectionRange", json_of(name.range)},
-            {"data", {{"root", program.root_uri}, {"procedure", procedure}, {"header", p.header_line}}}};
-}
-
-// The main program level as a caller: the place of its first call.
-json main_level_item(const program_snapshot& program, const file_range& first_call) {
-    return {{"name", "(main program)"},
-            {"kind", 2},
-            {"uri", program.file_uris[first_call.file]},
-            {"range", json_of(first_call.range)},
-            {"selectionRange", json_of(first_call.range)},
-            {"data", {{"root", program.root_uri}, {"procedure", -1}, {"header", 0}}}};
-}
-
-// The program and procedure a call hierarchy item names.
-std::pair<std::shared_ptr<const program_snapshot>, int> item_procedure(server& state, const json& params) {
-    const json& data = params.at("item").at("data");
-    const std::string root = data.at("root").get<std::string>();
-    if (!is_program_root(state, root)) throw request_error(error_code::invalid_params, "unknown program " + root);
-    std::shared_ptr<const program_snapshot> program = snapshot_of_root(state, root);
-    const int procedure = data.at("procedure").get<int>();
-    const int count = static_cast<int>(program->model.procedures.size());
-    if (procedure == -1) return {program, procedure};  // the main program level
-    if (procedure < 0 || procedure >= count || program->model.procedures[procedure].header_line != data.at("header").get<int>() ||
-        program->symbols.procedure_symbols[procedure] < 0)
-        throw request_error(error_code::content_modified, "the procedure has changed");
-    return {program, procedure};
 }
 
 }  // namespace
@@ -174,75 +128,6 @@ std::optional<hover_answer> hover_of(const std::vector<request_place>& places, c
         }
     }
     return hover_answer{markdown, range_of(program, found->at, encoding).range};
-}
-
-namespace {
-
-}  // namespace
-
-json prepare_call_hierarchy(server& state, const json& params) {
-    await_workspace(state);
-    const request_place place = place_of(state, params, false);
-    const std::optional<symbol_occurrence> found = symbol_under(place);
-    if (!found) return nullptr;
-    const symbol& s = place.program->symbols.symbols[found->symbol];
-    if (s.kind != symbol_kind::procedure) return nullptr;
-    return json::array({call_item(*place.program, s.procedure, state.encoding)});
-}
-
-namespace {
-
-// The callers of one procedure in one program, one entry for each caller and file the calls stand in.
-void add_incoming_calls(const program_snapshot& program, int procedure, position_encoding encoding, json& out,
-                        std::set<std::string>& seen) {
-    std::map<std::pair<int, int>, json> by_caller;
-    std::map<std::pair<int, int>, file_range> first_call;
-    for (const procedure_call& call : incoming_calls(program.symbols, procedure)) {
-        const file_range r = range_of(program, call.at, encoding);
-        const std::pair key{call.caller, r.file};
-        by_caller[key].push_back(json_of(r.range));
-        first_call.try_emplace(key, r);
-    }
-    for (auto& [key, ranges] : by_caller) {
-        json from = key.first >= 0 ? call_item(program, key.first, encoding) : main_level_item(program, first_call.at(key));
-        // A caller in a file that several programs include is listed once.
-        if (!seen.insert(from.at("uri").get<std::string>() + ranges.dump()).second) continue;
-        out.push_back({{"from", std::move(from)}, {"fromRanges", std::move(ranges)}});
-    }
-}
-
-}  // namespace
-
-json incoming_calls(server& state, const json& params) {
-    await_workspace(state);
-    const auto [program, procedure] = item_procedure(state, params);
-    json out = json::array();
-    std::set<std::string> seen;
-    add_incoming_calls(*program, procedure, state.encoding, out, seen);
-    // The same procedure in the other programs that include its file.
-    const json& item = params.at("item");
-    const std::string uri = item.at("uri").get<std::string>();
-    if (procedure < 0) return out;
-    for (const std::string& root : programs_including(state, uri)) {
-        if (root == program->root_uri) continue;
-        const request_place place = place_in(snapshot_of_root(state, root), uri, position_of(item.at("selectionRange").at("start")), state.encoding);
-        const std::optional<symbol_occurrence> found = symbol_under(place);
-        if (!found) continue;
-        const symbol& s = place.program->symbols.symbols[found->symbol];
-        if (s.kind == symbol_kind::procedure) add_incoming_calls(*place.program, s.procedure, state.encoding, out, seen);
-    }
-    return out;
-}
-
-json outgoing_calls(server& state, const json& params) {
-    const auto [program, procedure] = item_procedure(state, params);
-    std::map<int, json> by_callee;
-    for (const procedure_call& call : outgoing_calls(program->symbols, procedure))
-        by_callee[call.callee].push_back(json_of(range_of(*program, call.at, state.encoding).range));
-    json out = json::array();
-    for (auto& [callee, ranges] : by_callee)
-        out.push_back({{"to", call_item(*program, callee, state.encoding)}, {"fromRanges", std::move(ranges)}});
-    return out;
 }
 
 }  // namespace zp::lsp

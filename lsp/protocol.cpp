@@ -66,6 +66,40 @@ void from_json(const json& params, on_type_formatting_request& request) {
     request.typed = params.value("ch", std::string());
 }
 
+void from_json(const json& params, call_item_request& request) {
+    const json& item = params.at("item");
+    const json& data = item.at("data");
+    request.root = data.at("root").get<std::string>();
+    request.procedure = data.at("procedure").get<int>();
+    request.header = data.at("header").get<int>();
+    request.uri = item.at("uri").get<std::string>();
+    request.name_start = position_of(item.at("selectionRange").at("start"));
+}
+
+void to_json(json& out, const call_item_answer& item) {
+    out = {{"name", json_of(item.name)},
+           {"kind", item.main_level ? 2 : 12},
+           {"uri", item.uri},
+           {"range", json_of(item.range)},
+           {"selectionRange", json_of(item.selection)},
+           {"data", {{"root", item.root}, {"procedure", item.procedure}, {"header", item.header}}}};
+    if (!item.detail.empty()) out["detail"] = json_of(item.detail);
+}
+
+namespace {
+
+json json_of(const std::vector<text_range>& ranges) {
+    json out = json::array();
+    for (const text_range& range : ranges) out.push_back(json_of(range));
+    return out;
+}
+
+}  // namespace
+
+void to_json(json& out, const incoming_call_answer& call) { out = {{"from", call.from}, {"fromRanges", json_of(call.from_ranges)}}; }
+
+void to_json(json& out, const outgoing_call_answer& call) { out = {{"to", call.to}, {"fromRanges", json_of(call.from_ranges)}}; }
+
 void to_json(json& out, const location_answer& answer) { out = {{"uri", answer.uri}, {"range", json_of(answer.range)}}; }
 
 void to_json(json& out, const highlight_answer& answer) {

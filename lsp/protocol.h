@@ -37,6 +37,7 @@ void from_json(const json& params, rename_request& request);
 void from_json(const json& params, range_request& request);
 void from_json(const json& params, formatting_request& request);
 void from_json(const json& params, on_type_formatting_request& request);
+void from_json(const json& params, call_item_request& request);
 
 void to_json(json& out, const location_answer& answer);
 void to_json(json& out, const highlight_answer& answer);
@@ -44,6 +45,9 @@ void to_json(json& out, const hover_answer& answer);
 void to_json(json& out, const rename_range_answer& answer);
 void to_json(json& out, const text_edit& edit);
 void to_json(json& out, const inlay_hint_answer& hint);
+void to_json(json& out, const call_item_answer& item);
+void to_json(json& out, const incoming_call_answer& call);
+void to_json(json& out, const outgoing_call_answer& call);
 void to_json(json& out, const workspace_edit& edit);
 
 // An answer that may be none: null then.

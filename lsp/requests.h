@@ -66,6 +66,17 @@ struct on_type_formatting_request {
     std::string typed;  // UTF-8
 };
 
+// callHierarchy/incomingCalls and outgoingCalls: the item's program and
+// procedure (-1 for the main program level) and its header line, from the
+// item's data, and its file and the start of its name.
+struct call_item_request {
+    std::string root;
+    int procedure = -1;
+    int header = 0;
+    std::string uri;
+    text_position name_start;
+};
+
 struct location_answer {
     std::string uri;
     text_range range;
@@ -97,6 +108,28 @@ struct text_edit {
 struct inlay_hint_answer {
     text_position position;
     text label;
+};
+
+// A procedure, or the main program level, in the call hierarchy.
+struct call_item_answer {
+    text name;
+    bool main_level = false;  // a module then, else a function
+    text detail;              // none when empty
+    std::string uri;
+    text_range range, selection;
+    std::string root;  // the item's data
+    int procedure = -1;
+    int header = 0;
+};
+
+struct incoming_call_answer {
+    call_item_answer from;
+    std::vector<text_range> from_ranges;
+};
+
+struct outgoing_call_answer {
+    call_item_answer to;
+    std::vector<text_range> from_ranges;
 };
 
 // The edits by document URI.

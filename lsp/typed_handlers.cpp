@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "lsp/call_hierarchy.h"
 #include "lsp/features.h"
 #include "lsp/formatting.h"
 #include "lsp/inlay_hints.h"
@@ -46,6 +47,19 @@ template <typename request>
 request read_request(const server& state, const json& params) {
     document_of(state, params);
     return params.get<request>();
+}
+
+// The program and procedure a call hierarchy item names.
+std::pair<std::shared_ptr<const program_snapshot>, int> item_procedure(server& state, const call_item_request& item) {
+    if (!is_program_root(state, item.root)) throw request_error(error_code::invalid_params, "unknown program " + item.root);
+    std::shared_ptr<const program_snapshot> program = snapshot_of_root(state, item.root);
+    const int procedure = item.procedure;
+    const int count = static_cast<int>(program->model.procedures.size());
+    if (procedure == -1) return {program, procedure};  // the main program level
+    if (procedure < 0 || procedure >= count || program->model.procedures[procedure].header_line != item.header ||
+        program->symbols.procedure_symbols[procedure] < 0)
+        throw request_error(error_code::content_modified, "the procedure has changed");
+    return {program, procedure};
 }
 
 // The layout the settings and the request's options ask for: the indent
@@ -123,6 +137,38 @@ json on_type_formatting(server& state, const json& params) {
     const std::shared_ptr<const program_snapshot> program = document_program(state, request.document.uri, file);
     return on_type_formatting_edits(document.content, program->keywords, layout_of(state, request.document), request.position,
                                     request.typed, state.encoding);
+}
+
+json prepare_call_hierarchy(server& state, const json& params) {
+    await_workspace(state);
+    const std::optional<call_item_answer> item =
+        call_item_at(place_of(state, read_request<position_request>(state, params), false), state.encoding);
+    return item ? json::array({*item}) : json(nullptr);
+}
+
+json incoming_calls(server& state, const json& params) {
+    await_workspace(state);
+    const auto item = params.get<call_item_request>();
+    const auto [program, procedure] = item_procedure(state, item);
+    std::vector<incoming_call_answer> out;
+    std::set<std::string> seen;
+    add_incoming_calls(*program, procedure, state.encoding, out, seen);
+    // The same procedure in the other programs that include its file.
+    if (procedure < 0) return out;
+    for (const std::string& root : programs_including(state, item.uri)) {
+        if (root == program->root_uri) continue;
+        const request_place place = place_in(snapshot_of_root(state, root), item.uri, item.name_start, state.encoding);
+        const std::optional<symbol_occurrence> found = symbol_under(place);
+        if (!found) continue;
+        const symbol& s = place.program->symbols.symbols[found->symbol];
+        if (s.kind == symbol_kind::procedure) add_incoming_calls(*place.program, s.procedure, state.encoding, out, seen);
+    }
+    return out;
+}
+
+json outgoing_calls(server& state, const json& params) {
+    const auto [program, procedure] = item_procedure(state, params.get<call_item_request>());
+    return outgoing_calls_of(*program, procedure, state.encoding);
 }
 
 }  // namespace zp::lsp
