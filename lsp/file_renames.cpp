@@ -5,22 +5,15 @@
 // Each keeps its spelling: a path from the including file's folder stays
 // one (with the separator it had), a drive path ("A:/") stays a drive path.
 
-#include <map>
+#include "lsp/file_renames.h"
+
 #include <set>
 
 #include "files/relative_names.h"
-#include "files/source_file.h"
-#include "lsp/features.h"
-#include "lsp/program_graph.h"
-#include "lsp/uri.h"
 
 namespace zp::lsp {
 
 namespace {
-
-struct file_move {
-    text from, to;
-};
 
 // Where `path` stands after the moves: a moved file, or a file inside a moved folder.
 text moved_path(const std::vector<file_move>& moves, const text& path) {
@@ -62,32 +55,21 @@ text new_include_name(text_view old_name, text_view including, text_view main, c
     return name;
 }
 
-// The text of a program's file: the editor's when it is open, else the disk's.
-std::shared_ptr<const text> file_text(const server& state, const std::string& uri, text_view path) {
-    const auto open = state.documents.find(uri);
-    if (open != state.documents.end()) return open->second.content.content;
-    loaded_source loaded = read_source_file(path);
-    return loaded.failure.empty() ? std::make_shared<const text>(std::move(loaded.source)) : nullptr;
-}
-
 }  // namespace
 
-json will_rename_files(server& state, const json& params) {
-    std::vector<file_move> moves;
-    for (const json& file : params.at("files")) {
-        file_move move{path_of_uri(file.at("oldUri").get<std::string>()), path_of_uri(file.at("newUri").get<std::string>())};
-        if (!move.from.empty() && !move.to.empty()) moves.push_back(std::move(move));
-    }
-    std::map<std::string, json> edits;
+std::optional<workspace_edit> include_line_renames(const std::vector<file_move>& moves,
+                                                   const std::map<std::string, std::shared_ptr<const program_snapshot>>& programs,
+                                                   const file_text_lookup& file_text, position_encoding encoding) {
+    workspace_edit edits;
     std::set<std::string> done;  // a file that several programs read is mended once
-    for (const auto& [root, program] : state.worker.all()) {
+    for (const auto& [root, program] : programs) {
         const std::vector<text>& files = program->program.files;
         const text& main = files.front();
         const text new_main = moved_path(moves, main);
         for (std::size_t k = 0; k < files.size(); ++k) {
             const std::string& uri = program->file_uris[k];
             if (!done.insert(uri).second) continue;
-            const std::shared_ptr<const text> content = file_text(state, uri, files[k]);
+            const std::shared_ptr<const text> content = file_text(uri, files[k]);
             if (!content) continue;
             const text new_including = moved_path(moves, files[k]);
             const document_text document = make_document_text(*content);
@@ -101,16 +83,13 @@ json will_rename_files(server& state, const json& params) {
                 const text renamed = new_include_name(*name, new_including, new_main, target);
                 if (renamed.empty()) continue;
                 const std::size_t start = static_cast<std::size_t>(name->data() - line_view.data());
-                const character_span span = encoded_span(line_view, start, start + name->size(), state.encoding);
-                const text_range range{{line, span.first}, {line, span.last}};
-                edits[uri].push_back({{"range", json_of(range)}, {"newText", utf8_from_utf16(renamed)}});
+                const character_span span = encoded_span(line_view, start, start + name->size(), encoding);
+                edits.changes[uri].push_back({{{line, span.first}, {line, span.last}}, renamed});
             }
         }
     }
-    if (edits.empty()) return nullptr;
-    json changes = json::object();
-    for (auto& [uri, list] : edits) changes[uri] = std::move(list);
-    return {{"changes", std::move(changes)}};
+    if (edits.changes.empty()) return std::nullopt;
+    return edits;
 }
 
 }  // namespace zp::lsp

@@ -2,6 +2,8 @@
 
 #include "lsp/protocol.h"
 
+#include "lsp/uri.h"
+
 namespace zp::lsp {
 
 json response(const json& id, json result) { return {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}; }
@@ -74,6 +76,13 @@ void from_json(const json& params, call_item_request& request) {
     request.header = data.at("header").get<int>();
     request.uri = item.at("uri").get<std::string>();
     request.name_start = position_of(item.at("selectionRange").at("start"));
+}
+
+void from_json(const json& params, file_renames_request& request) {
+    for (const json& file : params.at("files")) {
+        file_move move{path_of_uri(file.at("oldUri").get<std::string>()), path_of_uri(file.at("newUri").get<std::string>())};
+        if (!move.from.empty() && !move.to.empty()) request.moves.push_back(std::move(move));
+    }
 }
 
 void to_json(json& out, const call_item_answer& item) {

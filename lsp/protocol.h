@@ -38,6 +38,7 @@ void from_json(const json& params, range_request& request);
 void from_json(const json& params, formatting_request& request);
 void from_json(const json& params, on_type_formatting_request& request);
 void from_json(const json& params, call_item_request& request);
+void from_json(const json& params, file_renames_request& request);
 
 void to_json(json& out, const location_answer& answer);
 void to_json(json& out, const highlight_answer& answer);

@@ -77,6 +77,16 @@ struct call_item_request {
     text_position name_start;
 };
 
+// workspace/willRenameFiles: the files and folders moved, as paths (those
+// of URIs that are no file paths left out).
+struct file_move {
+    text from, to;
+};
+
+struct file_renames_request {
+    std::vector<file_move> moves;
+};
+
 struct location_answer {
     std::string uri;
     text_range range;

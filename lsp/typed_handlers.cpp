@@ -5,7 +5,9 @@
 #include <set>
 
 #include "lsp/call_hierarchy.h"
+#include "files/source_file.h"
 #include "lsp/features.h"
+#include "lsp/file_renames.h"
 #include "lsp/formatting.h"
 #include "lsp/inlay_hints.h"
 #include "lsp/program_graph.h"
@@ -169,6 +171,17 @@ json incoming_calls(server& state, const json& params) {
 json outgoing_calls(server& state, const json& params) {
     const auto [program, procedure] = item_procedure(state, params.get<call_item_request>());
     return outgoing_calls_of(*program, procedure, state.encoding);
+}
+
+json will_rename_files(server& state, const json& params) {
+    // A program's file: the editor's text when it is open, else the disk's.
+    const auto file_text = [&](const std::string& uri, text_view path) -> std::shared_ptr<const text> {
+        const auto open = state.documents.find(uri);
+        if (open != state.documents.end()) return open->second.content.content;
+        loaded_source loaded = read_source_file(path);
+        return loaded.failure.empty() ? std::make_shared<const text>(std::move(loaded.source)) : nullptr;
+    };
+    return json_or_null(include_line_renames(params.get<file_renames_request>().moves, state.worker.all(), file_text, state.encoding));
 }
 
 }  // namespace zp::lsp
