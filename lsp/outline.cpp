@@ -1,6 +1,6 @@
-// Requests about a whole document or the workspace: the initialize result,
-// symbols and #INCLUDE links, the ones about a whole file answered from the
-// data kept with the analysis.
+// Requests about a whole document or the workspace: the initialize result
+// and symbols, the ones about a whole file answered from the data kept with
+// the analysis.
 
 #include <algorithm>
 #include <limits>
@@ -9,11 +9,7 @@
 #include "lsp/features.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
-#include "lsp/uri.h"
 #include "lsp/whole_file_data.h"
-#include "files/include_files.h"
-#include "files/platform_files.h"
-#include "lsp/include_roots.h"
 
 namespace zp::lsp {
 
@@ -125,34 +121,6 @@ json workspace_symbols(server& state, const json& params) {
             out.push_back(std::move(item));
             if (out.size() >= most) return out;
         }
-    }
-    return out;
-}
-
-json document_links(server& state, const json& params) {
-    const open_document& document = document_of(state, params);
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
-    const text own_path = document_path(uri, state.workspace_roots.empty() ? text() : state.workspace_roots.front());
-    const text main_path = program->program.files.empty() ? own_path : program->program.files.front();
-    const text drive_root = drive_root_for(state.settings.drive_root, path_of_uri(program->root_uri), state.workspace_roots);
-    std::vector<text> more_roots = state.include_roots;
-    if (!drive_root.empty()) more_roots.push_back(drive_root);
-    const std::vector<text> roots = include_roots(main_path, more_roots);
-    json out = json::array();
-    if (own_path.empty()) return out;  // an unsaved document without a workspace includes nothing
-    for (int line = 0; line < line_count(document.content); ++line) {
-        const text_view written = line_text(document.content, line);
-        const std::optional<text_view> name = include_directive_name(written);
-        if (!name) continue;
-        const auto start = static_cast<std::size_t>(name->data() - written.data());
-        text target = resolve_include_name(own_path, main_path, *name, drive_root);
-        if (!path_exists(target))
-            if (letter_case_match match = match_letter_case(target); !match.path.empty()) target = std::move(match.path);
-        if (!include_refusal(target, roots).empty()) continue;  // never a link out of the program's folders
-        const character_span span = encoded_span(written, start, start + name->size(), state.encoding);
-        const text_range range{{line, span.first}, {line, span.last}};
-        out.push_back({{"range", json_of(range)}, {"target", uri_of_path(target)}});
     }
     return out;
 }

@@ -85,6 +85,8 @@ void from_json(const json& params, file_renames_request& request) {
     }
 }
 
+void to_json(json& out, const document_link_answer& link) { out = {{"range", json_of(link.range)}, {"target", link.target}}; }
+
 void to_json(json& out, const call_item_answer& item) {
     out = {{"name", json_of(item.name)},
            {"kind", item.main_level ? 2 : 12},

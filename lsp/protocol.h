@@ -47,6 +47,7 @@ void to_json(json& out, const rename_range_answer& answer);
 void to_json(json& out, const text_edit& edit);
 void to_json(json& out, const inlay_hint_answer& hint);
 void to_json(json& out, const call_item_answer& item);
+void to_json(json& out, const document_link_answer& link);
 void to_json(json& out, const incoming_call_answer& call);
 void to_json(json& out, const outgoing_call_answer& call);
 void to_json(json& out, const workspace_edit& edit);

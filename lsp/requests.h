@@ -142,6 +142,12 @@ struct outgoing_call_answer {
     std::vector<text_range> from_ranges;
 };
 
+// An #INCLUDE line's name and the file it names.
+struct document_link_answer {
+    text_range range;
+    std::string target;  // a URI
+};
+
 // The edits by document URI.
 struct workspace_edit {
     std::map<std::string, std::vector<text_edit>> changes;

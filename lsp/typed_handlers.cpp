@@ -6,13 +6,17 @@
 
 #include "lsp/call_hierarchy.h"
 #include "files/source_file.h"
+#include "files/include_files.h"
+#include "lsp/document_links.h"
 #include "lsp/features.h"
 #include "lsp/file_renames.h"
 #include "lsp/formatting.h"
+#include "lsp/include_roots.h"
 #include "lsp/inlay_hints.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
 #include "lsp/symbol_requests.h"
+#include "lsp/uri.h"
 
 namespace zp::lsp {
 
@@ -182,6 +186,20 @@ json will_rename_files(server& state, const json& params) {
         return loaded.failure.empty() ? std::make_shared<const text>(std::move(loaded.source)) : nullptr;
     };
     return json_or_null(include_line_renames(params.get<file_renames_request>().moves, state.worker.all(), file_text, state.encoding));
+}
+
+json document_links(server& state, const json& params) {
+    const open_document& document = document_of(state, params);
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
+    const text own_path = document_path(uri, state.workspace_roots.empty() ? text() : state.workspace_roots.front());
+    const text main_path = program->program.files.empty() ? own_path : program->program.files.front();
+    const text drive_root = drive_root_for(state.settings.drive_root, path_of_uri(program->root_uri), state.workspace_roots);
+    std::vector<text> more_roots = state.include_roots;
+    if (!drive_root.empty()) more_roots.push_back(drive_root);
+    const std::vector<text> roots = include_roots(main_path, more_roots);
+    if (own_path.empty()) return json::array();  // an unsaved document without a workspace includes nothing
+    return include_links(document.content, own_path, main_path, drive_root, roots, state.encoding);
 }
 
 }  // namespace zp::lsp
