@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "lsp/call_hierarchy.h"
-#include "files/source_file.h"
 #include "files/include_files.h"
+#include "files/source_file.h"
+#include "lsp/call_hierarchy.h"
 #include "lsp/document_links.h"
 #include "lsp/features.h"
 #include "lsp/file_renames.h"
@@ -81,7 +81,7 @@ layout_options layout_of(const server& state, const formatting_request& request)
 }
 
 // The edits that lay out the document of `request`, the lines of `range` only when there is one.
-json formatting_edits(server& state, const formatting_request& request, const std::optional<text_range>& range) {
+json layout_edits(server& state, const formatting_request& request, const std::optional<text_range>& range) {
     const open_document& document = state.documents.at(request.uri);
     int file = -1;
     const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
@@ -128,12 +128,12 @@ json inlay_hints(server& state, const json& params) {
 }
 
 json formatting(server& state, const json& params) {
-    return formatting_edits(state, read_request<formatting_request>(state, params), std::nullopt);
+    return layout_edits(state, read_request<formatting_request>(state, params), std::nullopt);
 }
 
 json range_formatting(server& state, const json& params) {
     const auto request = read_request<formatting_request>(state, params);
-    return formatting_edits(state, request, params.get<range_request>().range);
+    return layout_edits(state, request, params.get<range_request>().range);
 }
 
 json on_type_formatting(server& state, const json& params) {
