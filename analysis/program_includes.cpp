@@ -73,10 +73,8 @@ text_view without_carriage_returns(text_view line, text& storage) {
 }  // namespace
 
 std::optional<text_view> include_directive_name(text_view line) {
-    std::size_t k = 0;
-    while (k < line.size() && is_blank(line[k])) ++k;
-    if (!lowers_to(line.substr(k, include_directive.size()), include_directive)) return std::nullopt;
-    k += include_directive.size();
+    if (!is_include_line(line)) return std::nullopt;
+    std::size_t k = line.find_first_not_of(u' ') + include_directive.size();
     while (k < line.size() && is_blank(line[k])) ++k;
     if (k >= line.size() || line[k] != u'"') return std::nullopt;
     const std::size_t name_start = k + 1, name_end = line.find(u'"', name_start);
