@@ -63,23 +63,22 @@ inline bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 enum class procedure_kind : std::uint8_t { sub, function, cfunction, csub, definefont };
 
 // One kind of block: its header word (lower-cased, also the kind's name),
-// what the tags call a list of them, whether its header opens a scope of
-// its own (a definefont block belongs to the scope around it), and whether
-// its body is the dialect's statements (a cfunction's or csub's is machine
-// code, a definefont's glyphs).
+// whether its header opens a scope of its own (a definefont block belongs to
+// the scope around it), and whether its body is the dialect's statements (a
+// cfunction's or csub's is machine code, a definefont's glyphs). What the
+// outputs call each kind stands in dialect_kinds.h.
 struct procedure_kind_entry {
     procedure_kind kind;
     text_view word;
-    text_view description;
     bool opens_scope;
     bool statement_body;
 };
 inline constexpr procedure_kind_entry procedure_kinds[] = {
-    {procedure_kind::sub, u"sub", u"subroutines", true, true},
-    {procedure_kind::function, u"function", u"functions", true, true},
-    {procedure_kind::cfunction, u"cfunction", u"cfunctions", true, false},
-    {procedure_kind::csub, u"csub", u"csubs", true, false},
-    {procedure_kind::definefont, u"definefont", u"fonts", false, false},
+    {procedure_kind::sub, u"sub", true, true},
+    {procedure_kind::function, u"function", true, true},
+    {procedure_kind::cfunction, u"cfunction", true, false},
+    {procedure_kind::csub, u"csub", true, false},
+    {procedure_kind::definefont, u"definefont", false, false},
 };
 const procedure_kind_entry& kind_entry(procedure_kind kind);
 // "sub", "function", "cfunction", "csub" and "definefont".
