@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "analysis/dialect_keywords.h"
 #include "text/keyword_list.h"
 #include "text/text.h"
 
@@ -203,7 +204,7 @@ std::uint8_t classify_line(std::string_view line);
 
 // ---- Keywords -----------------------------------------------------------------
 
-// The built-in list comes from text/keyword_list.h; keyword files (read by
+// The built-in list comes from dialect_keywords.h; keyword files (read by
 // files/) add the commands of newer versions of the dialect.
 // Adds one word, lower-cased, to the list. A word ending in "*" adds the
 // pattern of every word that begins with the text before the "*"; a lone "*"
