@@ -112,6 +112,8 @@ bool is_declaration(text_view line);
 // wherever it stands (Local, Static and, in a procedure, Const make names
 // of the procedure).
 bool is_dim_line(text_view line);
+// A line whose word 1 is "const": the globals it declares are constants.
+bool is_const_line(text_view line);
 
 // Where a word stands in the statements of its line: in a declaration
 // statement (from a declaration word to a colon outside brackets, or the
@@ -165,6 +167,9 @@ std::size_t closing_quote(text_view line, std::size_t open);
 
 // The words after which a statement begins, lower-cased.
 inline constexpr text_view statement_words_before[] = {u"then", u"else"};
+// The words after which a name is the target of an assignment, as at a
+// statement's start: Let, For, and the words after which a statement begins.
+inline constexpr text_view assignment_words_before[] = {u"let", u"for", statement_words_before[0], statement_words_before[1]};
 // True when the word at offset `start` of `line` begins a statement: only
 // blanks stand before it, or before those a colon or the word Then or Else.
 bool begins_statement(text_view line, std::size_t start);

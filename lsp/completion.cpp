@@ -55,7 +55,7 @@ bool in_string_or_comment(text_view line, std::uint32_t offset, const keyword_li
     for (const lexeme& l : line_lexemes(line, keywords)) {
         if (l.kind == lexeme_kind::comment) return offset > l.start;
         if (l.kind != lexeme_kind::string || offset <= l.start) continue;
-        const bool closed = l.length > 1 && line[l.end() - 1] == u'"';
+        const bool closed = l.length > 1 && line[l.end() - 1] == string_quote;
         if (offset < l.end() || !closed) return true;
     }
     return false;

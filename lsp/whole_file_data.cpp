@@ -26,8 +26,7 @@ whole_file_data& data_of(const program_snapshot& program, position_encoding enco
 }
 
 bool declared_by_const(const program_snapshot& program, const symbol& s) {
-    const text_view line = program.lines[s.declaration.line - 1];
-    return lower(field(trimmed_view(line), 1, u" ")) == u"const";
+    return is_const_line(program.lines[s.declaration.line - 1]);
 }
 
 int outline_kind(const program_snapshot& program, const symbol& s) {
