@@ -23,8 +23,6 @@ constexpr text_view const_word = u"const";
 constexpr declaration_entry declaration_words[] = {
     {u"dim", true, true}, {u"local", false, false}, {const_word, true, false}, {u"static", false, false}};
 
-constexpr text_view block_end_word = u"end";
-
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Word k of the trimmed line at single spaces, as a view; empty beyond the last word.
@@ -319,7 +317,8 @@ bool is_number_literal(text_view spaced_word) {
     // No name begins with a digit, or with a full stop and a digit.
     if (!u.empty() && (is_digit(u[0]) || (u[0] == u'.' && u.size() > 1 && is_digit(u[1])))) return true;
     if (reads_as_nonzero(u)) return true;
-    if (u.substr(0, 2) == u"&h" || u.substr(0, 2) == u"&b" || u.substr(0, 2) == u"&o") return true;
+    for (const number_prefix& prefix : number_prefixes)
+        if (u.starts_with(prefix.prefix)) return true;
     if (u.substr(0, 1) == u"#") {
         text_view rest = u.substr(1);
         return reads_as_nonzero(rest) || rest == u"0";

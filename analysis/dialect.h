@@ -84,6 +84,8 @@ inline constexpr procedure_kind_entry procedure_kinds[] = {
 const procedure_kind_entry& kind_entry(procedure_kind kind);
 // "sub", "function", "cfunction", "csub" and "definefont".
 text_view procedure_kind_name(procedure_kind kind);
+// The word before a header word that ends the block: "End Sub".
+inline constexpr text_view block_end_word = u"end";
 
 // The words of a line are its trimmed text cut at single spaces.
 // The kind whose header word is word 1 of the line; null for any other line.
@@ -223,6 +225,12 @@ bool is_lowered_keyword(const keyword_list& keywords, const text& lowered);
 
 // ---- Words --------------------------------------------------------------------
 
+// The prefixes of the numbers written in other bases, lower-cased, with the base's name.
+struct number_prefix {
+    text_view prefix;
+    text_view base;
+};
+inline constexpr number_prefix number_prefixes[] = {{u"&h", u"hex"}, {u"&b", u"binary"}, {u"&o", u"octal"}};
 // True for the spaced, lower-cased form of a word that reads as a number:
 // one that begins with a digit, or with a full stop and a digit, one with the
 // prefix "&h", "&b" or "&o", any other with a non-zero value, and "#"
