@@ -259,11 +259,7 @@ bool path_lies_inside(text_view path, text_view folder, bool ignore_case) {
     if (folder.empty() || path.size() < folder.size()) return false;
     const auto same = [ignore_case](char16_t a, char16_t b) {
         if (is_separator(a) && is_separator(b)) return true;
-        if (ignore_case) {
-            if (a >= u'A' && a <= u'Z') a = char16_t(a - u'A' + u'a');
-            if (b >= u'A' && b <= u'Z') b = char16_t(b - u'A' + u'a');
-        }
-        return a == b;
+        return ignore_case ? fold_ascii(a) == fold_ascii(b) : a == b;
     };
     for (std::size_t k = 0; k < folder.size(); ++k)
         if (!same(path[k], folder[k])) return false;

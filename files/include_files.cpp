@@ -55,12 +55,10 @@ text include_refusal(text_view path, const std::vector<text>& roots) {
 
 namespace {
 
-char16_t folded(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
-
 bool same_ignoring_case(text_view a, text_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
-        if (folded(a[k]) != folded(b[k])) return false;
+        if (fold_ascii(a[k]) != fold_ascii(b[k])) return false;
     return true;
 }
 

@@ -31,8 +31,7 @@ std::string page_stem(text_view path) {
 }
 
 std::string lower_ascii(std::string name) {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    for (char& c : name) c = fold_ascii(c);
     return name;
 }
 
