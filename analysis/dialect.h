@@ -2,10 +2,11 @@
 // passes, the symbols, the syntax colouring, the tags and the diagnostics ask
 // about, each stated once. Nothing else in the code base spells out a
 // header word or the label rule; of the statement words, only the pieces of
-// statement_words.cpp name a few of their own ("let", "for", "then",
-// "else" before an assignment, "local" at a statement's start). The rules the
-// diagnostics judge by, with the word lists of newer versions, are the
-// table's too, in dialect_checks.h.
+// statement_words.cpp name one of their own ("local" at a statement's
+// start). The rules the diagnostics judge by, with the word lists of newer
+// versions, are the table's too, in dialect_checks.h; the built-in keywords
+// in dialect_keywords.h; what the outputs call each kind of name in
+// dialect_kinds.h.
 #pragma once
 
 #include <array>

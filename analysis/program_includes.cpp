@@ -76,12 +76,12 @@ std::optional<text_view> include_directive_name(text_view line) {
     if (!is_include_line(line)) return std::nullopt;
     std::size_t k = line.find_first_not_of(u' ') + include_directive.size();
     while (k < line.size() && is_blank(line[k])) ++k;
-    if (k >= line.size() || line[k] != u'"') return std::nullopt;
-    const std::size_t name_start = k + 1, name_end = line.find(u'"', name_start);
+    if (k >= line.size() || line[k] != string_quote) return std::nullopt;
+    const std::size_t name_start = k + 1, name_end = closing_quote(line, k);
     if (name_end == text_view::npos) return std::nullopt;
     k = name_end + 1;
     while (k < line.size() && is_blank(line[k])) ++k;
-    if (k < line.size() && line[k] != u'\'') return std::nullopt;
+    if (k < line.size() && line[k] != comment_mark) return std::nullopt;
     return line.substr(name_start, name_end - name_start);
 }
 

@@ -68,7 +68,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> comma_parts(text_view line,
     };
     for (std::uint32_t p = from; p < to; ++p) {
         const char16_t c = line[p];
-        if (c == u'"') {
+        if (c == string_quote) {
             const std::size_t close = closing_quote(line, p);
             if (close == text_view::npos || close >= to) break;
             p = static_cast<std::uint32_t>(close);
