@@ -64,7 +64,7 @@ struct fixer {
         for (int line = p.header_line + 1; line < p.end_line; ++line) {
             const text_view written = program.lines[line - 1];
             const text_view trimmed = trimmed_view(written);
-            if (trimmed.empty() || trimmed[0] == u'\'') continue;
+            if (trimmed.empty() || trimmed[0] == comment_mark) continue;
             const file_range span = line_span(program, line, line, state.encoding);
             if (span.file != header.file) break;
             if (const std::optional<std::uint32_t> end = local_statement_end(written, program.keywords)) {
