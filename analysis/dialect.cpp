@@ -20,7 +20,7 @@ struct declaration_entry {
     bool makes_globals;
 };
 constexpr declaration_entry declaration_words[] = {
-    {u"dim", true, true}, {u"local", false, false}, {u"const", true, false}, {u"static", false, false}};
+    {u"dim", true, true}, {u"local", false, false}, {constant_word, true, false}, {u"static", false, false}};
 
 constexpr text_view block_end_word = u"end";
 

@@ -112,6 +112,8 @@ bool is_declaration(text_view line);
 // wherever it stands (Local, Static and, in a procedure, Const make names
 // of the procedure).
 bool is_dim_line(text_view line);
+// The declaration word of constants: what it declares keeps its value.
+inline constexpr text_view constant_word = u"const";
 
 // Where a word stands in the statements of its line: in a declaration
 // statement (from a declaration word to a colon outside brackets, or the
