@@ -312,10 +312,13 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
         for (const procedure_call& call : calls) {
             const procedure_entry& callee = model.procedures[static_cast<std::size_t>(call.callee)];
             if (callee.kind != procedure_kind::sub && callee.kind != procedure_kind::function) continue;
-            const std::size_t passed = passed_argument_count(line_of(call.at), call.at, statement_keywords());
-            if (passed == 0) continue;
             int& declared = parameters[static_cast<std::size_t>(call.callee)];
             if (declared < 0) declared = static_cast<int>(declared_parameter_count(line_of({callee.header_line, 1, 0})));
+            // More arguments than parameters need at least as many commas after the name.
+            const text_view line = line_of(call.at);
+            const auto after_name = std::min(line.size(), static_cast<std::size_t>(call.at.column - 1 + call.at.length));
+            if (std::count(line.begin() + static_cast<std::ptrdiff_t>(after_name), line.end(), u',') < declared) continue;
+            const std::size_t passed = passed_argument_count(line, call.at, statement_keywords());
             if (passed <= static_cast<std::size_t>(declared)) continue;
             const int symbol = procedure_symbols[static_cast<std::size_t>(call.callee)];
             diagnostic& d = add(out, diagnostic_code::argument_count, call.at,

@@ -75,7 +75,7 @@ text_view word_before(text_view line, std::size_t end) {
 bool follows_statement_word(text_view line, std::size_t start, text_view statement_word) {
     std::size_t before = std::min(start, line.size());
     while (before > 0 && is_blank(line[before - 1])) --before;
-    if (before == start) return false;
+    if (before == start || lower_character(line[before - 1]) != statement_word.back()) return false;
     const text_view previous = word_before(line, before);
     return lowers_to(previous, statement_word) && begins_statement(line, before - previous.size());
 }
@@ -337,12 +337,12 @@ bool is_assigned(text_view line, const word_position& word, const keyword_list& 
 
 bool is_loop_variable(text_view line, const word_position& word) {
     const auto start = static_cast<std::size_t>(word.column - 1);
-    if (!follows_statement_word(line, start, for_word)) return false;
     const std::size_t after = skip_blanks(line, start + static_cast<std::size_t>(word.length));
-    return after < line.size() && line[after] == u'=';
+    return after < line.size() && line[after] == u'=' && follows_statement_word(line, start, for_word);
 }
 
 bool is_constant_declaration(text_view line, const word_position& word) {
+    if (find_ignoring_case(line, constant_word) == text_view::npos) return false;
     std::vector<gathered_word> words;
     gather_words(line, words);
     text_view declaring;
