@@ -290,8 +290,9 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> jump_targets(text_view line
     std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
     const std::vector<lexeme> lexemes = line_lexemes(line, keywords);
     for (std::size_t k = 0; k < lexemes.size(); ++k) {
+        // Restore as a statement of its own, not a word of another command's (Sprite Restore 1).
         const bool list = is_keyword_lexeme(line, lexemes[k], jump_words);
-        if (!list && !is_keyword_lexeme(line, lexemes[k], restore_word)) continue;
+        if (!list && !(is_keyword_lexeme(line, lexemes[k], restore_word) && begins_statement(line, lexemes[k].start))) continue;
         std::uint32_t p = lexemes[k].end();
         for (std::size_t next = k + 1; next < lexemes.size(); ++next) {
             const lexeme& target = lexemes[next];

@@ -56,7 +56,8 @@ bool declares_option_explicit(text_view line);
 bool mentions_jump(text_view line);
 // The words of the line that name where a jump goes, each [start, end): the
 // target of GoTo and GoSub, each of the list of On ... GoTo and On ...
-// GoSub, and the target of Restore when it has one. A target is a name or
+// GoSub, and the target of a Restore statement when it has one (not a
+// Restore within another command: Sprite Restore 1). A target is a name or
 // a line number standing alone (ended by a comma, the statement's end or
 // Else); On Error GoTo 0 names no line.
 std::vector<std::pair<std::uint32_t, std::uint32_t>> jump_targets(text_view line, const keyword_list& keywords);

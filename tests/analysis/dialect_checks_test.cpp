@@ -35,6 +35,7 @@ TEST(Jumps, TargetsOfGoToGoSubRestoreAndOn) {
         {u"Restore : x = 1", ""},
         {u"On Error GoTo 0", ""},
         {u"On ERROR Skip 3", ""},
+        {u"Sprite Restore 1 : Blit Restore table", ""},
         {u"On Error GoTo fixed", "fixed "},
         // No target that is part of an expression, in a string or a comment; GoTo at the line's end.
         {u"GoTo base + 2", ""},
