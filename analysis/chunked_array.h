@@ -28,14 +28,6 @@ public:
         size_ = 0;
     }
 
-    // The position of an element of the array.
-    std::size_t index_of(const T* element) const {
-        for (std::size_t b = 0; b < blocks_.size(); ++b)
-            if (element >= blocks_[b].get() && element < blocks_[b].get() + block_size)
-                return b * block_size + static_cast<std::size_t>(element - blocks_[b].get());
-        return size_;
-    }
-
     template <class Array, class Value>
     struct basic_iterator {
         Array* array;

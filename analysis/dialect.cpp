@@ -215,8 +215,6 @@ std::uint8_t line_classes(View line) {
 
 const procedure_kind_entry* header_kind(text_view line) { return header_kind_of(line); }
 const procedure_kind_entry* header_kind(std::string_view line) { return header_kind_of(line); }
-bool is_procedure_start(text_view line) { return starts_procedure(line); }
-bool is_block_end(text_view line) { return ends_block(line); }
 text procedure_name(text_view line) { return name_of_procedure(line); }
 text procedure_name(std::string_view line) { return name_of_procedure(line); }
 
@@ -280,7 +278,6 @@ bool begins_statement(text_view line, std::size_t start) {
 text_view label_of_line(text_view line) { return label_of(line); }
 std::string_view label_of_line(std::string_view line) { return label_of(line); }
 
-bool is_include_line(text_view line) { return begins_directive(line, include_directive); }
 bool is_define_line(text_view line) { return begins_directive(line, define_directive); }
 text_view defined_name(text_view line) { return name_defined(line); }
 std::string_view defined_name(std::string_view line) { return name_defined(line); }

@@ -89,10 +89,6 @@ text_view procedure_kind_name(procedure_kind kind);
 // The kind whose header word is word 1 of the line; null for any other line.
 // The census counts a header only when a space follows its word.
 const procedure_kind_entry* header_kind(text_view line);
-// A header of a kind that opens a scope: "function", "cfunction", "sub" or "csub".
-bool is_procedure_start(text_view line);
-// "end" and a header word as words 1 and 2.
-bool is_block_end(text_view line);
 // Word 2 of the trimmed header line, cut before its first opening parenthesis.
 text procedure_name(text_view line);
 // The same rules over a line of bytes that are all ASCII, for a source kept
@@ -176,13 +172,11 @@ text_view label_of_line(text_view line);
 std::string_view label_of_line(std::string_view line);
 // The word of the directive that names a file to include, lower-cased.
 inline constexpr text_view include_directive = u"#include";
-// True for a line that names a file: its trimmed text begins with "#include",
-// in any letter case, followed by a blank, a tab, a double quote or nothing.
-bool is_include_line(text_view line);
 // The directive that defines a constant: #DEFINE "NAME", "VALUE".
 inline constexpr text_view define_directive = u"#define";
-// True for a line that defines a constant, by the rule of is_include_line.
-// The main pass does not scan it.
+// True for a line that defines a constant: its trimmed text begins with
+// "#define", in any letter case, followed by a blank, a tab, a double quote
+// or nothing (the rule of the include line). The main pass does not scan it.
 bool is_define_line(text_view line);
 // The name a #DEFINE line defines, in the line: its first string's text
 // (between its first two double quotes) when that is a name's shape (a
@@ -192,7 +186,12 @@ bool is_define_line(text_view line);
 text_view defined_name(text_view line);
 std::string_view defined_name(std::string_view line);
 
-// What the passes ask of every line, worked out once.
+// What the passes ask of every line, worked out once: a header of a kind
+// that opens a scope ("function", "cfunction", "sub" or "csub"); a block end
+// ("end" and a header word as words 1 and 2); a declaration; a line that
+// names a file (its trimmed text begins with "#include", in any letter case,
+// followed by a blank, a tab, a double quote or nothing); a Dim line; a
+// #DEFINE line.
 enum line_class : std::uint8_t {
     procedure_start_line = 1,
     block_end_line = 2,

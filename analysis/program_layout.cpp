@@ -190,6 +190,20 @@ bool leading_blanks_hold_a_tab(text_view line) {
 
 }  // namespace
 
+std::optional<keyword_case> keyword_case_named(std::string_view name) {
+    if (name == "keep") return keyword_case::keep;
+    if (name == "upper") return keyword_case::upper;
+    if (name == "lower") return keyword_case::lower;
+    if (name == "title") return keyword_case::title;
+    return std::nullopt;
+}
+
+std::optional<operator_spacing> operator_spacing_named(std::string_view name) {
+    if (name == "keep") return operator_spacing::keep;
+    if (name == "normal") return operator_spacing::normal;
+    return std::nullopt;
+}
+
 std::vector<text> laid_out_lines(std::span<const text_view> lines, const xref_model& model, const keyword_list& keywords,
                                  const layout_options& options, std::vector<std::size_t>* levels) {
     std::vector<text> out;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <span>
 #include <vector>
 
@@ -18,6 +20,11 @@ namespace zp {
 
 enum class keyword_case : std::uint8_t { keep, upper, lower, title };
 enum class operator_spacing : std::uint8_t { keep, normal };
+
+// The options' names as the command and the settings spell them:
+// keep, upper, lower, title; keep, normal. Nothing for another name.
+std::optional<keyword_case> keyword_case_named(std::string_view name);
+std::optional<operator_spacing> operator_spacing_named(std::string_view name);
 
 struct layout_options {
     int indent = 2;  // spaces a block level

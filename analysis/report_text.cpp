@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/parallel_work.h"
@@ -16,31 +19,51 @@ namespace {
 
 const std::size_t piece_size = 1 << 16;
 
+// The report's texts go into UTF-16 texts, and ASCII ones also straight into bytes.
+void append_piece(text& out, text_view piece) { out.append(piece); }
+void append_piece(std::string& out, text_view piece) {
+    const std::size_t start = out.size();
+    out.resize(start + piece.size());
+    std::transform(piece.begin(), piece.end(), out.begin() + static_cast<std::ptrdiff_t>(start), [](char16_t c) { return static_cast<char>(c); });
+}
+
+bool is_ascii(text_view t) {
+    for (char16_t c : t)
+        if (c >= 0x80) return false;
+    return true;
+}
+
 void append_decimal(text& out, long long value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    for (const char* d = digits; d != end; ++d) out.push_back(static_cast<char16_t>(*d));
+    // Not append(first, last), which builds a string of its own first.
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(end - digits));
+    std::copy(digits, end, out.begin() + static_cast<std::ptrdiff_t>(start));
 }
 
 // Column 1 as the table showed it: the scope padded to the name width, then
 // the backslash, a space and the name; a procedure's own row shows the
 // padded scope up to its first backslash and five spaces.
-void append_column_1(text& out, const xref_model& model, const xref_row& row) {
+template <class String>
+void append_column_1(String& out, const xref_model& model, const xref_row& row) {
+    using character = typename String::value_type;
     const std::size_t start = out.size();
     switch (row.scope) {
-        case scope_kind::global: out.append(u" Global"); break;
-        case scope_kind::main_level: out.push_back(u'!'); break;
-        case scope_kind::procedure: out.append(scope_text(model, row)); break;
+        case scope_kind::global: append_piece(out, u" Global"); break;
+        case scope_kind::main_level: out.push_back(character('!')); break;
+        case scope_kind::procedure: append_piece(out, scope_text(model, row)); break;
     }
     const std::size_t width = static_cast<std::size_t>(model.name_width);
-    if (out.size() - start < width) out.resize(start + width, u' ');
+    if (out.size() - start < width) out.resize(start + width, character(' '));
     if (row.name_length == 0) {
-        const std::size_t backslash = out.find(u'\\', start);
-        if (backslash != text::npos) out.resize(backslash);
-        out.append(u"     ");
+        const std::size_t backslash = out.find(character('\\'), start);
+        if (backslash != String::npos) out.resize(backslash);
+        out.append(5, character(' '));
     } else {
-        out.append(u"\\ ");
-        out.append(row_name(model, row));
+        out.push_back(character('\\'));
+        out.push_back(character(' '));
+        append_piece(out, row_name(model, row));
     }
 }
 
@@ -110,17 +133,19 @@ struct report_writer {
         // Rows are formatted in rounds, each round's share of rows by a
         // thread of its own into a text of its own; the texts are written in order.
         const std::size_t round_rows = static_cast<std::size_t>(threads) * 8192;
-        std::vector<text> formatted(static_cast<std::size_t>(threads));
-        std::vector<std::string> encoded(encode != nullptr ? formatted.size() : 0);
+        std::vector<text> formatted(encode == nullptr ? static_cast<std::size_t>(threads) : 0);
+        std::vector<std::string> encoded(encode != nullptr ? static_cast<std::size_t>(threads) : 0);
         for (std::size_t first = 0; first < model.rows.size(); first += round_rows) {
             const std::size_t count = std::min(round_rows, model.rows.size() - first);
             const work_ranges shares = split_work(count, threads, 1024);
             for_each_range(shares, [&](std::size_t k, std::size_t begin, std::size_t end) {
+                if (encode != nullptr) {
+                    encoded[k].clear();
+                    format_encoded_rows(encoded[k], first + begin, first + end);
+                    return;
+                }
                 formatted[k].clear();
                 format_rows(formatted[k], first + begin, first + end);
-                if (encode == nullptr) return;
-                encoded[k].clear();
-                (*encode)(formatted[k], encoded[k]);
             });
             if (encode != nullptr) flush();
             for (std::size_t k = 0; k < shares.count; ++k) {
@@ -134,16 +159,29 @@ struct report_writer {
         }
     }
 
-    void format_rows(text& out, std::size_t begin, std::size_t end) const {
+    // One row's text, beginning with its line feed, unwrapped.
+    template <class String>
+    void format_row(String& row_text, const xref_row& row) const {
+        using character = typename String::value_type;
         const std::size_t references_start = static_cast<std::size_t>(model.entry_width) + 10;
-        text row_text;
-        for (std::size_t r = begin; r < end; ++r) {
-            const xref_row& row = model.rows[r];
-            row_text.assign(u"\n");
-            append_column_1(row_text, model, row);
-            row_text.resize(references_start - 7, u' ');
-            row_text.append(shown_marker_text(row.marker).substr(0, 7));
-            row_text.resize(references_start, u' ');
+        row_text.assign(1, character('\n'));
+        append_column_1(row_text, model, row);
+        row_text.resize(references_start - 7, character(' '));
+        append_piece(row_text, shown_marker_text(row.marker).substr(0, 7));
+        row_text.resize(references_start, character(' '));
+        if constexpr (std::is_same_v<String, std::string>) {
+            // Bytes are written in place, into room for the longest numbers.
+            const std::span<const int> lines = row_lines(model, row);
+            const std::size_t start = row_text.size();
+            row_text.resize(start + lines.size() * 12);
+            char* at = row_text.data() + start;
+            char* const room_end = row_text.data() + row_text.size();
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                if (k != 0) *at++ = ' ';
+                at = std::to_chars(at, room_end, lines[k]).ptr;
+            }
+            row_text.resize(static_cast<std::size_t>(at - row_text.data()));
+        } else {
             bool first = true;
             for (int line_number : row_lines(model, row)) {
                 if (!first) row_text.push_back(u' ');
@@ -151,18 +189,51 @@ struct report_writer {
                 if (label) label(row_text, line_number);
                 else append_decimal(row_text, line_number);
             }
-            append_row_text(out, row_text.size() <= report_row_limit ? text_view(row_text) : text_view(wrap_row(row_text, model.entry_width)));
+        }
+    }
+
+    void format_rows(text& out, std::size_t begin, std::size_t end) const {
+        text row_text;
+        for (std::size_t r = begin; r < end; ++r) {
+            format_row(row_text, model.rows[r]);
+            append_row_text(out, line_break, row_text.size() <= report_row_limit ? text_view(row_text) : text_view(wrap_row(row_text, model.entry_width)));
+        }
+    }
+
+    // The rows encoded. The encoder leaves ASCII as it is, so a row whose
+    // scope and name are ASCII is formatted straight into bytes; any other
+    // row, or every row when the line references have a label, goes through
+    // UTF-16 and the encoder.
+    void format_encoded_rows(std::string& out, std::size_t begin, std::size_t end) const {
+        std::string line_break_bytes;
+        append_piece(line_break_bytes, line_break);
+        std::string row_bytes;
+        text other;
+        for (std::size_t r = begin; r < end; ++r) {
+            const xref_row& row = model.rows[r];
+            if (label || !is_ascii(scope_text(model, row)) || !is_ascii(row_name(model, row))) {
+                other.clear();
+                format_rows(other, r, r + 1);
+                (*encode)(other, out);
+                continue;
+            }
+            format_row(row_bytes, row);
+            append_row_text(out, std::string_view(line_break_bytes),
+                            row_bytes.size() <= report_row_limit ? std::string_view(row_bytes)
+                                                                 : std::string_view(wrap_row(std::string_view(row_bytes), model.entry_width)));
         }
     }
 
     // Row texts begin with a line feed, as the table text has them; each
     // line feed becomes a report line break (every row follows the header line).
-    void append_row_text(text& out, text_view row_text) const {
+    template <class String, class View>
+    static void append_row_text(String& out, View line_break_text, View row_text) {
+        using character = typename String::value_type;
         for (std::size_t at = 0; at < row_text.size();) {
-            std::size_t lf = row_text.find(u'\n', at);
-            if (lf == text_view::npos) lf = row_text.size();
+            std::size_t lf = row_text.find(character('\n'), at);
+            if (lf == View::npos) lf = row_text.size();
             if (lf > at) out.append(row_text.substr(at, lf - at));
-            if (lf < row_text.size()) out.append(line_break);
+            if (lf < row_text.size()) out.append(line_break_text);
             at = lf + 1;
         }
     }

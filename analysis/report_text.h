@@ -26,7 +26,8 @@ void write_report(const xref_model& model, text_view line_break, bool final_brea
                   const line_label& label = {}, int threads = 0);
 
 // Encodes a piece of the report text, appending its bytes to `bytes`; called
-// from several threads at once.
+// from several threads at once. ASCII must stay as it is: rows of ASCII
+// texts are formatted straight into their bytes, without the encoder.
 using piece_encoder = std::function<void(text_view piece, std::string& bytes)>;
 // Receives consecutive pieces of the encoded report.
 using encoded_sink = std::function<void(std::string_view bytes)>;

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "shell/report_view.h"
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 
 namespace {
 

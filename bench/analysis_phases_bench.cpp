@@ -19,7 +19,7 @@
 #include "analysis/program_words.h"
 #include "analysis/report_rows.h"
 #include "analysis/resolver.h"
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "files/source_file.h"
 #include "formats/output_formats.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "lsp/protocol.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "analysis/parallel_work.h"
 #include "analysis/resolver.h"
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "lsp/diagnostics.h"
 #include "lsp/server.h"
 #include "text/utf8_code.h"
@@ -23,12 +23,14 @@ using zp::lsp::json;
 struct session {
     zp::lsp::server state{[this](const json& message) { last = message; }};
     json last;
+    std::string written;  // a message the server wrote as text, as it goes out
     int next_id = 1;
     std::string uri = "file:///bench/program.bas";
     json word;  // the position of a name in the middle of the program
     long long version = 1;
 
     explicit session(long long lines) {
+        state.send_serialized = [this](std::string body) { written = std::move(body); };
         zp::lsp::handle_message(state, {{"jsonrpc", "2.0"}, {"id", next_id++}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}});
         const std::string program = zp::generate_program(lines, 1);
         zp::lsp::handle_message(state, {{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
@@ -39,8 +41,11 @@ struct session {
     }
 
     json request(const std::string& method, json params) {
+        last = json();
+        written.clear();
         zp::lsp::handle_message(state, {{"jsonrpc", "2.0"}, {"id", next_id++}, {"method", method}, {"params", std::move(params)}});
-        if (!last.contains("result")) throw std::runtime_error(method + " failed: " + last.dump());
+        if (written.find("\"result\":") != std::string::npos) return json(written.size());  // answered as text
+        if (!last.contains("result")) throw std::runtime_error(method + " failed: " + last.dump() + written.substr(0, 200));
         return last;
     }
 
@@ -91,6 +96,29 @@ void change_then_diagnostics(benchmark::State& state) {
     }
 }
 BENCHMARK(change_then_diagnostics)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A change, then the semantic tokens of the changed text as a delta from
+// the answer before (the analysis of the change waited for first); the
+// counter gives the bytes of an answer.
+void change_then_semantic_token_delta(benchmark::State& state) {
+    session s(state.range(0));
+    s.state.brief_wait = s.state.analysis_wait;
+    const json whole = {{"textDocument", {{"uri", s.uri}}}};
+    std::string previous = s.request("textDocument/semanticTokens/full", whole)["result"]["resultId"];
+    double bytes = 0;
+    for (auto _ : state) {
+        s.change();
+        json params = whole;
+        params["previousResultId"] = previous;
+        const json answer = s.request("textDocument/semanticTokens/full/delta", params);
+        state.PauseTiming();
+        previous = answer["result"]["resultId"];
+        bytes = static_cast<double>(answer["result"].dump().size());
+        state.ResumeTiming();
+    }
+    state.counters["answer_bytes"] = bytes;
+}
+BENCHMARK(change_then_semantic_token_delta)->Arg(3'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void request_kind(benchmark::State& state, const char* method) {
     session s(state.range(0));

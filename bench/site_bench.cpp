@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "site/html_output.h"
 
 namespace {

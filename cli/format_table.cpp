@@ -26,7 +26,7 @@ constexpr output_format formats[] = {
     {.name = "html", .write = nullptr, .needs_positions = false, .reads_source = true, .is_site = true, .lists_diagnostics = true,
      .shows_diagnostics = true},
 #endif
-    {.name = "dot", .write = write_dot_format, .needs_positions = false, .reads_source = true},
+    {.name = "dot", .write = write_dot_format, .needs_positions = true, .reads_source = true},
     {.name = "source", .write = write_source_format, .needs_positions = false, .reads_source = true, .lays_out = true},
 };
 

@@ -141,7 +141,11 @@ const char usage_options[] =
     "             zero or Ctrl-Z padding is not written back, which standard error\n"
     "             says)\n"
     "  --severity CODE=LEVEL\n"
+#ifdef _WIN32
+    "             with --format check, sarif or json: report CODE as LEVEL,\n"
+#else
     "             with --format check, sarif, json or html: report CODE as\n"
+#endif
     "             LEVEL, one of error, warning, note or off (left out); may\n"
     "             be repeated. The other formats list no diagnostics and\n"
     "             refuse it\n"
@@ -450,20 +454,16 @@ std::optional<int> parse_options(int argc, char** argv, command_options& options
                 break;
             }
             case keyword_case_option: {
-                const std::string_view wanted = optarg;
-                if (wanted == "keep") options.layout.keywords = zp::keyword_case::keep;
-                else if (wanted == "upper") options.layout.keywords = zp::keyword_case::upper;
-                else if (wanted == "lower") options.layout.keywords = zp::keyword_case::lower;
-                else if (wanted == "title") options.layout.keywords = zp::keyword_case::title;
-                else return usage_error("--keyword-case needs one of keep|upper|lower|title, not '" + std::string(wanted) + "'");
+                const std::optional<zp::keyword_case> wanted = zp::keyword_case_named(optarg);
+                if (!wanted) return usage_error("--keyword-case needs one of keep|upper|lower|title, not '" + std::string(optarg) + "'");
+                options.layout.keywords = *wanted;
                 options.layout_given = true;
                 break;
             }
             case spacing_option: {
-                const std::string_view wanted = optarg;
-                if (wanted == "keep") options.layout.spacing = zp::operator_spacing::keep;
-                else if (wanted == "normal") options.layout.spacing = zp::operator_spacing::normal;
-                else return usage_error("--spacing needs one of keep|normal, not '" + std::string(wanted) + "'");
+                const std::optional<zp::operator_spacing> wanted = zp::operator_spacing_named(optarg);
+                if (!wanted) return usage_error("--spacing needs one of keep|normal, not '" + std::string(optarg) + "'");
+                options.layout.spacing = *wanted;
                 options.layout_given = true;
                 break;
             }

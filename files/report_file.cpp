@@ -8,8 +8,6 @@
 
 namespace zp {
 
-std::string report_file_bytes(text_view whole_text) { return ansi_bytes(whole_text) + "\r\n"; }
-
 text path_extension(text_view path) {
     for (std::size_t k = path.size(); k-- > 0;) {
         const char16_t c = path[k];

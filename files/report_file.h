@@ -9,9 +9,6 @@
 
 namespace zp {
 
-// The file's bytes: the text in the ANSI code page followed by CR LF.
-std::string report_file_bytes(text_view whole_text);
-
 // The extension of a path (without the dot), or the empty text when it has
 // none: looking from the end, a space, slash or backslash before any dot
 // means none; a dot at the start or right after a slash or backslash means

@@ -195,8 +195,6 @@ loaded_bytes read_source_file_bytes(text_view name) {
 
 loaded_bytes read_standard_input_bytes() { return read_by_the_rule(text_view(), true, bytes_of); }
 
-text load_source_file(text_view name) { return read_source_file(name).source; }
-
 std::string source_file_bytes(text_view source, source_encoding encoding) {
     switch (encoding) {
         case source_encoding::utf8: return "\xEF\xBB\xBF" + utf8_bytes(source);

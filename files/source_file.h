@@ -68,12 +68,10 @@ private:
     void keep_unit(char low, char high);
 };
 
-// The text of the named file (relative names against the current folder);
-// the empty text when it cannot be read. An empty name gives the empty text
-// without touching the file system.
-text load_source_file(text_view name);
-// The same, with the system's reason when the file could not be read (no
-// reason for an empty name).
+// The text of the named file (relative names against the current folder),
+// with the system's reason when it could not be read (then the empty
+// text). An empty name gives the empty text, and no reason, without
+// touching the file system.
 loaded_source read_source_file(text_view name);
 // Standard input read to its end by the same rule.
 loaded_source read_standard_input();

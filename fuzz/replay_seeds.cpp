@@ -1,6 +1,6 @@
-// The plain-program form of a fuzz target: runs it once over every file of
-// the seed folder named on the command line, so the seeds serve as
-// regression tests without libFuzzer.
+// The plain-program form of a fuzz target: runs it once over every seed
+// named on the command line, a file or each file of a folder, so the seeds
+// serve as regression tests without libFuzzer.
 
 #include <algorithm>
 #include <filesystem>
@@ -13,17 +13,25 @@
 #include "fuzz/fuzz_support.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " SEED_FOLDER\n";
+    if (argc < 2) {
+        std::cerr << "usage: " << argv[0] << " SEED_FOLDER_OR_FILE...\n";
         return 2;
     }
     std::vector<std::filesystem::path> seeds;
-    std::error_code failure;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1], failure))
-        if (entry.is_regular_file()) seeds.push_back(entry.path());
-    if (failure || seeds.empty()) {
-        std::cerr << "no seed files in " << argv[1] << "\n";
-        return 2;
+    for (int k = 1; k < argc; ++k) {
+        const std::filesystem::path named = argv[k];
+        std::error_code failure;
+        const std::size_t before = seeds.size();
+        if (std::filesystem::is_regular_file(named, failure)) {
+            seeds.push_back(named);
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(named, failure))
+            if (entry.is_regular_file()) seeds.push_back(entry.path());
+        if (failure || seeds.size() == before) {
+            std::cerr << "no seed files in " << named.string() << "\n";
+            return 2;
+        }
     }
     std::sort(seeds.begin(), seeds.end());
     for (const auto& seed : seeds) {

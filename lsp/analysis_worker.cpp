@@ -3,10 +3,14 @@
 #include "lsp/analysis_worker.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
+
+#include "lsp/uri.h"
 
 namespace zp::lsp {
 
-analysis_worker::analysis_worker(const keyword_list& keywords, std::function<void(const std::string& uri)> finished)
+analysis_worker::analysis_worker(const keyword_list& keywords, std::function<void(const std::string& uri, analysis_outcome)> finished)
     : keywords_(keywords), finished_(std::move(finished)), thread_([this] { run(); }) {}
 
 analysis_worker::~analysis_worker() {
@@ -39,6 +43,7 @@ void analysis_worker::forget(const std::string& uri) {
     std::lock_guard lock(mutex_);
     waiting_.erase(uri);
     done_.erase(uri);
+    workspace_sizes_.erase(uri);
     if (running_ == uri) cancelled_.insert(uri);
 }
 
@@ -81,6 +86,41 @@ bool analysis_worker::idle() const {
     return waiting_.empty() && running_.empty() && tasks_.empty() && !task_running_;
 }
 
+std::shared_ptr<const program_snapshot> analysis_worker::analyse(const analysis_job& job, std::shared_ptr<const program_snapshot> before,
+                                                                 analysis_outcome& outcome) {
+    const auto open = [&](text_view path) -> std::optional<document_source> {
+        const auto found = job.open_documents.find(text(path));
+        if (found == job.open_documents.end()) return std::nullopt;
+        return found->second;
+    };
+    const keyword_list& keywords = job.keywords ? *job.keywords : keywords_;
+    document_source root = job.root;
+    std::size_t most = std::numeric_limits<std::size_t>::max();  // an open document's bound is the server's
+    if (job.background) {
+        std::size_t others = 0;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [uri, size] : workspace_sizes_)
+                if (uri != root.uri) others += size;
+        }
+        most = job.workspace_limit > others ? job.workspace_limit - others : 0;
+        root.content = read_workspace_program(path_of_uri(root.uri));
+    }
+    // A change within one line is mostly made from the analysis before
+    // (a program that includes nothing, so the include roots do not matter).
+    std::shared_ptr<const program_snapshot> snapshot = before ? reanalyse_line_change(*before, root, keywords) : nullptr;
+    before.reset();
+    if (!snapshot) snapshot = analyse_document(root, open, keywords, job.include_roots, job.unsaved_folder, job.drive_root, most);
+    if (snapshot && snapshot->source->size() > most) snapshot = nullptr;
+    if (!snapshot) outcome = analysis_outcome::past_workspace_limit;
+    return snapshot;
+}
+
+std::size_t analysis_worker::finished_jobs() const {
+    std::lock_guard lock(mutex_);
+    return finished_jobs_;
+}
+
 void analysis_worker::run() {
     for (;;) {
         analysis_job job;
@@ -108,25 +148,31 @@ void analysis_worker::run() {
             const auto found = done_.find(job.root.uri);
             if (found != done_.end()) before = found->second;
         }
-        const auto open = [&](text_view path) -> std::optional<document_source> {
-            const auto found = job.open_documents.find(text(path));
-            if (found == job.open_documents.end()) return std::nullopt;
-            return found->second;
-        };
-        const keyword_list& keywords = job.keywords ? *job.keywords : keywords_;
-        // A change within one line is mostly made from the analysis before
-        // (a program that includes nothing, so the include roots do not matter).
-        std::shared_ptr<const program_snapshot> snapshot =
-            before ? reanalyse_line_change(*before, job.root, keywords) : nullptr;
-        if (!snapshot) snapshot = analyse_document(job.root, open, keywords, job.include_roots, job.unsaved_folder, job.drive_root);
+        const std::string uri = job.root.uri;
+        analysis_outcome outcome = analysis_outcome::analysed;
+        std::shared_ptr<const program_snapshot> snapshot;
+        try {
+            snapshot = analyse(job, std::move(before), outcome);
+        } catch (const std::bad_alloc&) {
+            outcome = analysis_outcome::out_of_memory;
+        }
         {
             std::lock_guard lock(mutex_);
             running_.clear();
-            // A document closed meanwhile keeps no snapshot.
-            if (!cancelled_.erase(job.root.uri)) done_[job.root.uri] = std::move(snapshot);
+            ++finished_jobs_;
+            // A document closed meanwhile keeps no snapshot; one not analysed
+            // keeps none either, and its memory goes.
+            if (!cancelled_.erase(uri) && snapshot) {
+                if (job.background) workspace_sizes_[uri] = snapshot->source->size();
+                else workspace_sizes_.erase(uri);
+                done_[uri] = std::move(snapshot);
+            } else {
+                done_.erase(uri);
+                workspace_sizes_.erase(uri);
+            }
         }
         changed_.notify_all();
-        finished_(job.root.uri);
+        finished_(uri, outcome);
     }
 }
 

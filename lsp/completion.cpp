@@ -102,6 +102,8 @@ json completion(server& state, const json& params) {
             const procedure_entry& p = program.model.procedures[s.procedure];
             item["kind"] = function_item;
             item["detail"] = utf8_from_utf16(signature_of_header(program.lines[p.header_line - 1]).label);
+            if (const text documentation = documentation_of(program, s.procedure); !documentation.empty())
+                item["documentation"] = utf8_from_utf16(documentation);
         } else {
             item["kind"] = s.kind == symbol_kind::label ? label_item : variable_item;
             item["detail"] = kind_words(program, s);

@@ -2,6 +2,8 @@
 
 #include "lsp/configuration.h"
 
+#include <cmath>
+
 #include "files/keyword_files.h"
 #include "lsp/include_roots.h"
 
@@ -45,26 +47,19 @@ void format_settings(const json& given, const server_settings& current, server_s
             out.format_indent = current.format_indent;
         }
     }
-    if (const auto wanted = given.find("keywordCase"); wanted != given.end() && !wanted->is_null()) {
-        const std::string value = wanted->is_string() ? wanted->get<std::string>() : std::string();
-        if (value == "keep") out.format_keywords = keyword_case::keep;
-        else if (value == "upper") out.format_keywords = keyword_case::upper;
-        else if (value == "lower") out.format_keywords = keyword_case::lower;
-        else if (value == "title") out.format_keywords = keyword_case::title;
-        else {
-            problems.push_back("zarnetplus.format.keywordCase is one of keep, upper, lower or title; the setting is left as it was");
-            out.format_keywords = current.format_keywords;
+    const auto choice = [&](const char* name, auto named, auto& into, auto kept, const char* names) {
+        const auto wanted = given.find(name);
+        if (wanted == given.end() || wanted->is_null()) return;
+        const auto chosen = named(wanted->is_string() ? wanted->template get<std::string>() : std::string());
+        if (chosen) {
+            into = *chosen;
+            return;
         }
-    }
-    if (const auto wanted = given.find("spacing"); wanted != given.end() && !wanted->is_null()) {
-        const std::string value = wanted->is_string() ? wanted->get<std::string>() : std::string();
-        if (value == "keep") out.format_spacing = operator_spacing::keep;
-        else if (value == "normal") out.format_spacing = operator_spacing::normal;
-        else {
-            problems.push_back("zarnetplus.format.spacing is keep or normal; the setting is left as it was");
-            out.format_spacing = current.format_spacing;
-        }
-    }
+        problems.push_back(std::string("zarnetplus.format.") + name + " is one of " + names + "; the setting is left as it was");
+        into = kept;
+    };
+    choice("keywordCase", keyword_case_named, out.format_keywords, current.format_keywords, "keep, upper, lower or title");
+    choice("spacing", operator_spacing_named, out.format_spacing, current.format_spacing, "keep or normal");
 }
 
 }  // namespace
@@ -91,6 +86,18 @@ server_settings settings_from(const json& section, const server_settings& curren
     if (const auto given = section.find("keywords"); given != section.end() && !given->is_null()) {
         if (const std::optional<std::vector<text>> words = texts_of(*given, "keywords", problems)) out.keywords = *words;
         else out.keywords = current.keywords;
+    }
+    if (const auto given = section.find("maxWorkspaceBytes"); given != section.end() && !given->is_null()) {
+        // A client may send a whole number as a floating one (1e9, 5.0).
+        const double number = given->is_number() ? given->get<double>() : -1;
+        if (given->is_number_unsigned() || (given->is_number_integer() && given->get<long long>() >= 0)) {
+            out.max_workspace_bytes = given->get<std::size_t>();
+        } else if (given->is_number_float() && number >= 0 && number < 0x1p63 && std::floor(number) == number) {
+            out.max_workspace_bytes = static_cast<std::size_t>(number);
+        } else {
+            out.max_workspace_bytes = current.max_workspace_bytes;
+            problems.push_back("zarnetplus.maxWorkspaceBytes is a whole number of 0 or more; the setting is left as it was");
+        }
     }
     if (const auto given = section.find("workspaceWaitMs"); given != section.end() && !given->is_null()) {
         if (given->is_number_integer() && given->get<long long>() >= 0 && given->get<long long>() <= 600000)

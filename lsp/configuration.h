@@ -1,7 +1,10 @@
 // The settings of section "zarnetplus": `diagnostics` (a severity for each
-// diagnostic code), `includeRoots` (folders includes may come from),
-// `driveRoot` (the folder "A:/" stands for) and `keywords` (words added to
-// the built-in keywords). They come in the
+// diagnostic code), `includeRoots` (folders includes may come from, relative
+// ones in the first workspace folder), `driveRoot` (the folder "A:/" stands
+// for), `keywords` (words added to the built-in keywords) and
+// `maxWorkspaceBytes` (the characters of source text the workspace's
+// programs that are not open may have together for their analyses to be
+// kept). They come in the
 // initializationOptions, in the answer to workspace/configuration and in
 // workspace/didChangeConfiguration; a value of the wrong kind is reported
 // and the setting keeps the value it had.

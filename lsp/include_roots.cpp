@@ -51,4 +51,14 @@ std::vector<text> include_roots_setting(const json& value) {
     return folders;
 }
 
+std::vector<text> configured_include_roots(const std::vector<text>& configured, const std::vector<text>& workspace_folders) {
+    std::vector<text> folders;
+    for (const text& folder : configured) {
+        const bool absolute = folder.starts_with(u'/') || folder.starts_with(u'\\') || (folder.size() >= 2 && folder[1] == u':');
+        if (absolute) folders.push_back(folder);
+        else if (!workspace_folders.empty()) folders.push_back(workspace_folders.front() + u'/' + folder);
+    }
+    return folders;
+}
+
 }  // namespace zp::lsp

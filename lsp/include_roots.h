@@ -20,6 +20,11 @@ std::vector<text> initial_workspace_paths(const json& initialize_params);
 // else in it is left out.
 std::vector<text> include_roots_setting(const json& value);
 
+// The folders of the `includeRoots` setting with each relative one taken in
+// the first workspace folder, not in the server's working folder; without a
+// workspace folder a relative one is left out.
+std::vector<text> configured_include_roots(const std::vector<text>& configured, const std::vector<text>& workspace_folders);
+
 // One folder path or file: URI of the settings; empty for anything else.
 text folder_setting(const json& value);
 

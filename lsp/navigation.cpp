@@ -6,6 +6,7 @@
 #include <set>
 
 #include "analysis/diagnostics.h"
+#include "analysis/procedure_documentation.h"
 #include "files/relative_names.h"
 #include "lsp/features.h"
 #include "lsp/file_names.h"
@@ -89,6 +90,35 @@ std::string kind_words(const program_snapshot& program, const symbol& s) {
     return {};
 }
 
+text documentation_of(const program_snapshot& program, int procedure) {
+    return procedure_documentation(program.lines, program.model.procedures[procedure], program.keywords, program.program.origins);
+}
+
+namespace {
+
+// Documentation as Markdown that shows it as written: the marks of emphasis,
+// links, code and tables escaped, and those that begin headings or lists at
+// a line's start, each line kept.
+std::string markdown_lines(text_view documentation) {
+    std::string out;
+    bool line_start = true;
+    for (char c : utf8_from_utf16(documentation)) {
+        if (c == '\n') {
+            out += "  \n";
+            line_start = true;
+            continue;
+        }
+        if (std::string_view("\\`*_[]<>|").find(c) != std::string_view::npos ||
+            (line_start && std::string_view("#-+=").find(c) != std::string_view::npos))
+            out += '\\';
+        if (c != ' ') line_start = false;
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 json definition(server& state, const json& params) {
     const request_place place = place_of(state, params);
     const std::optional<symbol_occurrence> found = symbol_under(place);
@@ -150,6 +180,9 @@ json hover(server& state, const json& params) {
     const program_snapshot& program = *place.program;
     const symbol& s = program.symbols.symbols[found->symbol];
     std::string markdown = "**" + name_of(program, s) + "** — " + kind_words(program, s) + "\n\n";
+    if (s.kind == symbol_kind::procedure)
+        if (const text documentation = documentation_of(program, s.procedure); !documentation.empty())
+            markdown += markdown_lines(documentation) + "\n\n";
     if (places.size() == 1) {
         markdown += s.declaration.line ? "Declared on line " + line_name(program, s.declaration.line) + ".\n\n" : "Never declared.\n\n";
         markdown += rows_table(program, s, [&](int line) { return line_name(program, line); });

@@ -3,6 +3,7 @@
 // data kept with the analysis.
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "lsp/features.h"
@@ -56,7 +57,7 @@ json initialize_result(server& state, const json& params) {
               {"workspaceSymbolProvider", true},
               {"foldingRangeProvider", true},
               {"documentLinkProvider", {{"resolveProvider", false}}},
-              {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", true}, {"range", true}}},
+              {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", {{"delta", true}}}, {"range", true}}},
               {"signatureHelpProvider", {{"triggerCharacters", {"(", ",", " "}}, {"retriggerCharacters", {","}}}},
               {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
               {"documentFormattingProvider", true},
@@ -64,15 +65,14 @@ json initialize_result(server& state, const json& params) {
               // Enter, and the last letters of End Sub, End Function, Next, Loop, Wend, End If, Else, ElseIf, Case, End Select.
               {"documentOnTypeFormattingProvider", {{"firstTriggerCharacter", "\n"}, {"moreTriggerCharacter", {"b", "n", "t", "p", "d", "f", "e"}}}},
               {"inlayHintProvider", true},
-              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", false}}},
+              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", true}}},
               {"workspace", {{"fileOperations", {{"willRename", will_rename_registration()}}}}}}},
             {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};
 }
 
-json document_symbols(server& state, const json& params) {
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
-    const file_outline& outline = outline_of(*program, file, state.encoding);
+namespace {
+
+json symbols_of(const file_outline& outline) {
     const auto named = [](const outline_name& n) {
         return json{{"name", n.name}, {"detail", n.detail}, {"kind", n.kind}, {"range", json_of(n.range)}, {"selectionRange", json_of(n.range)}};
     };
@@ -91,9 +91,25 @@ json document_symbols(server& state, const json& params) {
     return out;
 }
 
+}  // namespace
+
+const std::string& document_symbols_text(server& state, const json& params) {
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
+    const std::string& written = symbol_answer_of(*program, file, state.encoding, [&] {
+        return symbols_of(outline_of(*program, file, state.encoding)).dump(-1, ' ', false, json::error_handler_t::replace);
+    });
+    static const std::string none = "[]";  // a file the analysis does not hold
+    return written.empty() ? none : written;
+}
+
+// An empty query asks for every name: the answer stops at this many.
+constexpr std::size_t most_symbols_for_empty_query = 1000;
+
 json workspace_symbols(server& state, const json& params) {
     const text query = lower(text_of(params.at("query")));
     await_workspace(state);
+    const std::size_t most = query.empty() ? most_symbols_for_empty_query : std::numeric_limits<std::size_t>::max();
     json out = json::array();
     std::set<std::tuple<std::string, long long, long long>> seen;
     // Open programs are answered from their current texts, the workspace's others as last analysed.
@@ -107,6 +123,7 @@ json workspace_symbols(server& state, const json& params) {
             json item = {{"name", e.name}, {"kind", e.kind}, {"location", location(*program, {e.file, e.range})}};
             if (!e.container.empty()) item["containerName"] = e.container;
             out.push_back(std::move(item));
+            if (out.size() >= most) return out;
         }
     }
     return out;

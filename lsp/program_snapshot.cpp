@@ -30,9 +30,17 @@ std::shared_ptr<const text> without_byte_order_mark(std::shared_ptr<const text> 
 
 }  // namespace
 
+std::shared_ptr<const text> read_workspace_program(text_view path) {
+    source_reader reader;
+    const text failure = read_regular_file_in_chunks(
+        path, source_byte_limit, [](text_view, text_view) { return text(); },
+        [&reader](std::string_view chunk) { reader.feed(chunk); });
+    return std::make_shared<const text>(failure.empty() ? reader.result() : text());
+}
+
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
                                                          const keyword_list& keywords, const std::vector<text>& more_roots,
-                                                         text_view unsaved_folder, text_view drive_root) {
+                                                         text_view unsaved_folder, text_view drive_root, std::size_t most_characters) {
     auto snapshot = std::make_shared<program_snapshot>();
     snapshot->root_uri = root.uri;
     std::map<text, std::pair<std::string, long long>> read;  // path to the URI and revision read
@@ -41,9 +49,8 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
     std::vector<text> more = more_roots;
     if (!drive_root.empty()) more.emplace_back(drive_root);
     const std::vector<text> roots = include_roots(main_path, more);
-    // A program of the workspace that is not open is read from disk.
-    const std::shared_ptr<const text> content =
-        without_byte_order_mark(root.content ? root.content : std::make_shared<const text>(read_source_file(root_path).source));
+    const std::shared_ptr<const text> content = without_byte_order_mark(root.content);
+    if (content->size() > most_characters) return nullptr;
     const auto read_include = [&](text_view path) {
         if (main_path.empty()) return included_file{{}, u"the document is not saved in a folder"};
         if (text refused = include_refusal(path, roots); !refused.empty()) return included_file{text(), std::move(refused)};
@@ -79,6 +86,7 @@ std::shared_ptr<const program_snapshot> analyse_document(const document_source& 
     if (const include_problem* too_large = program_too_large(snapshot->program))
         snapshot->failure = include_problem_message(snapshot->program, *too_large);
     const expanded_program& program = snapshot->program;
+    if (program.source.size() > most_characters) return nullptr;
     snapshot->file_uris.push_back(root.uri);
     snapshot->file_revisions.push_back(root.revision);
     for (std::size_t k = 1; k < program.files.size(); ++k) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,8 @@ namespace zp::lsp {
 // An open document's text as the analysis reads it.
 struct document_source {
     std::string uri;
-    std::shared_ptr<const text> content;  // null for a program read from disk
-    long long revision;  // the server's own counter, raised by every change
+    std::shared_ptr<const text> content;  // never null for an analysis
+    long long revision;  // the server's own counter, raised by every change; -1 for a program read from disk
 };
 
 // Looks up an open document by path; nothing when the file is not open.
@@ -68,6 +69,12 @@ std::shared_ptr<const program_snapshot> moved_snapshot(const std::shared_ptr<con
 // lies in text typed since.
 std::optional<text_position> analysed_position(const program_snapshot& program, int file, text_position position);
 
+// The text of a program of the workspace that is not open, read from disk
+// by the source reading rule. Only a regular file is read, and it is opened
+// without waiting: a FIFO, or a link to a device or to standard input, is no
+// program and gives the empty text, as does a file that cannot be read.
+std::shared_ptr<const text> read_workspace_program(text_view path);
+
 // Analyses the program of `root` with `keywords` and the words of the
 // nearest keyword file of the document's folder; its includes from the open
 // documents or the disk, only those inside the document's folder, one of
@@ -76,10 +83,12 @@ std::optional<text_position> analysed_position(const program_snapshot& program, 
 // ("A:/") stands for `drive_root`, or the document's folder when it is
 // empty. An unsaved document includes from `unsaved_folder`, or includes
 // nothing when it is empty. A whole program too large is not analysed: the
-// snapshot then holds no lines and says why.
+// snapshot then holds no lines and says why. Nothing when the program with
+// its includes expanded has more than `most_characters` characters.
 std::shared_ptr<const program_snapshot> analyse_document(const document_source& root, const open_document_lookup& open_documents,
                                                          const keyword_list& keywords, const std::vector<text>& more_roots = {},
-                                                         text_view unsaved_folder = {}, text_view drive_root = {});
+                                                         text_view unsaved_folder = {}, text_view drive_root = {},
+                                                         std::size_t most_characters = std::numeric_limits<std::size_t>::max());
 
 // The analysis of `root` made from `before`, an analysis of an earlier text
 // of the same document, when the two texts differ within one line of a

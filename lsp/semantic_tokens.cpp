@@ -12,7 +12,7 @@ namespace zp::lsp {
 namespace {
 
 // The tokens as the protocol writes them: each relative to the one before.
-json encoded(std::span<const semantic_token> tokens) {
+std::vector<std::uint32_t> encoded_data(std::span<const semantic_token> tokens) {
     std::vector<std::uint32_t> data;
     data.reserve(tokens.size() * 5);
     std::uint32_t line = 0, character = 0;
@@ -21,7 +21,23 @@ json encoded(std::span<const semantic_token> tokens) {
         line = t.line;
         character = t.character;
     }
-    return {{"data", std::move(data)}};
+    return data;
+}
+
+json encoded(std::span<const semantic_token> tokens) { return {{"data", encoded_data(tokens)}}; }
+
+std::vector<std::uint32_t> current_data(server& state, const json& params) {
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
+    return encoded_data(tokens_of(*program, file, state.encoding));
+}
+
+// The tokens answered now, kept under a new result id for the next delta.
+const server::sent_tokens& keep_sent(server& state, const std::string& uri, std::vector<std::uint32_t> data) {
+    server::sent_tokens& sent = state.sent_semantic_tokens[uri];
+    sent.result_id = std::to_string(state.next_tokens_result++);
+    sent.data = std::move(data);
+    return sent;
 }
 
 }  // namespace
@@ -29,9 +45,35 @@ json encoded(std::span<const semantic_token> tokens) {
 json semantic_tokens_legend() { return {{"tokenTypes", token_types}, {"tokenModifiers", token_modifiers}}; }
 
 json semantic_tokens(server& state, const json& params) {
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
-    return encoded(tokens_of(*program, file, state.encoding));
+    std::vector<std::uint32_t> data = current_data(state, params);
+    const server::sent_tokens& sent = keep_sent(state, params.at("textDocument").at("uri").get<std::string>(), std::move(data));
+    return {{"resultId", sent.result_id}, {"data", sent.data}};
+}
+
+json semantic_tokens_delta(server& state, const json& params) {
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const json& previous_id = params.at("previousResultId");
+    if (!previous_id.is_string()) throw request_error(error_code::invalid_params, "previousResultId is not a string");
+    std::vector<std::uint32_t> now = current_data(state, params);
+    const auto kept = state.sent_semantic_tokens.find(uri);
+    if (kept == state.sent_semantic_tokens.end() || kept->second.result_id != previous_id.get<std::string>()) {
+        const server::sent_tokens& sent = keep_sent(state, uri, std::move(now));
+        return {{"resultId", sent.result_id}, {"data", sent.data}};
+    }
+    const std::vector<std::uint32_t> before = std::move(kept->second.data);
+    // One edit: what lies between the longest common start and end.
+    const std::size_t same_start =
+        static_cast<std::size_t>(std::mismatch(before.begin(), before.end(), now.begin(), now.end()).first - before.begin());
+    const std::size_t most_end = std::min(before.size(), now.size()) - same_start;
+    const std::size_t same_end = static_cast<std::size_t>(
+        std::mismatch(before.rbegin(), before.rbegin() + static_cast<std::ptrdiff_t>(most_end), now.rbegin()).first - before.rbegin());
+    json edits = json::array();
+    if (same_start + same_end < std::max(before.size(), now.size()))
+        edits.push_back({{"start", same_start},
+                         {"deleteCount", before.size() - same_start - same_end},
+                         {"data", std::vector<std::uint32_t>(now.begin() + static_cast<std::ptrdiff_t>(same_start),
+                                                             now.end() - static_cast<std::ptrdiff_t>(same_end))}});
+    return {{"resultId", keep_sent(state, uri, std::move(now)).result_id}, {"edits", std::move(edits)}};
 }
 
 json semantic_tokens_range(server& state, const json& params) {

@@ -4,6 +4,7 @@
 #include "lsp/server.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 
 #include "lsp/configuration.h"
@@ -33,7 +34,8 @@ std::optional<server_event> event_queue::pop(std::chrono::milliseconds limit) {
 
 std::optional<server_event> event_queue::pop_analysis_event(std::chrono::milliseconds limit) {
     const auto from_analysis = [](const server_event& e) {
-        return e.what == server_event::kind::analysed || e.what == server_event::kind::workspace_scanned;
+        return e.what == server_event::kind::analysed || e.what == server_event::kind::out_of_memory ||
+               e.what == server_event::kind::past_workspace_limit || e.what == server_event::kind::workspace_scanned;
     };
     std::unique_lock lock(mutex_);
     if (!ready_.wait_for(lock, limit, [&] { return std::any_of(events_.begin(), events_.end(), from_analysis); })) return std::nullopt;
@@ -51,7 +53,12 @@ void send_text(server& state, std::string message) {
 server::server(std::function<void(const json&)> sender)
     : send(std::move(sender)),
       keywords(build_keyword_list()),
-      worker(keywords, [this](const std::string& uri) { events.push({server_event::kind::analysed, uri}); }) {}
+      worker(keywords, [this](const std::string& uri, analysis_outcome outcome) {
+          const server_event::kind what = outcome == analysis_outcome::analysed           ? server_event::kind::analysed
+                                          : outcome == analysis_outcome::out_of_memory ? server_event::kind::out_of_memory
+                                                                                       : server_event::kind::past_workspace_limit;
+          events.push({what, uri});
+      }) {}
 
 namespace {
 
@@ -65,6 +72,9 @@ bool is_current(const server& state, const program_snapshot& program) {
 }
 
 void schedule(server& state, const std::string& uri) {
+    // Tried again: it is left out only if this analysis leaves it out too.
+    state.left_out.erase(uri);
+    state.left_out_untold.erase(uri);
     analysis_job job;
     for (const auto& [open_uri, document] : state.documents) {
         if (document.oversized) continue;
@@ -78,6 +88,7 @@ void schedule(server& state, const std::string& uri) {
         if (!state.workspace.programs.count(uri) || state.documents.count(uri)) return;
         job.root = {uri, nullptr, -1};
         job.background = true;
+        job.workspace_limit = state.settings.max_workspace_bytes;
     }
     job.keywords = state.settings_keywords;
     if (!state.workspace_roots.empty()) job.unsaved_folder = state.workspace_roots.front();
@@ -214,6 +225,7 @@ void did_change(server& state, const json& params) {
 void did_close(server& state, const json& params) {
     const std::string uri = text_document_uri(params);
     if (!state.documents.erase(uri)) return;
+    state.sent_semantic_tokens.erase(uri);
     state.worker.forget(uri);
     state.brief_wait_spent.erase(uri);
     if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
@@ -225,7 +237,8 @@ void did_save(server& state, const json& params) { schedule_readers(state, text_
 
 void update_include_roots(server& state) {
     state.include_roots = state.workspace_roots;
-    state.include_roots.insert(state.include_roots.end(), state.configured_roots.begin(), state.configured_roots.end());
+    const std::vector<text> configured = configured_include_roots(state.configured_roots, state.workspace_roots);
+    state.include_roots.insert(state.include_roots.end(), configured.begin(), configured.end());
 }
 
 void did_change_workspace_folders(server& state, const json& params) {
@@ -252,15 +265,16 @@ const std::unordered_map<std::string, handler>& request_handlers() {
         {"textDocument/prepareCallHierarchy", prepare_call_hierarchy},
         {"callHierarchy/incomingCalls", incoming_calls},
         {"callHierarchy/outgoingCalls", outgoing_calls},
-        {"textDocument/documentSymbol", document_symbols},
         {"workspace/symbol", workspace_symbols},
         {"textDocument/foldingRange", folding_ranges},
         {"textDocument/documentLink", document_links},
         {"textDocument/semanticTokens/full", semantic_tokens},
+        {"textDocument/semanticTokens/full/delta", semantic_tokens_delta},
         {"textDocument/semanticTokens/range", semantic_tokens_range},
         {"textDocument/signatureHelp", signature_help},
         {"textDocument/codeAction", code_actions},
         {"textDocument/diagnostic", document_diagnostics},
+        {"workspace/diagnostic", workspace_diagnostics},
         {"workspace/willRenameFiles", will_rename_files},
         {"textDocument/formatting", formatting},
         {"textDocument/rangeFormatting", range_formatting},
@@ -351,6 +365,11 @@ void handle_message(server& state, const json& message) {
             handle_notification(state, name, params);
             return;
         }
+        if (name == "textDocument/documentSymbol" && state.initialized && !state.shut_down) {
+            // Kept as text with the analysis: a long outline is not built again for each request.
+            send_text(state, R"({"jsonrpc":"2.0","id":)" + id->dump() + R"(,"result":)" + document_symbols_text(state, params) + "}");
+            return;
+        }
         state.send(response(*id, handle_request(state, name, params)));
     } catch (const request_error& e) {
         if (has_id) state.send(error_response(*id, e.code, e.what()));
@@ -359,6 +378,9 @@ void handle_message(server& state, const json& message) {
     } catch (const json::exception& e) {
         if (has_id) state.send(error_response(*id, error_code::invalid_params, e.what()));
         else log_message(state, name + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        if (has_id) state.send(error_response(*id, error_code::request_failed, "out of memory"));
+        else log_message(state, name + ": out of memory");
     }
 }
 
@@ -405,7 +427,7 @@ void report_workspace_progress(server& state) {
 bool workspace_pending(const server& state) {
     if (state.workspace.scans_running > 0) return true;
     for (const std::string& uri : state.workspace.programs)
-        if (!state.worker.latest(uri)) return true;
+        if (!state.worker.latest(uri) && !state.left_out.count(uri)) return true;
     return false;
 }
 
@@ -417,9 +439,7 @@ void await_workspace(server& state) {
             throw request_error(error_code::request_failed,
                                 "the workspace is still being read; the programs that include this file are not all analysed yet");
         const std::optional<server_event> event = state.events.pop_analysis_event(left);
-        if (!event) continue;
-        if (event->what == server_event::kind::analysed) handle_analysed(state, event->data);
-        else handle_workspace_scanned(state, event->data);
+        if (event) handle_analysis_event(state, *event);
     }
 }
 
@@ -429,6 +449,8 @@ void handle_analysed(server& state, const std::string& uri) {
     // The stand-in for this analysis is not needed any more.
     if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
     if (!program || !is_program_root(state, uri)) return;
+    state.left_out.erase(uri);
+    state.left_out_untold.erase(uri);
     const bool open = state.documents.count(uri) > 0;
     // An open include that programs include is answered from them: what
     // its analysis alone published is theirs to replace.
@@ -481,6 +503,46 @@ void handle_analysed(server& state, const std::string& uri) {
     state.published[uri] = std::move(now);
 }
 
+void handle_left_out(server& state, const std::string& uri, analysis_outcome why) {
+    if (state.moved && state.moved->root_uri == uri) state.moved = nullptr;
+    if (!is_program_root(state, uri)) return;
+    state.left_out[uri] = why;
+    report_workspace_progress(state);
+    // The open files it answered are answered without it.
+    const std::set<std::string> answered = state.published[uri];
+    clear_published(state, uri);
+    for (const std::string& file : answered)
+        if (file != uri && state.documents.count(file)) schedule_readers(state, file);
+    if (why == analysis_outcome::past_workspace_limit) {
+        state.left_out_untold.insert(uri);
+        return;
+    }
+    const text path = path_of_uri(uri);
+    state.send(notification("window/showMessage",
+                            {{"type", 1},
+                             {"message", "out of memory while analysing " + (path.empty() ? uri : utf8_from_utf16(path)) +
+                                             "; the program is left out"}}));
+}
+
+void tell_left_out(server& state) {
+    if (state.left_out_untold.empty() || !state.worker.idle() || state.worker.finished_jobs() != state.analysis_events) return;
+    const std::size_t count = state.left_out_untold.size();
+    std::string message = "the workspace's programs that are not open reach zarnetplus.maxWorkspaceBytes (" +
+                          std::to_string(state.settings.max_workspace_bytes) + " characters of source text); " +
+                          std::to_string(count) + (count == 1 ? " program is" : " programs are") + " not analysed: ";
+    // The first few by name, enough to find the rest.
+    const std::size_t named = 10;
+    std::size_t k = 0;
+    for (const std::string& uri : state.left_out_untold) {
+        if (k == named) break;
+        const text path = path_of_uri(uri);
+        message += (k++ ? ", " : "") + (path.empty() ? uri : utf8_from_utf16(path));
+    }
+    if (count > named) message += " and " + std::to_string(count - named) + " more";
+    state.left_out_untold.clear();
+    state.send(notification("window/showMessage", {{"type", 2}, {"message", message}}));
+}
+
 void reanalyse_all(server& state) {
     update_include_roots(state);
     for (auto& [uri, document] : state.documents) {
@@ -499,6 +561,8 @@ void reanalyse_program(server& state, const std::string& uri) { schedule(state, 
 void forget_program(server& state, const std::string& uri) {
     const std::shared_ptr<const program_snapshot> program = state.worker.latest(uri);
     state.worker.forget(uri);
+    state.left_out.erase(uri);
+    state.left_out_untold.erase(uri);
     clear_published(state, uri);
     if (!program) return;
     for (const std::string& file : program->file_uris)
@@ -525,19 +589,35 @@ void handle_workspace_scanned(server& state, const std::string& data) {
     report_workspace_progress(state);
 }
 
+void handle_analysis_event(server& state, const server_event& event) {
+    if (event.what == server_event::kind::workspace_scanned) {
+        handle_workspace_scanned(state, event.data);
+        return;
+    }
+    ++state.analysis_events;  // one for each job the worker finished
+    if (event.what == server_event::kind::analysed) handle_analysed(state, event.data);
+    else if (event.what == server_event::kind::out_of_memory) handle_left_out(state, event.data, analysis_outcome::out_of_memory);
+    else if (event.what == server_event::kind::past_workspace_limit) handle_left_out(state, event.data, analysis_outcome::past_workspace_limit);
+}
+
 void run_events_until(server& state, const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return;
-        const std::optional<server_event> event = state.events.pop(std::min(left, std::chrono::milliseconds(20)));
+        std::optional<server_event> event = state.events.pop(std::min(left, std::chrono::milliseconds(20)));
         if (!event) continue;
-        switch (event->what) {
-            case server_event::kind::message: handle_body(state, std::move(event->data)); break;
-            case server_event::kind::framing_problem: handle_framing_problem(state, event->data); break;
-            case server_event::kind::analysed: handle_analysed(state, event->data); break;
-            case server_event::kind::workspace_scanned: handle_workspace_scanned(state, event->data); break;
-            case server_event::kind::input_ended: state.exited = true; break;
+        try {
+            switch (event->what) {
+                case server_event::kind::message: handle_body(state, std::move(event->data)); break;
+                case server_event::kind::framing_problem: handle_framing_problem(state, event->data); break;
+                case server_event::kind::input_ended: state.exited = true; break;
+                default: handle_analysis_event(state, *event); break;
+            }
+            tell_left_out(state);
+        } catch (const std::bad_alloc&) {
+            // What this event would have sent is lost; the server goes on with the next one.
+            event.reset();
         }
     }
 }
@@ -595,6 +675,14 @@ std::shared_ptr<const program_snapshot> snapshot_of_root(server& state, const st
     }
     if (moved_ok && (!program || !is_current(state, *program)))
         program = state.worker.wait_for(root, current, state.analysis_wait);
+    if (!program) {
+        if (const auto found = state.left_out.find(root); found != state.left_out.end()) {
+            const text path = path_of_uri(root);
+            throw request_error(error_code::request_failed,
+                                (path.empty() ? root : utf8_from_utf16(path)) + " is not analysed: " +
+                                    (found->second == analysis_outcome::out_of_memory ? "memory ran out" : "the workspace's limit is reached"));
+        }
+    }
     if (!program || !is_current(state, *program)) {
         // Nothing on its way reads the current texts: analyse them now.
         schedule(state, root);

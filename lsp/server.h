@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -28,9 +29,10 @@
 namespace zp::lsp {
 
 // What the main loop takes in turn: a message body or framing problem from
-// the client, an analysis that finished, or the end of the input.
+// the client, an analysis that finished or a program left without one, or
+// the end of the input.
 struct server_event {
-    enum class kind { message, framing_problem, analysed, workspace_scanned, input_ended } what;
+    enum class kind { message, framing_problem, analysed, out_of_memory, past_workspace_limit, workspace_scanned, input_ended } what;
     std::string data;
 };
 
@@ -90,10 +92,24 @@ struct server {
     bool watching_supported = false;
     std::string configuration_request;
     long long next_revision = 1;
+    // For each document: the semantic tokens answered last, as sent, and
+    // their result id, which a delta request names.
+    struct sent_tokens {
+        std::string result_id;
+        std::vector<std::uint32_t> data;
+    };
+    std::map<std::string, sent_tokens> sent_semantic_tokens;
+    long long next_tokens_result = 1;
     // For each analysed document: the files whose diagnostics it published last.
     std::map<std::string, std::set<std::string>> published;
     // For each analysed document: the keyword-file messages sent last.
     std::map<std::string, std::vector<text>> keyword_warnings;
+    // Programs left without an analysis since they were last scheduled: memory
+    // ran out (told at once), or the workspace's programs reached the limit of
+    // the settings (told together once the analyses are done).
+    std::map<std::string, analysis_outcome> left_out;
+    std::set<std::string> left_out_untold;
+    std::size_t analysis_events = 0;  // the events of finished jobs handled
     // The programs whose whole text is too large to analyse, told so once.
     std::set<std::string> told_failures;
     // Analyses found stale when they finished, by document, since its last change.
@@ -124,6 +140,13 @@ void handle_message(server& state, const json& message);
 void handle_framing_problem(server& state, const std::string& problem);
 // Publishes the diagnostics of a finished analysis.
 void handle_analysed(server& state, const std::string& uri);
+// An event of the analysis thread: an analysis finished, a program left out, a scan done.
+void handle_analysis_event(server& state, const server_event& event);
+// A program the analysis left out: memory ran out or the workspace's limit was reached.
+void handle_left_out(server& state, const std::string& uri, analysis_outcome why);
+// Tells the client in one message which programs the workspace's limit left
+// out, once no analysis is waiting or running and every one's event is handled.
+void tell_left_out(server& state);
 // Analyses every program again, no earlier analysis standing in (the settings changed).
 void reanalyse_all(server& state);
 // Analyses a program (an open document or one of the workspace) again.

@@ -36,13 +36,15 @@ json signature_help(server& state, const json& params) {
         if (procedure < 0) continue;
         const procedure_entry& p = program->model.procedures[procedure];
         const procedure_signature signature = signature_of_header(program->lines[p.header_line - 1]);
+        // The procedure's documentation comments, or else what it is.
+        const text documentation = documentation_of(*program, procedure);
         json parameters = json::array();
         for (auto [start, end] : signature.parameters) {
             const long long first = encoded_length(signature.label.substr(0, start), state.encoding);
             parameters.push_back({{"label", {first, first + encoded_length(signature.label.substr(start, end - start), state.encoding)}}});
         }
         return {{"signatures", json::array({{{"label", utf8_from_utf16(signature.label)},
-                                             {"documentation", utf8_from_utf16(procedure_kind_name(p.kind))},
+                                             {"documentation", utf8_from_utf16(documentation.empty() ? procedure_kind_name(p.kind) : text_view(documentation))},
                                              {"parameters", std::move(parameters)},
                                              {"activeParameter", call.argument}}})},
                 {"activeSignature", 0},

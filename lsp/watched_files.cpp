@@ -2,6 +2,8 @@
 
 #include "lsp/watched_files.h"
 
+#include <filesystem>
+
 #include "files/keyword_files.h"
 #include "lsp/program_graph.h"
 #include "lsp/uri.h"
@@ -18,6 +20,11 @@ bool ends_with_ignoring_case(text_view path, text_view ending) {
 
 bool lies_in(text_view path, text_view folder) {
     return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == u'/';
+}
+
+bool is_regular_file(text_view path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ignored);
 }
 
 bool inside_workspace(const server& state, text_view path) {
@@ -70,7 +77,9 @@ void did_change_watched_files(server& state, const json& params) {
             continue;
         }
         const bool program = ends_with_ignoring_case(path, u".bas");
-        if (program && type == created && inside_workspace(state, path)) state.workspace.programs.insert(uri);
+        // As the scan takes them: a FIFO or a link to a device is no program.
+        if (program && type == created && inside_workspace(state, path) && is_regular_file(path))
+            state.workspace.programs.insert(uri);
         const std::vector<std::string> readers = programs_naming(state, uri, path);
         again.insert(readers.begin(), readers.end());
         if (program && type == deleted && state.workspace.programs.erase(uri) && !state.documents.count(uri)) {

@@ -6,6 +6,7 @@
 
 #include "analysis/line_lexemes.h"
 #include "analysis/statement_blocks.h"
+#include "lsp/diagnostics.h"
 
 namespace zp::lsp {
 
@@ -19,6 +20,7 @@ whole_file_data& data_of(const program_snapshot& program, position_encoding enco
         data->outlines.resize(files);
         data->folds.resize(files);
         data->tokens.resize(files);
+        data->symbol_answers.resize(files);
         program.whole_files = std::move(data);
     }
     return *program.whole_files;
@@ -180,10 +182,25 @@ const std::vector<semantic_token>& tokens_of(const program_snapshot& program, in
     return made(data_of(program, encoding).tokens, file, [&] { return make_tokens(program, file, encoding); });
 }
 
+const std::string& symbol_answer_of(const program_snapshot& program, int file, position_encoding encoding,
+                                    const std::function<std::string()>& write) {
+    return made(data_of(program, encoding).symbol_answers, file, write);
+}
+
 const std::vector<workspace_entry>& workspace_entries(const program_snapshot& program, position_encoding encoding) {
     whole_file_data& data = data_of(program, encoding);
     if (!data.workspace) data.workspace = make_workspace_entries(program, encoding);
     return *data.workspace;
+}
+
+const std::vector<std::string>& kept_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+                                                 position_encoding encoding) {
+    whole_file_data& data = data_of(program, encoding);
+    if (!data.diagnostics || data.diagnostics_severities != severities) {
+        data.diagnostics = program_diagnostics(program, severities, encoding);
+        data.diagnostics_severities = severities;
+    }
+    return *data.diagnostics;
 }
 
 }  // namespace zp::lsp

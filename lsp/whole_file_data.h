@@ -1,15 +1,17 @@
 // What the requests about a whole file or the workspace answer from: the
-// outline, the folds and the semantic tokens of each file and the declared
-// names of the program, each made from an analysis the first time it is
+// outline, the folds and the semantic tokens of each file, the declared
+// names of the program and the diagnostics of its files, each made from an analysis the first time it is
 // asked for and kept with that analysis for every later request.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/diagnostics.h"
 #include "lsp/program_snapshot.h"
 
 namespace zp::lsp {
@@ -57,7 +59,11 @@ struct whole_file_data {
     std::vector<std::optional<file_outline>> outlines;  // by file
     std::vector<std::optional<std::vector<line_fold>>> folds;
     std::vector<std::optional<std::vector<semantic_token>>> tokens;  // in line and character order
+    std::vector<std::optional<std::string>> symbol_answers;  // documentSymbol's result, as JSON text
     std::optional<std::vector<workspace_entry>> workspace;
+    // Each file's diagnostics as JSON text, at the severities they were made with.
+    diagnostic_severities diagnostics_severities{};
+    std::optional<std::vector<std::string>> diagnostics;
 };
 
 // Semantic token types and modifiers, in legend order.
@@ -74,5 +80,11 @@ const std::vector<line_fold>& folds_of(const program_snapshot& program, int file
 // numbers of the lines the analysis scanned.
 const std::vector<semantic_token>& tokens_of(const program_snapshot& program, int file, position_encoding encoding);
 const std::vector<workspace_entry>& workspace_entries(const program_snapshot& program, position_encoding encoding);
+// The documentSymbol result of a file as JSON text, written by `write` on the first call.
+const std::string& symbol_answer_of(const program_snapshot& program, int file, position_encoding encoding,
+                                    const std::function<std::string()>& write);
+// program_diagnostics, made again only when the severities differ from the last call's.
+const std::vector<std::string>& kept_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+                                                 position_encoding encoding);
 
 }  // namespace zp::lsp

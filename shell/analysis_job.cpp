@@ -24,8 +24,8 @@ struct analysis_job::shared {
     }
 };
 
-analysis_job::analysis_job(analysis_work work, std::function<void()> notify)
-    : shared_(std::make_shared<shared>()), started_(std::chrono::steady_clock::now()) {
+analysis_job::analysis_job(analysis_work work, std::function<void()> notify, job_clock clock)
+    : shared_(std::make_shared<shared>()), clock_(std::move(clock)), started_(clock_()) {
     shared_->notify = std::move(notify);
     std::thread([state = shared_, work = std::move(work)]() mutable {
         const progress_reporter progress = [&state](int percent) {
@@ -54,7 +54,7 @@ bool analysis_job::finished() const {
 }
 
 std::chrono::milliseconds analysis_job::elapsed() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock_() - started_);
 }
 
 analysis_outcome analysis_job::take_outcome() {

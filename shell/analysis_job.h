@@ -36,13 +36,15 @@ struct analysis_outcome {
 // Reports the share done, 0 to 100, from the analysing thread.
 using progress_reporter = std::function<void(int percent)>;
 using analysis_work = std::function<analysis_outcome(const progress_reporter& progress)>;
+// The clock the job's elapsed time is read on (a test's own clock, or the steady one).
+using job_clock = std::function<std::chrono::steady_clock::time_point()>;
 
 class analysis_job {
 public:
     // Starts `work` on a thread of its own. `notify` is called from that
     // thread each time the share done changes and once when the work has
     // ended; never after `abandon` has returned.
-    analysis_job(analysis_work work, std::function<void()> notify);
+    analysis_job(analysis_work work, std::function<void()> notify, job_clock clock = std::chrono::steady_clock::now);
     // An unfinished job is abandoned.
     ~analysis_job();
     analysis_job(const analysis_job&) = delete;
@@ -60,6 +62,7 @@ public:
 
 private:
     std::shared_ptr<shared> shared_;
+    job_clock clock_;
     std::chrono::steady_clock::time_point started_;
 };
 

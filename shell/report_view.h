@@ -49,9 +49,8 @@ public:
     void append_line(text_view line) override;
     text whole_text() const override;
     std::size_t line_count() const override { return line_count_; }
-    void show_line_at_top(std::size_t line) override { top_line_ = line; }
+    void show_line_at_top(std::size_t) override {}  // no window, nothing scrolls
 
-    std::size_t top_line() const { return top_line_; }
     std::vector<text> lines() const;
     // Calls visit(line) for every line in order.
     template <class Visit>
@@ -68,7 +67,6 @@ public:
 private:
     text content_;
     std::size_t line_count_ = 0;
-    std::size_t top_line_ = 0;
 };
 
 // The rule of a window's report view, whose control holds its lines joined

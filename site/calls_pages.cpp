@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "analysis/parallel_work.h"
+#include "analysis/procedure_documentation.h"
 #include "formats/visible_text.h"
 #include "site/page_frame.h"
 #include "site/site_pages.h"
@@ -184,6 +185,17 @@ void calls_section(const site_context& site, std::string& out, int node) {
     out += "</a> (";
     append_html_escaped(out, procedure_kind_name(site.model.procedures[node].kind));
     out += ")</h2>\n";
+    if (!site.documentation[node].empty()) {
+        // Its lines as written: the page keeps their breaks and indentation.
+        out += "<p class=\"doc\">";
+        text_view rest = site.documentation[node];
+        for (std::size_t lf; (lf = rest.find(u'\n')) != text_view::npos; rest.remove_prefix(lf + 1)) {
+            append_html_escaped(out, rest.substr(0, lf));
+            out += '\n';
+        }
+        append_html_escaped(out, rest);
+        out += "</p>\n";
+    }
     if (!site.procedure_graph_pages[node].empty())
         out += "<p><a href=\"" + site.procedure_graph_pages[node] + "\">Its callers and callees, two levels out, drawn</a></p>\n";
     small_graph(site, out, node);
@@ -197,7 +209,7 @@ void calls_section(const site_context& site, std::string& out, int node) {
 // `reference` bounds a link to a line or a section.
 std::size_t section_bytes(const site_context& site, int node, std::size_t reference) {
     const auto name_bytes = [&](int n) { return 6 * site.graph.nodes[n].name.size() + site.graph.nodes[n].link.size(); };
-    std::size_t bytes = 800 + 4 * name_bytes(node);
+    std::size_t bytes = 800 + 4 * name_bytes(node) + 6 * site.documentation[node].size();
     const std::size_t drawn =
         std::min(site.callers[node].size(), most_drawn) + std::min(site.callees[node].size(), most_drawn);
     bytes += drawn * (400 + 6 * 26 + reference) + 120;
@@ -211,6 +223,9 @@ std::size_t section_bytes(const site_context& site, int node, std::size_t refere
 }  // namespace
 
 void plan_calls_pages(site_context& site) {
+    site.documentation.resize(site.model.procedures.size());
+    for (std::size_t k = 0; k < site.model.procedures.size(); ++k)
+        site.documentation[k] = procedure_documentation(site.lines, site.model.procedures[k], site.keywords, site.program.origins);
     std::size_t reference = 120;
     for (std::size_t f = 0; f < site.sources.size(); ++f)
         reference = std::max(reference, 120 + site.sources[f].pages.back().size() + site.file_names[f].size());

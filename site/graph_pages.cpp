@@ -244,6 +244,9 @@ void draw_batch(const site_context& site, const std::vector<int>& procedures, co
 
 void name_procedure_graph_pages(site_context& site) {
     site.procedure_graph_pages.assign(site.model.procedures.size(), {});
+    std::size_t with_calls = 0;
+    for (std::size_t k = 0; k < site.model.procedures.size(); ++k) with_calls += !site.callers[k].empty() || !site.callees[k].empty();
+    if (with_calls > max_procedure_graphs) return;
     for (std::size_t k = 0; k < site.model.procedures.size(); ++k)
         if (!site.callers[k].empty() || !site.callees[k].empty())
             site.procedure_graph_pages[k] = "callgraph-" + std::to_string(k) + ".html";

@@ -24,6 +24,10 @@ namespace zp {
 // Above this many nodes a graph is not drawn; the per-procedure graphs stand
 // in for it.
 inline constexpr std::size_t max_drawn_graph_nodes = 2000;
+// Each procedure with calls gets a drawing of its own up to this many such
+// procedures: a run of dot each, which a program of tens of thousands of
+// procedures would spend minutes on; past it their sections list the calls.
+inline constexpr std::size_t max_procedure_graphs = 20000;
 // Up to this many nodes and edges a graph is drawn in layers (callers to the
 // left of callees); a bigger one, which dot could take minutes to lay out in
 // layers, is drawn force-directed.

@@ -56,6 +56,7 @@ dl.defs dt{font-weight:bold}dl.defs dd{margin:0}
 .graph{height:70vh;min-height:18em;border:1px solid #ddd;margin:.3em 0 1.5em;overflow:hidden;touch-action:none;cursor:grab}
 .graph svg{display:block;width:100%;height:100%}
 section.calls{border-top:1px solid #ddd;padding-top:.3em}
+p.doc{white-space:pre-wrap;max-width:50em}
 ul.sites{margin:.2em 0 .6em;padding-left:1.5em}
 ul.sites code{font-family:"DejaVu Sans Mono",monospace;font-size:12px;color:#444;white-space:pre-wrap;overflow-wrap:anywhere}
 a.hd{font-size:.85em;color:#666}

@@ -65,6 +65,7 @@ struct site_context {
     std::vector<int> row_symbols = {};             // per model row: its symbol, or -1
     std::vector<int> symbol_pages = {};            // the names page each symbol's row is on
     std::vector<int> call_pages = {};              // the calls page each procedure is on
+    std::vector<text> documentation = {};          // per procedure: its documentation comments
 
     call_graph graph = {};                               // node k: procedure k; then the main program
     std::vector<int> node_files = {};                    // per node: the file of its header

@@ -234,18 +234,4 @@ std::string close_site_folder(site_folder_writer& writer) {
     return {};
 }
 
-std::string write_site_folder(const std::string& folder, const std::vector<site_file>& files, bool force) {
-    site_folder_writer writer;
-    std::string failure = open_site_folder(writer, folder, force);
-    if (!failure.empty()) return failure;
-    // Every name is checked before the first is written.
-    for (const site_file& file : files)
-        if (writer.foreign.contains(file.name)) return foreign_file_message(writer, file.name);
-    for (const site_file& file : files) {
-        failure = write_site_page(writer, file.name, file.bytes);
-        if (!failure.empty()) return failure;
-    }
-    return close_site_folder(writer);
-}
-
 }  // namespace zp

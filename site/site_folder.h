@@ -55,11 +55,4 @@ std::string open_site_folder(site_folder_writer& writer, const std::string& fold
 std::string write_site_page(site_folder_writer& writer, std::string_view name, std::string_view bytes);
 std::string close_site_folder(site_folder_writer& writer);
 
-// Writes the files into `folder` (made, with its parents, when missing),
-// replacing the files of an earlier site there and removing those of its
-// files that the new site no longer has. Each file is written under a
-// temporary name and renamed into place. Gives the reason it could not, or
-// the empty string; on failure nothing the folder held before is lost.
-std::string write_site_folder(const std::string& folder, const std::vector<site_file>& files, bool force);
-
 }  // namespace zp

@@ -88,7 +88,6 @@ public:
     explicit handover_server(QObject* parent = nullptr);
     ~handover_server() override;
     bool listen(const QString& socket_path);
-    int open_connections() const { return connections; }
 
     // Called with the payload of each complete message, before it is acknowledged.
     std::function<void(std::string payload)> on_message;

@@ -33,7 +33,6 @@ public:
     // Shows the whole message, elided in the middle (the whole text then as
     // tooltip) when it does not fit the status line.
     void show_status(text_view message);
-    const QString& status_message() const { return status_text; }
     // The report view's font at this size; the buttons keep theirs.
     void set_report_font_size(int point_size);
     // The report view at (10, 50) in this size, the status line as wide.

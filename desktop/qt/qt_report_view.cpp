@@ -1,10 +1,13 @@
-// The report view over a QPlainTextEdit. Appending inserts the whole text in
-// one edit, so a report of any length goes in at once.
+// The report view over a QPlainTextEdit. A short text goes in at once; a
+// long one waits in the view and goes in at the end a slice at a time, each
+// slice a few milliseconds of whole lines, from the event loop.
 
 #include "desktop/qt/qt_report_view.h"
 
+#include <algorithm>
 #include <climits>
 
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -15,6 +18,37 @@
 #include "desktop/qt/qt_text.h"
 
 namespace zp {
+
+namespace {
+
+// A text of this many characters or fewer goes in at once; so does each
+// piece of a slice, extended to the end of its line.
+constexpr std::size_t piece_length = 64 * 1024;
+// How long one slice may keep the event loop waiting.
+constexpr qint64 slice_milliseconds = 15;
+
+// The text with every line break (CR LF, or LF alone) as one LF, after a
+// leading LF when `break_first` is set.
+QString inserted_text(text_view line, bool break_first) {
+    QString inserted;
+    inserted.reserve(static_cast<qsizetype>(line.size()) + 1);
+    if (break_first) inserted.append(u'\n');
+    for_each_line_part(line, [&inserted, first = true](text_view part) mutable {
+        if (!first) inserted.append(u'\n');
+        first = false;
+        inserted.append(QStringView(part.data(), static_cast<qsizetype>(part.size())));
+    });
+    return inserted;
+}
+
+void append_with_crlf(text& whole, QStringView part) {
+    for (QChar c : part) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) whole.append(u"\r\n");
+        else whole.push_back(c.unicode());
+    }
+}
+
+}  // namespace
 
 qt_report_view::qt_report_view(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -29,49 +63,99 @@ qt_report_view::qt_report_view(QWidget* parent) : QPlainTextEdit(parent) {
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
+    filler.setSingleShot(true);
+    filler.setInterval(0);
+    connect(&filler, &QTimer::timeout, this, &qt_report_view::fill_slice);
 }
 
 void qt_report_view::clear() {
+    filler.stop();
+    text().swap(waiting);
+    waiting_from = 0;
+    waiting_breaks = 0;
+    top_line_wanted = false;
     QPlainTextEdit::clear();
     shown_lines.clear();
 }
 
 void qt_report_view::append_line(text_view line) {
-    const control_lines::insertion insertion = shown_lines.append(!document()->isEmpty(), line);
+    const control_lines::insertion insertion = shown_lines.append(has_text(), line);
     if (!insertion.insert) return;
-    // One pass over the text: every line break (CR LF or LF) becomes one LF.
-    QString inserted;
-    inserted.reserve(static_cast<qsizetype>(line.size()) + 1);
-    if (insertion.break_first) inserted.append(u'\n');
-    for_each_line_part(line, [&inserted, first = true](text_view part) mutable {
-        if (!first) inserted.append(u'\n');
-        first = false;
-        inserted.append(QStringView(part.data(), static_cast<qsizetype>(part.size())));
-    });
+    if (!filling() && line.size() <= piece_length) {
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(inserted_text(line, insertion.break_first));
+        return;
+    }
+    // Kept as it came; each piece has its line breaks made LFs as it goes in.
+    waiting.erase(0, waiting_from);
+    waiting_from = 0;
+    waiting.reserve(waiting.size() + line.size() + 1);
+    if (insertion.break_first) waiting.push_back(u'\n');
+    waiting.append(line);
+    waiting_breaks = static_cast<std::size_t>(std::count(waiting.begin(), waiting.end(), u'\n'));
+    // The first screen goes in at once, the rest from the event loop.
+    fill_slice();
+}
+
+void qt_report_view::fill_slice() {
+    QElapsedTimer slice;
+    slice.start();
     QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(inserted);
+    while (filling() && slice.elapsed() < slice_milliseconds) {
+        // Up to and with the line break after the piece's length, so that a CR LF stays whole.
+        std::size_t to = waiting.find(u'\n', std::min(waiting.size(), waiting_from + piece_length));
+        to = to == text::npos ? waiting.size() : to + 1;
+        const text_view piece = text_view(waiting).substr(waiting_from, to - waiting_from);
+        waiting_breaks -= static_cast<std::size_t>(std::count(piece.begin(), piece.end(), u'\n'));
+        end.movePosition(QTextCursor::End);
+        end.insertText(inserted_text(piece, false));
+        waiting_from = to;
+    }
+    if (filling()) {
+        filler.start();
+    } else {
+        text().swap(waiting);
+        waiting_from = 0;
+    }
+    show_wanted_top_line();
 }
 
 text qt_report_view::whole_text() const {
-    if (document()->isEmpty()) return text();
-    QString raw = document()->toRawText();
+    if (!has_text()) return text();
+    const QString raw = document()->toRawText();
     text whole;
-    whole.reserve(static_cast<std::size_t>(raw.size()) + static_cast<std::size_t>(document()->blockCount()));
-    for (QChar c : raw) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) whole.append(u"\r\n");
-        else whole.push_back(c.unicode());
-    }
+    whole.reserve(static_cast<std::size_t>(raw.size()) + (waiting.size() - waiting_from) + line_count());
+    append_with_crlf(whole, raw);
+    // The lines still waiting, every line break as CR LF.
+    for_each_line_part(text_view(waiting).substr(waiting_from), [&whole, first = true](text_view part) mutable {
+        if (!first) whole.append(u"\r\n");
+        first = false;
+        whole.append(part);
+    });
     return whole;
 }
 
 std::size_t qt_report_view::line_count() const {
-    return shown_lines.line_count(!document()->isEmpty(), static_cast<std::size_t>(document()->blockCount()));
+    return shown_lines.line_count(has_text(), static_cast<std::size_t>(document()->blockCount()) + waiting_breaks);
 }
 
 void qt_report_view::show_line_at_top(std::size_t line) {
-    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(std::min<std::size_t>(line, INT_MAX)));
-    if (!block.isValid()) return;
+    wanted_top_line = line;
+    top_line_wanted = true;
+    show_wanted_top_line();
+}
+
+void qt_report_view::show_wanted_top_line() {
+    if (!top_line_wanted) return;
+    const QTextBlock block =
+        document()->findBlockByNumber(static_cast<int>(std::min<std::size_t>(wanted_top_line, INT_MAX)));
+    // A line still to go in is shown once it is in.
+    if (!block.isValid() || (filling() && !block.next().isValid())) {
+        if (!filling()) top_line_wanted = false;
+        return;
+    }
+    top_line_wanted = false;
     QTextCursor caret(block);
     setTextCursor(caret);
     // Lines are not wrapped: the vertical scroll bar counts lines.

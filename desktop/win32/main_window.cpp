@@ -118,26 +118,43 @@ bool win32_platform::open_main_window(const settings& values) {
     const control_place& status = layout.status;
     status_line = create_child(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, status.left, status.top, status.width,
                                status.height, main_window, 0, font_);
-    report_.control = create_child(rich_edit_class(), L"",
-                                   WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
-                                       WS_HSCROLL | WS_BORDER | ES_NOHIDESEL | ES_WANTRETURN,
-                                   layout.report.left, layout.report.top, layout.report.width, layout.report.height,
-                                   main_window, 0, font_);
-    // Plain text, set before any text goes in: no character formats to keep
-    // per run, and no undo record of a whole report.
-    SendMessageW(report_.control, EM_SETTEXTMODE, TM_PLAINTEXT | TM_SINGLELEVELUNDO | TM_MULTICODEPAGE, 0);
-    SendMessageW(report_.control, EM_SETUNDOLIMIT, 0, 0);
-    SendMessageW(report_.control, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    SendMessageW(report_.control, EM_SETTARGETDEVICE, 0, 1);  // no wrapping: long lines scroll sideways
-
+    report_.control = create_report_control(layout.report.left, layout.report.top, layout.report.width,
+                                            layout.report.height, font_);
+    report_.replace_control = [this](HWND old) {
+        RECT place{};
+        GetWindowRect(old, &place);
+        MapWindowPoints(nullptr, main_window, reinterpret_cast<POINT*>(&place), 2);
+        const bool focused = GetFocus() == old;
+        RevokeDragDrop(old);
+        DestroyWindow(old);
+        HWND replacement = create_report_control(place.left, place.top, place.right - place.left,
+                                                 place.bottom - place.top, report_font_ ? report_font_ : font_);
+        if (focused && replacement) SetFocus(replacement);
+        return replacement;
+    };
     register_drop_target(main_window, drop_kind::file_list,
                          [this](text paths) { post_event(event_kind::files_dropped, reinterpret_cast<LPARAM>(new text(std::move(paths)))); });
-    register_drop_target(report_.control, drop_kind::plain_text,
-                         [this](text dropped) { post_event(event_kind::text_dropped, reinterpret_cast<LPARAM>(new text(std::move(dropped)))); });
 
     ShowWindow(main_window, SW_SHOWNORMAL);
     UpdateWindow(main_window);
     return true;
+}
+
+HWND win32_platform::create_report_control(int left, int top, int width, int height, HFONT font) {
+    HWND control = create_child(rich_edit_class(), L"",
+                                WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL |
+                                    WS_BORDER | ES_NOHIDESEL | ES_WANTRETURN,
+                                left, top, width, height, main_window, 0, font);
+    if (!control) return nullptr;
+    // Plain text, set before any text goes in: no character formats to keep
+    // per run, and no undo record of a whole report.
+    SendMessageW(control, EM_SETTEXTMODE, TM_PLAINTEXT | TM_SINGLELEVELUNDO | TM_MULTICODEPAGE, 0);
+    SendMessageW(control, EM_SETUNDOLIMIT, 0, 0);
+    SendMessageW(control, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    SendMessageW(control, EM_SETTARGETDEVICE, 0, 1);  // no wrapping: long lines scroll sideways
+    register_drop_target(control, drop_kind::plain_text,
+                         [this](text dropped) { post_event(event_kind::text_dropped, reinterpret_cast<LPARAM>(new text(std::move(dropped)))); });
+    return control;
 }
 
 window_geometry win32_platform::main_window_geometry() const {

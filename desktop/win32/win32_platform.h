@@ -102,6 +102,8 @@ public:
 
 private:
     void post_event(event_kind kind, LPARAM data = 0) const;
+    // The report view's control, empty, in that place, with its text mode and drop target.
+    HWND create_report_control(int left, int top, int width, int height, HFONT font);
 
     shell_state& state_;
     event_queue queue_{state_};

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "text/utf8_code.h"
 

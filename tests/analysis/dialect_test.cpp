@@ -76,8 +76,8 @@ TEST(HeaderAndDeclarationLines, WordsOfTheTrimmedLowerCasedLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(narrow(c.line));
-        EXPECT_EQ(is_procedure_start(c.line), c.start);
-        EXPECT_EQ(is_block_end(c.line), c.end);
+        EXPECT_EQ((classify_line(c.line) & procedure_start_line) != 0, c.start);
+        EXPECT_EQ((classify_line(c.line) & block_end_line) != 0, c.end);
         EXPECT_EQ(is_declaration(c.line), c.declaration);
     }
 }
@@ -142,6 +142,7 @@ TEST(DeclarationStatements, RolesOfTheWords) {
         {u"Local p = Foo(1), q", "Dnvvn"},
         {u"Dim r As Integer = 0.0, t = .5", "Dnnnvnv"},
         {u"Dim a(Max(1, 2)), b", "Dnvvvn"},
+        {u"Dim a(x = 1) As Integer", "Dnvvnn"},
         {u"If x Then Dim y Else z", "oooDnnn"},
         {u"Print \"Dim\" ; w", "oo"},
         {u"CONST A = 1 : B = 2", "Dnvoo"},
@@ -231,10 +232,7 @@ TEST(Directives, IncludeLines) {
         {u"#include\"a\"", true},       {u"#include", true},         {u"#includes = 1", false},
         {u"x #include \"a\"", false},   {u"#includ", false},         {u"\t#include \"a\"", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(is_include_line(c.line), c.include) << narrow(c.line);
-        EXPECT_EQ(classify_line(c.line) == include_line, c.include) << narrow(c.line);
-    }
+    for (const auto& c : cases) EXPECT_EQ(classify_line(c.line) == include_line, c.include) << narrow(c.line);
 }
 
 // A #DEFINE line is a directive; its first string names a global when it

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analysis/symbols.h"
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "tests/analysis/analysis_fixture.h"
 
 namespace zp {

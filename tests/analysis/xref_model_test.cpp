@@ -8,7 +8,7 @@
 #include "analysis/report_text.h"
 #include "analysis/source_lines.h"
 #include "analysis/xref_model.h"
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "tests/analysis/analysis_fixture.h"
 
 namespace zp {

@@ -113,6 +113,10 @@ TEST_F(check_format, SeveritiesAreChangedOrLeftOut) {
                                     "--severity notAProcedure=off main.bas");
     EXPECT_EQ(raised.out, "main.bas:7:9: error: spare is declared in Report but never used [unusedLocal]\n");
     EXPECT_EQ(raised.exit_code, 4);
+    // A warning alone fails the check too.
+    const run_result warning = check("--severity undeclared=off --severity duplicateProcedure=off --severity notAProcedure=off main.bas");
+    EXPECT_EQ(warning.out, "main.bas:7:9: warning: spare is declared in Report but never used [unusedLocal]\n");
+    EXPECT_EQ(warning.exit_code, 4);
     const run_result include_off = check("--severity missingInclude=off --follow-includes main.bas");
     EXPECT_EQ(include_off.out.find("missingInclude"), std::string::npos);
     EXPECT_EQ(include_off.err, "zarnetplus-cli: main.bas:3: could not include nope.inc: No such file or directory\n"

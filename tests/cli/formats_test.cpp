@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "command_runner.h"
 
 #include <fcntl.h>

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/report_text.h"
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "formats/output_formats.h"
 #include "files/source_file.h"
 

@@ -21,7 +21,10 @@ std::string utf8(text_view t) {
 }
 
 TEST(ReportFormat, Utf8WithLineFeedsOrAReportFile) {
-    const xref_model model = analyse_program(u"Dim caf\u00e9\nSub S(x)\n  x = 1\nEnd Sub\n", build_keyword_list());
+    // Rows of ASCII names and of others, short ones and wrapped ones.
+    text source = u"Dim caf\u00e9\nSub S(x)\n  x = 1\nEnd Sub\n";
+    for (int k = 0; k < 40; ++k) source += u"total = total + caf\u00e9\n";
+    const xref_model model = analyse_program(source, build_keyword_list());
     const analysed_program program{model, {u"p.bas"}};
     EXPECT_EQ(report_bytes(program), utf8(report_text(model, u"\n")) + "\n");
     EXPECT_EQ(report_bytes(program, u"out.txt"), ansi_bytes(report_text(model, u"\r\n")) + "\r\n");

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "formats/output_formats.h"
 
 namespace zp {
@@ -115,14 +115,16 @@ TEST(TagsFormat, EveryTagStandsOnALineOfItsReportRow) {
 }
 
 TEST(TagsFormat, ALabelTagStandsOnTheLineWhereTheLabelIsSet) {
-    // top is used before the line that sets it; "top =" does not set a label, nor "topmost:".
-    const text source = u"top = 5\ntopmost: x = 1\n  TOP: y = 2\nGoTo top\n";
+    // top is used before the line that sets it; "top =" does not set a label, nor "topmost:";
+    // the last line of the source sets done.
+    const text source = u"top = 5\ntopmost: x = 1\n  TOP: y = 2\nGoTo top\nGoTo done\ndone:\n";
     const xref_model model = analyse_program(source, build_keyword_list());
     const analysed_program program{model, {u"g.bas"}, nullptr, source};
     std::vector<std::string> labels;
     for (const std::string& line : tag_lines(program))
         if (line.find("\tkind:L\t") != std::string::npos) labels.push_back(line);
-    EXPECT_EQ(labels, (std::vector<std::string>{"top\tg.bas\t3;\"\tkind:L\tline:3", "topmost\tg.bas\t2;\"\tkind:L\tline:2"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"done\tg.bas\t6;\"\tkind:L\tline:6", "top\tg.bas\t3;\"\tkind:L\tline:3",
+                                                 "topmost\tg.bas\t2;\"\tkind:L\tline:2"}));
 }
 
 TEST(TagsFormat, PathsAreRelativeToTheTagsFileFolder) {

@@ -2,7 +2,7 @@
 // text, 100,000 procedures, a line of a million characters. Each is opened,
 // edited and asked about, and its text stays whole.
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "tests/lsp/lsp_fixture.h"
 
 namespace zp::lsp {

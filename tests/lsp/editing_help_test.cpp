@@ -182,6 +182,8 @@ TEST_F(LspEditingHelp, CompletionFiltersByThePrefixAndWritesKeywordsAsTheDocumen
     // Nothing in a string or a comment; a name of the procedure's scope inside it.
     EXPECT_TRUE(session.result("textDocument/completion", at(uri, 21, 9))["items"].empty());
     EXPECT_TRUE(session.result("textDocument/completion", at(uri, 21, 28))["items"].empty());
+    session.open("file:///noted.bas", "Dim rounds\nro' the comment begins after the word\n");
+    EXPECT_EQ(labels_of(session.result("textDocument/completion", at("file:///noted.bas", 1, 2))), (std::vector<std::string>{"rounds"}));
     const json times = session.result("textDocument/completion", at(uri, 5, 18));
     EXPECT_EQ(times["items"][0]["label"], "times");
     EXPECT_EQ(times["items"][0]["detail"], "parameter of Flash");
@@ -193,6 +195,32 @@ TEST_F(LspEditingHelp, CompletionFiltersByThePrefixAndWritesKeywordsAsTheDocumen
 
     session.open("file:///loud.bas", "PRINT 1\nFOR K = 1 TO 2\nNEXT\nIf 1 Then End\npri\n");
     EXPECT_EQ(labels_of(session.result("textDocument/completion", at("file:///loud.bas", 4, 3))), (std::vector<std::string>{"PRINT"}));
+}
+
+TEST_F(LspEditingHelp, DocumentationCommentsInHoverSignatureHelpAndCompletion) {
+    const std::string documented = "file:///documented.bas";
+    session.open(documented,
+                 "' Flash the *lamp*\n"        // 0
+                 "'   times: how often\n"      // 1
+                 "Sub Flash(times) ' blocks\n" // 2
+                 "End Sub\n"                   // 3
+                 "Sub Quiet(n)\n"              // 4
+                 "End Sub\n"                   // 5
+                 "Flash 3 : Quiet 1\n"         // 6
+                 "Fla\n"                       // 7
+                 "Qui\n");                     // 8
+    const std::string documentation = "Flash the *lamp*\n  times: how often\nblocks";
+    const std::string hover = session.result("textDocument/hover", at(documented, 6, 1))["contents"]["value"];
+    EXPECT_EQ(hover.substr(0, hover.find("Declared")), "**Flash** — sub\n\nFlash the \\*lamp\\*  \n  times: how often  \nblocks\n\n");
+    EXPECT_EQ(session.result("textDocument/signatureHelp", at(documented, 6, 6))["signatures"][0]["documentation"], documentation);
+    EXPECT_EQ(session.result("textDocument/completion", at(documented, 7, 3))["items"][0]["documentation"], documentation);
+    // Without documentation comments: what the procedure is, and no documentation in its completion.
+    EXPECT_EQ(session.result("textDocument/signatureHelp", at(documented, 6, 16))["signatures"][0]["documentation"], "sub");
+    const json quiet = session.result("textDocument/completion", at(documented, 8, 3))["items"][0];
+    EXPECT_EQ(quiet["label"], "Quiet");
+    EXPECT_FALSE(quiet.contains("documentation"));
+    const std::string plain = session.result("textDocument/hover", at(documented, 6, 12))["contents"]["value"];
+    EXPECT_EQ(plain.substr(0, plain.find("Declared")), "**Quiet** — sub\n\n");
 }
 
 // "line:character+length type" of each semantic token.
@@ -230,6 +258,42 @@ TEST_F(LspEditingHelp, SemanticTokensForKeywordsStringsCommentsAndNumbers) {
     EXPECT_FALSE(some.empty());
     range["range"]["end"] = {{"line", 2}, {"character", 0}};
     EXPECT_EQ(session.request("textDocument/semanticTokens/range", range)["error"]["code"], error_code::invalid_params);
+}
+
+// A delta request names the tokens answered last: its edits turn them into
+// the tokens of the text now; an id that is not the last answer's gets the
+// whole tokens again.
+TEST_F(LspEditingHelp, SemanticTokenDeltasEditTheTokensAnsweredLast) {
+    const json whole = {{"textDocument", {{"uri", uri}}}};
+    const json first = session.result("textDocument/semanticTokens/full", whole);
+    const auto delta = [&](const json& previous) {
+        json params = whole;
+        params["previousResultId"] = previous;
+        return session.result("textDocument/semanticTokens/full/delta", params);
+    };
+    const json unchanged = delta(first["resultId"]);
+    EXPECT_EQ(unchanged["edits"], json::array());
+    EXPECT_NE(unchanged["resultId"], first["resultId"]);
+
+    std::vector<std::uint32_t> data = first["data"].get<std::vector<std::uint32_t>>();
+    session.notify("textDocument/didChange",
+                   {{"textDocument", {{"uri", uri}, {"version", 2}}},
+                    {"contentChanges", {{{"text", replaced_line(replaced_line(blink_text, 19, "Flash 2 ' twice"), 2, "Dim rounds, LAMP, more")}}}}});
+    const json changed = delta(unchanged["resultId"]);
+    ASSERT_EQ(changed["edits"].size(), 1u);
+    const json& edit = changed["edits"][0];
+    const auto at = data.begin() + edit["start"].get<std::ptrdiff_t>();
+    data.erase(at, at + edit["deleteCount"].get<std::ptrdiff_t>());
+    const std::vector<std::uint32_t> inserted = edit["data"].get<std::vector<std::uint32_t>>();
+    data.insert(data.begin() + edit["start"].get<std::ptrdiff_t>(), inserted.begin(), inserted.end());
+    const json now = session.result("textDocument/semanticTokens/full", whole);
+    EXPECT_EQ(json(data), now["data"]);
+    EXPECT_NE(json(data), first["data"]);
+
+    // The answer before the last is gone: the whole tokens come.
+    EXPECT_EQ(delta(changed["resultId"])["data"], now["data"]);
+    EXPECT_EQ(delta("no such answer")["data"], now["data"]);
+    EXPECT_EQ(session.request("textDocument/semanticTokens/full/delta", whole)["error"]["code"], error_code::invalid_params);
 }
 
 TEST_F(LspEditingHelp, HighlightsMarkAssignmentsAsWrites) {

@@ -71,6 +71,13 @@ TEST(LspFormatting, TheDocumentItsRangesAndTheLineBeingTyped) {
     next["ch"] = "t";
     EXPECT_EQ(session.result("textDocument/onTypeFormatting", next),
               json::parse(R"([{"range":{"start":{"line":3,"character":0},"end":{"line":3,"character":6}},"newText":"  "}])"));
+    // A setting of the wrong kind is said and leaves the layout as it was.
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"format", {{"keywordCase", "shout"}, {"indent", 2}}}}}}}});
+    bool said = false;
+    for (const json& m : session.sent)
+        said = said || (m.value("method", "") == "window/showMessage" &&
+                        m["params"]["message"] == "zarnetplus.format.keywordCase is one of keep, upper, lower or title; the setting is left as it was");
+    EXPECT_TRUE(said);
     // A letter typed on a line that closes nothing changes nothing.
     next["position"] = {{"line", 1}, {"character", 5}};
     next["ch"] = "o";

@@ -89,6 +89,16 @@ TEST_F(LspIncludeRoots, WorkspaceFoldersAndTheSettingAddRoots) {
     }
 }
 
+TEST_F(LspIncludeRoots, ARelativeRootLiesInTheWorkspaceFolderNotTheServersWorkingFolder) {
+    const std::string prog = uri_of_path(utf16_from_utf8((folder.path / "prog").generic_string()));
+    lsp_session session;
+    session.initialize({{"capabilities", json::object()},
+                        {"workspaceFolders", {{{"uri", prog}, {"name", "prog"}}}},
+                        {"initializationOptions", {{"includeRoots", {"../shared"}}}}});
+    session.open(main, main_text);
+    EXPECT_EQ(renamed_files(session, main, 2, 0), (std::set<std::string>{main, lib}));
+}
+
 // Names are found as the devices find them, letter case ignored where the
 // name as written finds nothing, and each file is read once, whatever path
 // leads to it.
@@ -201,6 +211,24 @@ TEST(LspIncludes, AFifoWithAWriterIsNoIncludeAndBlocksNothing) {
     const std::string other = folder.write("other.bas", "x = 1\nx = 2\n");
     session.open(other, "x = 1\nx = 2\n");
     EXPECT_EQ(session.result("textDocument/references", at(other, 0, 0)).size(), 2u);
+}
+
+// Announced by watched "created" events, as the first scan would find them:
+// a regular file is a program, a FIFO or a link to standard input is not.
+TEST(LspWorkspacePrograms, OnlyARegularFileMadeLaterIsAProgram) {
+    temporary_folder folder;
+    const std::string good = folder.write("good.bas", "x = 1\n");
+    lsp_session session;
+    session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
+    run_events_until(session.state, [&] { return !session.state.workspace.programs.empty() && session.state.worker.idle(); },
+                     std::chrono::seconds(20));
+    ASSERT_EQ(::mkfifo((folder.path / "fifo.bas").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/stdin", folder.path / "stdin.bas");
+    const std::string made = folder.write("made.bas", "y = 1\n");
+    json changes = json::array();
+    for (const char* name : {"fifo.bas", "stdin.bas", "made.bas"}) changes.push_back({{"uri", folder.uri_of(name)}, {"type", 1}});
+    session.notify("workspace/didChangeWatchedFiles", {{"changes", changes}});
+    EXPECT_EQ(session.state.workspace.programs, (std::set<std::string>{good, made}));
 }
 
 }  // namespace

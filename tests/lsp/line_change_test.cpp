@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <random>
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 #include "lsp/diagnostics.h"
 #include "lsp/program_snapshot.h"
 
@@ -127,6 +127,19 @@ TEST(LspLineChange, ChangesTheRuleCannotBoundAreLeftToTheWholeAnalysis) {
         EXPECT_EQ(quick != nullptr, c.from_before) << utf8_from_utf16(c.changed);
         if (quick) {
             EXPECT_EQ(described(*quick), described(*whole_analysis(c.changed, keywords)));
+        }
+    }
+    // Changes whose words the scan meets alike on the changed line, though the lines are not what they were.
+    const struct {
+        text before, changed;
+    } look_alike[] = {
+        {u"Sub P\n  ' one\n  ' two\nEnd Sub\n", u"Sub P\n  ' one  ' two\nEnd Sub\n"},  // two comment lines joined
+        {u"Sub P\n  (b: = a\nEnd Sub\n", u"Sub P\n  b: = a\nEnd Sub\n"},            // b now begins the line: a label
+    };
+    for (const auto& c : look_alike) {
+        const std::shared_ptr<const program_snapshot> quick = from_before(*whole_analysis(c.before, keywords), c.changed, keywords);
+        if (quick) {
+            EXPECT_EQ(described(*quick), described(*whole_analysis(c.changed, keywords))) << utf8_from_utf16(c.changed);
         }
     }
 }

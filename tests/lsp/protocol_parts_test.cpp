@@ -181,6 +181,12 @@ TEST(UnicodeText, LengthsAndOffsetsInEachEncoding) {
     EXPECT_EQ(utf16_offset(u"a\U0001D11Eb", 2, position_encoding::utf16), 1u);  // inside the pair: its start
     EXPECT_EQ(utf16_offset(u"a\U0001D11Eb", 99, position_encoding::utf8), 4u);
     EXPECT_EQ(encoded_length(text(u"a\xD800", 2), position_encoding::utf8), 4) << "a lone surrogate goes out as U+FFFD";
+    // The last and the first character of each length in UTF-8.
+    const struct {
+        char16_t c;
+        long long bytes;
+    } edges[] = {{u'\u007F', 1}, {u'\u0080', 2}, {u'\u07FF', 2}, {u'\u0800', 3}, {u'\uFFFF', 3}};
+    for (const auto& e : edges) EXPECT_EQ(encoded_length(text(1, e.c), position_encoding::utf8), e.bytes) << int(e.c);
 }
 
 TEST(Uri, FilePathsBothWays) {

@@ -264,6 +264,20 @@ TEST_F(LspProgram, OutlineFoldingLinksAndWorkspaceSymbols) {
     EXPECT_EQ(session.result("workspace/symbol", {{"query", "TWI"}}).size(), 1u);
 }
 
+// An empty query asks for every name and gets the first 1,000; a query
+// that matches more gets them all.
+TEST(LspWorkspaceSymbols, AnEmptyQueryGetsAThousandNamesAtMost) {
+    lsp_session session;
+    session.initialize();
+    std::string program;
+    for (int k = 0; k < 1500; ++k) program += "Dim name" + std::to_string(k) + "\n";
+    session.open("file:///many.bas", program);
+    session.diagnostics_of("file:///many.bas");  // once analysed
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", ""}}).size(), 1000u);
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "NAME"}}).size(), 1500u);
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "name14"}}).size(), 111u);
+}
+
 TEST_F(LspProgram, SemanticTokensAndCompletion) {
     const json data = session.result("textDocument/semanticTokens/full", {{"textDocument", {{"uri", main}}}})["data"];
     ASSERT_EQ(data.size() % 5, 0u);
@@ -566,7 +580,7 @@ TEST(LspMovedAnalysis, OneWaitForTheRequestsQueuedBehindAChange) {
     EXPECT_EQ(session.state.brief_waits, waits_before + 2);
 
     session.state.worker.hold(false);
-    run_events_until(session.state, [&] { return session.state.worker.idle(); }, std::chrono::seconds(10));
+    snapshot_for(session.state, uri);  // waits, as a request that takes no moved analysis does, for the current text's
     const json symbols = session.result("textDocument/documentSymbol", whole);
     std::set<std::string> names;
     for (const json& symbol : symbols) names.insert(symbol["name"].get<std::string>());

@@ -2,6 +2,7 @@
 // folders, an included file opened alone and answered from every program
 // that includes it, the file names of hover, and the settings.
 
+#include <map>
 #include <set>
 
 #include "lsp/file_names.h"
@@ -43,7 +44,7 @@ protected:
         session.initialize({{"capabilities", std::move(capabilities)},
                             {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
         run_events_until(
-            session.state, [&] { return session.state.workspace.programs.size() == 2 && session.state.worker.idle(); },
+            session.state, [&] { return session.state.workspace.programs.size() == 2 && !workspace_pending(session.state); },
             std::chrono::seconds(20));
         ASSERT_EQ(session.state.workspace.programs, (std::set<std::string>{editor, game}));
     }
@@ -138,7 +139,7 @@ TEST(LspSharedRename, ANameOfASharedIncludeIsRenamedInEveryProgramOrRefused) {
                       third = folder.write("third.bas", third_text);
     lsp_session session;
     session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
-    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && session.state.worker.idle(); },
+    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && !workspace_pending(session.state); },
                      std::chrono::seconds(20));
     for (const auto& [uri, text] : {std::pair{first, first_text}, {second, second_text}, {third, third_text}, {shared, shared_text}})
         session.open(uri, text);
@@ -199,7 +200,7 @@ TEST(LspFileRenames, IncludeLinesFollowARenamedOrMovedFileInTheirOwnSpelling) {
     const std::string third = folder.write("apps/third.bas", "#INCLUDE \"..\\lib\\shared.inc\"\n#Include \"../lib/more.inc\"\nShow\n");
     lsp_session session;
     session.initialize({{"capabilities", json::object()}, {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
-    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && session.state.worker.idle(); },
+    run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 3 && !workspace_pending(session.state); },
                      std::chrono::seconds(20));
     const auto renamed = [&](const json& files) {
         std::vector<std::string> out;
@@ -238,7 +239,7 @@ TEST_F(LspWorkspace, WithoutWorkspaceFoldersTheDocumentsFolderIsTheWorkspace) {
     session.initialize();
     session.open(game, game_text);
     session.diagnostics_of(game);
-    run_events_until(session.state, [&] { return session.state.workspace.programs.count(editor) && session.state.worker.idle(); },
+    run_events_until(session.state, [&] { return session.state.workspace.programs.count(editor) && !workspace_pending(session.state); },
                      std::chrono::seconds(20));
     EXPECT_EQ(session.result("workspace/symbol", {{"query", "redraw"}}).size(), 1u);
     // Opened now, the include is answered from both programs.
@@ -274,11 +275,69 @@ TEST_F(LspWorkspace, FilesChangedOnDiskAreReadAgain) {
     // A program made, then removed.
     const std::string third = folder.write("third.bas", "Sub Extra\nEnd Sub\n");
     changed(third, 1);
-    run_events_until(session.state, [&] { return session.state.worker.idle(); }, std::chrono::seconds(20));
+    run_events_until(session.state, [&] { return !workspace_pending(session.state); }, std::chrono::seconds(20));
     EXPECT_EQ(session.result("workspace/symbol", {{"query", "extra"}}).size(), 1u);
     std::filesystem::remove(folder.path / "third.bas");
     changed(third, 3);
     EXPECT_TRUE(session.result("workspace/symbol", {{"query", "extra"}}).empty());
+}
+
+// "file kind diagnostics" of each report of a workspace pull, sorted; the result ids by file.
+std::vector<std::string> reports_of(const json& result, std::map<std::string, std::string>* ids = nullptr) {
+    std::vector<std::string> out;
+    for (const json& report : result["items"]) {
+        const std::string uri = report["uri"];
+        EXPECT_TRUE(report.contains("version") && report["version"].is_null()) << report.dump();
+        std::string line = uri.substr(uri.rfind('/') + 1) + " " + report["kind"].get<std::string>();
+        if (report["kind"] == "full")
+            for (const std::string& d : described(report["items"])) line += " " + d;
+        out.push_back(line);
+        if (ids) (*ids)[uri] = report["resultId"];
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(LspWorkspaceDiagnostics, TheFilesOfProgramsNotOpenOnceEachUnchangedByTheirResultIds) {
+    temporary_folder folder;
+    const std::string a = folder.write("a.bas", "#Include \"shared.inc\"\nSub S\n  q = 1\nEnd Sub\nS : Shared\n");
+    folder.write("b.bas", "#Include \"shared.inc\"\nShared\n");
+    const std::string shared = folder.write("shared.inc", "Sub Shared\n  w = 2\nEnd Sub\n");
+    lsp_session session;
+    const json initialized = session.result("initialize", {{"capabilities", json::object()},
+                                                           {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}}});
+    EXPECT_EQ(initialized["capabilities"]["diagnosticProvider"]["workspaceDiagnostics"], true);
+    // Asked while the worker holds every analysis: nothing is analysed yet, and the answer waits for nothing.
+    session.state.worker.hold(true);
+    session.notify("initialized", json::object());
+    EXPECT_TRUE(session.result("workspace/diagnostic", {{"previousResultIds", json::array()}})["items"].empty());
+    session.state.worker.hold(false);
+    run_events_until(
+        session.state, [&] { return session.state.workspace.programs.size() == 2 && session.state.worker.idle(); },
+        std::chrono::seconds(20));
+
+    std::map<std::string, std::string> ids;
+    const json first = session.result("workspace/diagnostic", {{"previousResultIds", json::array()}});
+    EXPECT_EQ(reports_of(first, &ids), (std::vector<std::string>{"a.bas full undeclared/3@2:2", "b.bas full", "shared.inc full undeclared/3@1:2"}));
+    json held = json::array();
+    for (const auto& [uri, id] : ids) held.push_back({{"uri", uri}, {"value", id}});
+    EXPECT_EQ(reports_of(session.result("workspace/diagnostic", {{"previousResultIds", held}})),
+              (std::vector<std::string>{"a.bas unchanged", "b.bas unchanged", "shared.inc unchanged"}));
+
+    // Another id, or a file that is gone: full reports, the gone file's empty.
+    held[0]["value"] = "stale";
+    held.push_back({{"uri", folder.uri_of("gone.bas")}, {"value", ids[a]}});
+    EXPECT_EQ(reports_of(session.result("workspace/diagnostic", {{"previousResultIds", held}})),
+              (std::vector<std::string>{"a.bas full undeclared/3@2:2", "b.bas unchanged", "gone.bas full", "shared.inc unchanged"}));
+
+    // An open program is the document's own, and so is what it includes: both leave the workspace's reports.
+    session.open(a, "#Include \"shared.inc\"\nSub S\n  Local q = 1\nEnd Sub\nS : Shared\n");
+    session.diagnostics_of(a);
+    held.erase(held.size() - 1);
+    EXPECT_EQ(reports_of(session.result("workspace/diagnostic", {{"previousResultIds", held}})),
+              (std::vector<std::string>{"b.bas unchanged", "shared.inc full"}));
+    EXPECT_EQ(session.request("workspace/diagnostic", {{"previousResultIds", {{{"uri", shared}}}}})["error"]["code"],
+              error_code::invalid_params);
 }
 
 TEST_F(LspWorkspace, AnUnsavedDocumentIncludesFromTheFirstFolder) {
@@ -381,6 +440,41 @@ TEST(LspSettings, ConfigurationRequestChangesAndBadValues) {
     answer_configuration(session, {{"diagnostics", {{"undeclared", "hint"}}}});
     EXPECT_EQ(described(session.diagnostics_of(uri)), (std::vector<std::string>{"undeclared/4@1:2", "undeclared/4@1:6"}));
     EXPECT_TRUE(shown_messages(session).empty());
+}
+
+// The programs not open are kept while their texts together stay within
+// maxWorkspaceBytes; the rest are named in one message, and a larger limit
+// takes them in.
+TEST(LspSettings, TheWorkspacesProgramsWithinMaxWorkspaceBytes) {
+    temporary_folder folder;
+    std::vector<std::string> paths;
+    for (const char* name : {"p1", "p2", "p3", "p4"}) {
+        folder.write(std::string(name) + ".bas", std::string("Sub ") + name + "\nEnd Sub\n");  // 15 characters
+        paths.push_back((folder.path / (std::string(name) + ".bas")).generic_string());
+    }
+    lsp_session session;
+    const auto settled = [&] {
+        run_events_until(session.state, [&] { return session.state.workspace.programs.size() == 4 && session.state.worker.idle(); },
+                         std::chrono::seconds(20));
+        run_events_until(session.state, [] { return false; }, std::chrono::milliseconds(50));  // the events of the last analysis
+    };
+    session.initialize({{"capabilities", json::object()},
+                        {"workspaceFolders", {{{"uri", folder.uri_of("")}, {"name", "w"}}}},
+                        {"initializationOptions", {{"maxWorkspaceBytes", 40}}}});
+    settled();
+    EXPECT_EQ(shown_messages(session),
+              (std::vector<std::string>{"the workspace's programs that are not open reach zarnetplus.maxWorkspaceBytes (40 characters of source text); "
+                                        "2 programs are not analysed: " + paths[2] + ", " + paths[3]}));
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "p"}}).size(), 2u);
+
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"maxWorkspaceBytes", "lots"}}}}}});
+    EXPECT_EQ(shown_messages(session),
+              (std::vector<std::string>{"zarnetplus.maxWorkspaceBytes is a whole number of 0 or more; the setting is left as it was"}));
+    EXPECT_EQ(session.state.settings.max_workspace_bytes, 40u);
+    session.notify("workspace/didChangeConfiguration", {{"settings", {{"zarnetplus", {{"maxWorkspaceBytes", 60.0}}}}}});
+    settled();
+    EXPECT_TRUE(shown_messages(session).empty());
+    EXPECT_EQ(session.result("workspace/symbol", {{"query", "p"}}).size(), 4u);
 }
 
 }  // namespace

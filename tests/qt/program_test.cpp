@@ -11,6 +11,7 @@
 #include <QTest>
 #include <csignal>
 #include <cstring>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -44,6 +45,31 @@ bool second_start_ends(QProcess& second, const QStringList& arguments, const QPr
     second.setProcessEnvironment(env);
     second.start(folders->program, arguments);
     return second.waitForStarted(5000) && second.waitForFinished(milliseconds);
+}
+
+// Connections to the hand-over socket, taken by the instance or still
+// queued: the kernel's entries of the sockets in the private runtime folder
+// besides the listening one.
+int queued_connections() {
+    QFile table("/proc/net/unix");
+    if (!table.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray folder = QFile::encodeName(folders->runtime + "/");
+    int count = 0;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // Num RefCount Protocol Flags Type St Inode Path; a listening socket has the flag 00010000.
+        if (fields.size() == 8 && fields[7].startsWith(folder) && fields[3] != "00010000") ++count;
+    }
+    return count;
+}
+
+// True when the other end has ended every one of the connections.
+bool all_hung_up(const std::vector<int>& descriptors) {
+    for (int descriptor : descriptors) {
+        pollfd ended{descriptor, POLLIN, 0};
+        if (::poll(&ended, 1, 0) != 1 || (ended.revents & POLLHUP) == 0) return false;
+    }
+    return true;
 }
 
 // Resumes a stopped process when the test ends, also when it failed half-way.
@@ -153,7 +179,11 @@ private slots:
         program.setProcessEnvironment(folders->environment());
         program.start(folders->program, {big});
         QVERIFY(wait_until_listening(program));
-        QTest::qWait(300);
+        // A later start ends once the window's loop has taken its file name, which then waits for the analysis.
+        QProcess second;
+        zp_test::process_guard second_guard{second};
+        QVERIFY(second_start_ends(second, {"x.bas"}, folders->environment(), 15000));
+        QCOMPARE(second.exitCode(), 0);
         QVERIFY(program.state() == QProcess::Running);
         // The close request, twenty times over, while the analysis runs.
         QElapsedTimer since_quit;
@@ -294,17 +324,19 @@ private slots:
         clock.start();
         QVERIFY(second_start_ends(second, {"x.bas"}, folders->environment(), 20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 1);
+        const QByteArray second_error = second.readAllStandardError();
+        QVERIFY2(second.exitCode() == 1, second_error.constData());
         QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(second.readAllStandardError().contains("did not take the file name"));
+        QVERIFY(second_error.contains("did not take the file name"));
 
-        // A signal ends a waiting sender at once.
+        // A signal ends a waiting sender at once: the third start's connection is queued at the stopped instance.
+        const int queued = queued_connections();
         QProcess third;
         zp_test::process_guard third_guard{third};
         third.setProcessEnvironment(folders->environment());
         third.start(folders->program, {"y.bas"});
         QVERIFY(third.waitForStarted(5000));
-        QTest::qWait(1500);
+        QVERIFY(QTest::qWaitFor([&] { return queued_connections() > queued; }, 10000));
         QCOMPARE(third.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(third.processId()), SIGTERM);
         QVERIFY(third.waitForFinished(3000));
@@ -338,9 +370,11 @@ private slots:
             ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
             flood.push_back(descriptor);
         }
-        QTest::qWait(1000);
+        // The window has dealt with the flood once it has ended every connection of it.
+        const bool flood_ended = QTest::qWaitFor([&] { return all_hung_up(flood); }, 15000);
         const bool socket_kept = QFileInfo::exists(QFile::decodeName(socket_path));
         for (int descriptor : flood) ::close(descriptor);
+        QVERIFY(flood_ended);
         QVERIFY(socket_kept);
         QVERIFY2(first.state() == QProcess::Running,
                  qPrintable(QString("ended with %1 (%2): %3")

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTimer>
 #include <QUrl>
 #include <unistd.h>
 
@@ -74,17 +76,44 @@ private slots:
         QCOMPARE(show(view.whole_text()), QString("ab\r\nc"));
     }
 
-    void report_view_takes_a_long_report_in_one_piece() {
+    // A long report goes in a slice at a time while the event loop runs;
+    // meanwhile the view counts and gives the lines still to go in as its
+    // own, lines appended later come after them, and the line asked for at
+    // the top is shown once it is in. CR LF and LF alike end its lines.
+    void report_view_fills_a_long_report_from_the_event_loop() {
         qt_report_view view(nullptr);
         text report;
-        for (int k = 0; k < 100000; ++k) report += u"\nline " + decimal_text(k);
+        for (int k = 0; k < 100000; ++k) report += (k % 3 ? u"\nline " : u"\r\nrow ") + decimal_text(k * 7919 % 1000);
         line_report_view model;
         for (report_view* each : {static_cast<report_view*>(&view), static_cast<report_view*>(&model)}) {
             each->append_line(u"head");
             each->append_line(report);
+            each->append_line(u"tail\r\nend");
         }
-        QCOMPARE(view.document()->blockCount(), 100002);
+        QVERIFY(view.filling());
+        QVERIFY(view.document()->blockCount() < 100004);
+        QCOMPARE(view.line_count(), model.line_count());
         QVERIFY(view.whole_text() == model.whole_text());
+        view.show_line_at_top(90000);
+        bool loop_ran_while_filling = false;
+        QTimer::singleShot(0, [&] { loop_ran_while_filling = view.filling(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!view.filling(), 30000);
+        QVERIFY(loop_ran_while_filling);
+        QCOMPARE(view.document()->blockCount(), 100004);
+        QCOMPARE(view.line_count(), model.line_count());
+        QVERIFY(view.whole_text() == model.whole_text());
+        QCOMPARE(view.textCursor().blockNumber(), 90000);
+        QCOMPARE(view.document()->findBlockByNumber(90000).text(), to_qstring(model.lines()[90000]));
+
+        // A clear drops what has not gone in yet.
+        view.append_line(report);
+        QVERIFY(view.filling());
+        view.clear();
+        QVERIFY(!view.filling());
+        view.append_line(u"x");
+        QTest::qWait(50);
+        QCOMPARE(show(view.whole_text()), QString("x"));
+        QCOMPARE(view.line_count(), std::size_t{1});
     }
 
     void dropped_paths_are_local_files_joined_by_lf() {

@@ -71,7 +71,11 @@ struct program_run {
 
 QString view_text(test_platform& platform) { return to_qstring(platform.report().whole_text()); }
 
-QString status_text(test_platform& platform) { return platform.window()->status_message(); }
+// The status line's whole text as the user reads it: in the line, or in its tooltip when elided there.
+QString status_text(test_platform& platform) {
+    const QLabel* status = platform.window()->status;
+    return status->toolTip().isEmpty() ? status->text() : status->toolTip();
+}
 
 // What the view holds after a name line (when given) and the report of that source.
 QString expected_report(const QStringList& name_lines, const text& source) {
@@ -84,7 +88,7 @@ QString expected_report(const QStringList& name_lines, const text& source) {
 
 QString demo_path() { return QStringLiteral(DEMO_PROGRAM); }
 
-text file_text(const QString& path) { return load_source_file(from_qstring(path)); }
+text file_text(const QString& path) { return read_source_file(from_qstring(path)).source; }
 
 // Sends the drag to the widget under `point` as the window system would and
 // tells whether it was accepted; drops it when accepted and `drop` is set.
@@ -239,7 +243,7 @@ private slots:
             platform.window()->report->appendPlainText("typed by the user");
             platform.window()->buttons[4]->click();
             QCOMPARE(zp_test::file_bytes(chosen + ".txt"),
-                     QByteArray::fromStdString(report_file_bytes(platform.report().whole_text())));
+                     QByteArray::fromStdString(ansi_bytes(platform.report().whole_text()) + "\r\n"));
             target = session.program_folder.filePath("missing/notes.txt");
             platform.window()->buttons[4]->click();
             QVERIFY2(status_text(platform).startsWith("could not save " + target), qPrintable(status_text(platform)));
@@ -286,7 +290,7 @@ private slots:
             // whole in the tooltip; one that fits has none.
             const QString start = "/a/folder/" + QString(100, 'f'), end = "/z.bas: 3 lines analysed in 1 ms";
             platform.show_status(from_qstring(start + end));
-            QCOMPARE(window.status_message(), start + end);
+            QCOMPARE(status_text(platform), start + end);
             QCOMPARE(window.status->toolTip(), start + end);
             const QString shown = window.status->text();
             QVERIFY2(shown.startsWith("/a/folder/f") && shown.endsWith("1 ms") && shown.contains(QChar(0x2026)),
@@ -589,6 +593,27 @@ private slots:
             analyse_source(file_text(demo_path()), expected, keywords);
             QVERIFY(view_text(platform) == to_qstring(expected.whole_text()));
         });
+    }
+
+    // Quit while a long report is still going into the view ends the loop
+    // at once, the settings written, without waiting for the last line.
+    void quit_while_the_view_fills_ends_the_program() {
+        program_run session;
+        session.platform.background_analysis = true;
+        const QString big = session.program_folder.filePath("big.bas");
+        QVERIFY(zp_test::write_bytes(big, zp_test::long_program(300000)));
+        bool filling_when_pressed = false;
+        session.run(big, [&](test_platform& platform) {
+            QDeadlineTimer deadline(60000);
+            while (session.state.analysis && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            filling_when_pressed = platform.window()->report->filling();
+            platform.window()->buttons[5]->click();
+        });
+        QVERIFY(filling_when_pressed);
+        QVERIFY(session.state.quit);
+        QVERIFY(session.platform.window()->report->filling());
+        QVERIFY(zp_test::file_bytes(session.settings_path()).startsWith("\xEF\xBB\xBF\r\n[Windows]"));
     }
 
     void a_ten_megabyte_line_leaves_the_window_live() {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -79,28 +81,41 @@ TEST(AnalysisJob, ProgressAndOutcomeComeFromTheAnalysingThread) {
 }
 
 TEST(AnalysisJob, AnAbandonedJobNeverNotifiesAndMayOutliveItsOwner) {
-    auto g = std::make_shared<gate>();
-    auto notified_after_abandon = std::make_shared<std::atomic<int>>(0);
-    auto abandoned = std::make_shared<std::atomic<bool>>(false);
+    // Abandoned, then let go on to its end: no notification for its progress nor for its end.
+    gate g;
+    std::atomic<int> notified_after_abandon = 0;
+    std::atomic<bool> abandoned = false;
+    analysis_job kept(
+        [&g](const progress_reporter& progress) {
+            g.wait_open();
+            progress(50);
+            return analysis_outcome{};
+        },
+        [&] {
+            if (abandoned) ++notified_after_abandon;
+        });
+    kept.abandon();
+    abandoned = true;
+    g.open_now();
+    kept.take_outcome();  // the work has ended, and with it every notification it could give
+    EXPECT_EQ(notified_after_abandon, 0);
+
+    // The job object goes while its work still waits; the work goes on with what it owns.
+    auto opened = std::make_shared<gate>();
     auto ended = std::make_shared<gate>();
     {
         analysis_job job(
-            [g, ended](const progress_reporter& progress) {
-                g->wait_open();
+            [opened, ended](const progress_reporter& progress) {
+                opened->wait_open();
                 progress(50);
                 ended->note();
                 return analysis_outcome{};
             },
-            [notified_after_abandon, abandoned] {
-                if (*abandoned) ++*notified_after_abandon;
-            });
+            [] {});
         job.abandon();
-        *abandoned = true;
-    }  // the job object goes while its work still waits
-    g->open_now();
+    }
+    opened->open_now();
     ASSERT_TRUE(ended->wait_notified(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(*notified_after_abandon, 0);
 }
 
 // The fake platform with analyses off the window's thread: each
@@ -176,22 +191,26 @@ TEST_F(BackgroundAnalysis, QuitPassesTheAnalysisAndDropsWhatWaits) {
 }
 
 TEST(AnalysisStatus, LongAnalysesShowTheirProgress) {
-    // The progress line appears only after the quiet time; this work waits at a gate.
+    // The progress line appears once the quiet time has gone by on the job's clock, which the
+    // test moves; the work waits at a gate meanwhile.
     testing::fake_platform platform;
     shell_state state;
     state.analysis_name = u"big.bas";
     gate g;
+    std::chrono::steady_clock::time_point now{};
     state.analysis = std::make_unique<analysis_job>(
         [&g](const progress_reporter& progress) {
             progress(42);
             g.wait_open();
             return analysis_outcome{};
         },
-        std::function<void()>());
-    while (state.analysis->percent() != 42) std::this_thread::yield();
+        [&g] { g.note(); }, [&now] { return now; });
+    ASSERT_TRUE(g.wait_notified(1));
+    on_analysis_progress(state, platform);
+    now += std::chrono::milliseconds(199);
     on_analysis_progress(state, platform);
     EXPECT_TRUE(platform.status_lines.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(220));
+    now += std::chrono::milliseconds(1);
     on_analysis_progress(state, platform);
     EXPECT_EQ(platform.status_lines, std::vector<text>{u"big.bas: analysing, 42 %"});
     g.open_now();

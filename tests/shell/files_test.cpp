@@ -81,7 +81,7 @@ TEST(SourceFile, ZeroAndCtrlZCharactersAreLeftOut) {
     temporary_folder folder;
     for (const zero_case& c : cases) {
         folder.write("source.bas", c.bytes);
-        EXPECT_EQ(load_source_file(folder.file("source.bas")), text(c.text)) << c.bytes;
+        EXPECT_EQ(read_source_file(folder.file("source.bas")).source, text(c.text)) << c.bytes;
         // Fed in one-byte chunks the rule gives the same text.
         source_reader reader;
         for (char b : c.bytes) reader.feed(std::string_view(&b, 1));
@@ -135,7 +135,7 @@ TEST(SourceFile, ByteOrderMarksChooseTheEncoding) {
     temporary_folder folder;
     for (const std::string& bytes : saved) {
         folder.write("source.bas", bytes);
-        EXPECT_EQ(load_source_file(folder.file("source.bas")), program) << bytes;
+        EXPECT_EQ(read_source_file(folder.file("source.bas")).source, program) << bytes;
         source_reader reader;
         for (char b : bytes) reader.feed(std::string_view(&b, 1));
         EXPECT_EQ(reader.result(), program) << "one byte at a time: " << bytes;
@@ -372,11 +372,17 @@ TEST(ReportFile, ExtensionRule) {
 }
 
 TEST(ReportFile, BytesAndWriting) {
-    EXPECT_EQ(report_file_bytes(u""), "\r\n");
-    EXPECT_EQ(report_file_bytes(u"a\r\n"), "a\r\n\r\n");
-    EXPECT_EQ(report_file_bytes(u"caf\u00e9\r\n\u20ac"), "caf\xE9\r\n\x80\r\n");
-
     temporary_folder folder;
+    // The text in the ANSI code page, then CR LF.
+    const struct {
+        text whole;
+        std::string bytes;
+    } cases[] = {{u"", "\r\n"}, {u"a\r\n", "a\r\n\r\n"}, {u"caf\u00e9\r\n\u20ac", "caf\xE9\r\n\x80\r\n"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(write_report_file(folder.file("bytes.txt"), c.whole), u"");
+        EXPECT_EQ(folder.read("bytes.txt"), c.bytes) << testing::utf8(c.whole);
+    }
+
     folder.write("report.txt", std::string(1000, 'x'));
     EXPECT_EQ(write_report_file(folder.file("report.txt"), u"short"), u"");
     EXPECT_EQ(folder.read("report.txt"), "short\r\n");
@@ -487,11 +493,15 @@ TEST(ReportFilePosix, PermissionsLinksAndReadOnlyFilesAreRespected) {
     folder.write("real/target.txt", "old");
     fs::create_symlink("real/target.txt", folder.path("link.txt"));
     fs::create_symlink("real/new.txt", folder.path("dangling.txt"));
+    fs::create_symlink(folder.path("real/absolute.txt"), folder.path("absolute.txt"));
     ASSERT_EQ(write_report_file(folder.file("link.txt"), u"through"), u"");
     ASSERT_EQ(write_report_file(folder.file("dangling.txt"), u"created"), u"");
+    ASSERT_EQ(write_report_file(folder.file("absolute.txt"), u"absolute"), u"");
     EXPECT_TRUE(fs::is_symlink(folder.path("link.txt"))) << "the link stays a link";
+    EXPECT_TRUE(fs::is_symlink(folder.path("absolute.txt")));
     EXPECT_EQ(folder.read("real/target.txt"), "through\r\n");
     EXPECT_EQ(folder.read("real/new.txt"), "created\r\n");
+    EXPECT_EQ(folder.read("real/absolute.txt"), "absolute\r\n");
 
     folder.write("read-only.txt", "keep me");
     fs::permissions(folder.path("read-only.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

@@ -105,6 +105,13 @@ public:
     }
 };
 
+// The line model with the line a window would show at its top.
+class scrolled_report_view : public line_report_view {
+public:
+    void show_line_at_top(std::size_t line) override { top_line = line; }
+    std::size_t top_line = 0;
+};
+
 // A report view whose memory runs out at the next line appended.
 class exhausted_report_view : public line_report_view {
 public:
@@ -122,7 +129,7 @@ public:
     bool lock_taken = false;
     int send_attempts_until_found = 1;  // 0: never found
 
-    line_report_view view;
+    scrolled_report_view view;
     exhausted_report_view exhausted_view;
     bool memory_exhausted = false;  // report() gives the view that throws std::bad_alloc
     std::vector<screen_area> screens;

@@ -289,11 +289,11 @@ TEST_F(StartupAndEvents, TheViewShowsWhatJustHappened) {
     then([](shell_state& s, fake_platform&) { on_quit_pressed(s); });
     start(folder.file("a.bas"));
     const std::vector<text> lines = platform.view.lines();
-    ASSERT_LT(platform.view.top_line(), lines.size());
-    EXPECT_EQ(platform.view.top_line(), 1 + report_of(text_from_bytes(program_a, -1, text_encoding::ansi)).size());
-    EXPECT_EQ(lines[platform.view.top_line()], folder.file("b.bas"));
+    ASSERT_LT(platform.view.top_line, lines.size());
+    EXPECT_EQ(platform.view.top_line, 1 + report_of(text_from_bytes(program_a, -1, text_encoding::ansi)).size());
+    EXPECT_EQ(lines[platform.view.top_line], folder.file("b.bas"));
     on_files_dropped(state, platform, folder.file("a.bas"));
-    EXPECT_EQ(platform.view.top_line(), 0u);
+    EXPECT_EQ(platform.view.top_line, 0u);
 }
 
 TEST_F(StartupAndEvents, FontSizeKeysChangeTheReportFontAndAreKept) {

@@ -231,8 +231,9 @@ TEST(Graphviz, TheDrawingIsSanitisedBeforeItIsInlined) {
         {"<svg><a xlink:href=\"source-main.bas.html#L3\" xlink:title=\"Main\"><text>m</text></a></svg>",
          "<svg><a xlink:href=\"source-main.bas.html#L3\" xlink:title=\"Main\"><text>m</text></a></svg>"},
         {"<svg><a xlink:href=\"javascript:x()\"/><a href=\"java&#115;cript&#58;x()\"/><a href=\"https://e.com/\"/>"
-         "<a href=\"//e.com\"/><a href=\"/etc/passwd\"/><a href=\"../up.html\"/></svg>",
-         "<svg><a/><a/><a/><a/><a/><a/></svg>"},
+         "<a href=\"//e.com\"/><a href=\"/etc/passwd\"/><a href=\"../up.html\"/><a href=\" //e.com\"/>"
+         "<a href=\"..\"/></svg>",
+         "<svg><a/><a/><a/><a/><a/><a/><a/><a/></svg>"},
         {"<svg><!-- <script> --><![CDATA[<script>]]><?pi x?><text>a &lt; b &amp; &unknown; &#60;</text></svg>",
          "<svg><text>a &lt; b &amp; &amp;unknown; &lt;</text></svg>"},
         {"<svg><text>open", "<svg><text>open</text></svg>"},
@@ -519,6 +520,24 @@ TEST(HtmlSite, CallersBodiesMarksAndUnreadFiles) {
 }
 
 // 2,500 globals declared on lines 1 to 2,500, then used on 5,100 more lines.
+// A procedure's section shows its documentation comments, escaped; a comment
+// of the including file above an #INCLUDE documents nothing of the include.
+TEST(HtmlSite, ProcedureSectionsShowTheirDocumentation) {
+    const program_fixture f = expand(
+        {{u"main.bas", u"' the library\n#Include \"lib.inc\"\n' Says <x> & more\n'   twice\nSub Say(x) ' loudly\nEnd Sub\nTell 1\n"},
+         {u"lib.inc", u"Sub Tell(x)\nEnd Sub\n"}},
+        u"main.bas");
+    const html_site site = html_output(f.model, f.program, f.texts, keywords());
+    const std::string calls = calls_pages(site);
+    const auto section = [&](const std::string& id) {
+        const std::size_t at = calls.find("id=\"" + id + "\"");
+        return at == std::string::npos ? std::string() : calls.substr(at, calls.find("</section>", at) - at);
+    };
+    EXPECT_NE(section("P1").find("<p class=\"doc\">Says &lt;x&gt; &amp; more\n  twice\nloudly</p>"), std::string::npos)
+        << section("P1");
+    EXPECT_EQ(section("P0").find("class=\"doc\""), std::string::npos) << section("P0");
+}
+
 TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
     text source;
     for (int k = 0; k < 2500; ++k) source += u"Dim g" + decimal_text(k) + u"\n";
@@ -543,6 +562,7 @@ TEST(HtmlSite, TablesAndSourcesAreCutIntoPagesThatLinkAcross) {
     const std::string& part = page(site, "source-big.bas-2.html").bytes;
     EXPECT_NE(part.find("<span id=\"L6000\">"), std::string::npos);
     EXPECT_EQ(part.find("<span id=\"L5000\">"), std::string::npos);
+    EXPECT_NE(page(site, "source-big.bas.html").bytes.find("Lines 1 to 5,000 of 7,600"), std::string::npos);
     EXPECT_NE(part.find("Lines 5,001 to 7,600 of 7,600"), std::string::npos);
     EXPECT_NE(page(site, "source-big.bas.html").bytes.find("<dt>Globals</dt><dd><a class=\"global\""), std::string::npos);
     EXPECT_EQ(part.find("<dt>Globals</dt>"), std::string::npos);
@@ -635,6 +655,14 @@ struct SiteFolder : ::testing::Test {
         fs::remove_all(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
+    // The pages written as the command writes a site: the folder opened, page after page, closed.
+    static std::string write_site(const std::string& to, const std::vector<site_file>& files, bool force) {
+        site_folder_writer writer;
+        std::string failure = open_site_folder(writer, to, force);
+        for (const site_file& file : files)
+            if (failure.empty()) failure = write_site_page(writer, file.name, file.bytes);
+        return failure.empty() ? close_site_folder(writer) : failure;
+    }
     static std::string read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;
@@ -653,9 +681,9 @@ std::string page(const std::string& body) { return "<head>" + std::string(site_p
 
 TEST_F(SiteFolder, ANewFolderThenOnlyItsOwnFilesReplacedOrRemoved) {
     const fs::path site = folder / "deep" / "site";
-    ASSERT_EQ(write_site_folder(site.string(), {{"index.html", page("one")}, {"source-old.html", page("x")}}, false), "");
+    ASSERT_EQ(write_site(site.string(), {{"index.html", page("one")}, {"source-old.html", page("x")}}, false), "");
     EXPECT_EQ(read(site / "index.html"), page("one"));
-    ASSERT_EQ(write_site_folder(site.string(), {{"index.html", page("two")}}, false), "");
+    ASSERT_EQ(write_site(site.string(), {{"index.html", page("two")}}, false), "");
     EXPECT_EQ(read(site / "index.html"), page("two"));
     EXPECT_FALSE(fs::exists(site / "source-old.html"));  // the earlier site's page that is gone now
     std::set<std::string> names;
@@ -666,17 +694,17 @@ TEST_F(SiteFolder, ANewFolderThenOnlyItsOwnFilesReplacedOrRemoved) {
 TEST_F(SiteFolder, OtherFilesRefusedUnlessForcedAndNeverReplaced) {
     fs::create_directories(folder);
     std::ofstream(folder / "notes.txt") << "mine";
-    const std::string refused = write_site_folder(folder.string(), {{"index.html", "site"}}, false);
+    const std::string refused = write_site(folder.string(), {{"index.html", "site"}}, false);
     EXPECT_NE(refused.find("did not write (such as notes.txt)"), std::string::npos) << refused;
     EXPECT_NE(refused.find("--force"), std::string::npos);
     EXPECT_EQ(listing(), (std::set<std::string>{"notes.txt"}));
 
-    ASSERT_EQ(write_site_folder(folder.string(), {{"index.html", "site"}}, true), "");
+    ASSERT_EQ(write_site(folder.string(), {{"index.html", "site"}}, true), "");
     EXPECT_EQ(read(folder / "notes.txt"), "mine");
     EXPECT_EQ(read(folder / "index.html"), "site");
 
     std::ofstream(folder / "calls.html") << "my own page";
-    const std::string clash = write_site_folder(folder.string(), {{"index.html", "2"}, {"calls.html", "2"}}, true);
+    const std::string clash = write_site(folder.string(), {{"calls.html", "2"}, {"index.html", "2"}}, true);
     EXPECT_NE(clash.find("calls.html was not written by zarnetplus-cli"), std::string::npos) << clash;
     EXPECT_EQ(read(folder / "calls.html"), "my own page");
     EXPECT_EQ(read(folder / "index.html"), "site");
@@ -710,8 +738,8 @@ TEST_F(SiteFolder, ASiteWhosePageNamesCollidedIsWrittenAgain) {
     ASSERT_TRUE(std::any_of(site.files.begin(), site.files.end(),
                             [](const site_file& file) { return file.name.find('~') != std::string::npos; }));
     for (const site_file& file : site.files) EXPECT_TRUE(is_site_file_name(file.name)) << file.name;
-    ASSERT_EQ(write_site_folder(folder.string(), site.files, false), "");
-    EXPECT_EQ(write_site_folder(folder.string(), site.files, false), "");
+    ASSERT_EQ(write_site(folder.string(), site.files, false), "");
+    EXPECT_EQ(write_site(folder.string(), site.files, false), "");
     std::set<std::string> expected{site_manifest_name};
     for (const site_file& file : site.files) expected.insert(file.name);
     EXPECT_EQ(listing(), expected);
@@ -724,7 +752,7 @@ TEST_F(SiteFolder, AManifestCannotReachOutsideTheFolderNorListForeignFolders) {
     std::ofstream(folder / "site" / "sub" / "x") << "keep";
     std::ofstream(folder / "site" / site_manifest_name)
         << "zarnetplus-cli site: the files below were written by zarnetplus-cli --format html\n../outside.txt\nsub\n";
-    ASSERT_EQ(write_site_folder((folder / "site").string(), {{"index.html", "s"}}, true), "");
+    ASSERT_EQ(write_site((folder / "site").string(), {{"index.html", "s"}}, true), "");
     EXPECT_EQ(read(folder / "outside.txt"), "keep");
     EXPECT_EQ(read(folder / "site" / "sub" / "x"), "keep");
 }
@@ -738,7 +766,7 @@ TEST_F(SiteFolder, OnlyListedMarkedPagesAreTheSitesOwn) {
         << "zarnetplus-cli site: the files below were written by zarnetplus-cli --format html\n"
            "notes.txt\ncalls.html\nindex.html\n";
     // A listed user file is not the site's: never removed, even when forced.
-    ASSERT_EQ(write_site_folder(folder.string(), {{"index.html", page("new")}}, true), "");
+    ASSERT_EQ(write_site(folder.string(), {{"index.html", page("new")}}, true), "");
     EXPECT_EQ(read(folder / "notes.txt"), "mine");
     EXPECT_EQ(read(folder / "calls.html"), "my own page, never marked");
     EXPECT_EQ(read(folder / "index.html"), page("new"));
@@ -751,10 +779,10 @@ TEST_F(SiteFolder, OnlyListedMarkedPagesAreTheSitesOwn) {
     std::ofstream(old_site / site_manifest_name)
         << "zarnetplus-cli site: the files below were written by zarnetplus-cli --format html\n"
            "index.html\nsource-gone.html\n";
-    const std::string refused = write_site_folder(old_site.string(), {{"index.html", page("new")}}, false);
+    const std::string refused = write_site(old_site.string(), {{"index.html", page("new")}}, false);
     EXPECT_NE(refused.find("--force"), std::string::npos) << refused;
     EXPECT_EQ(read(old_site / "index.html"), "<head><title>old</title>");
-    ASSERT_EQ(write_site_folder(old_site.string(), {{"index.html", page("new")}}, true), "");
+    ASSERT_EQ(write_site(old_site.string(), {{"index.html", page("new")}}, true), "");
     EXPECT_EQ(read(old_site / "index.html"), page("new"));
     EXPECT_TRUE(fs::exists(old_site / "source-gone.html"));
 }
@@ -764,7 +792,7 @@ TEST_F(SiteFolder, AManifestThatIsAFifoIsRefusedWithoutWaiting) {
     ASSERT_EQ(::mkfifo((folder / site_manifest_name).c_str(), 0600), 0);
     const int writer = ::open((folder / site_manifest_name).c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
-    const std::string refused = write_site_folder(folder.string(), {{"index.html", page("s")}}, true);
+    const std::string refused = write_site(folder.string(), {{"index.html", page("s")}}, true);
     ::close(writer);
     EXPECT_NE(refused.find("not a regular file"), std::string::npos) << refused;
 }
@@ -778,7 +806,7 @@ TEST_F(SiteFolder, TemporariesOfStoppedRunsAreRemovedAndOthersKept) {
     std::ofstream(folder / running) << "being written";
     std::ofstream(folder / site_manifest_name)
         << "zarnetplus-cli site: the files below were written by zarnetplus-cli --format html\n";
-    ASSERT_EQ(write_site_folder(folder.string(), {{"index.html", page("s")}}, true), "");
+    ASSERT_EQ(write_site(folder.string(), {{"index.html", page("s")}}, true), "");
     EXPECT_FALSE(fs::exists(folder / gone));
     EXPECT_TRUE(fs::exists(folder / running));
 }
@@ -786,16 +814,16 @@ TEST_F(SiteFolder, TemporariesOfStoppedRunsAreRemovedAndOthersKept) {
 TEST_F(SiteFolder, FoldersThatCannotBeWritten) {
     fs::create_directories(folder);
     std::ofstream(folder / "file") << "keep";
-    EXPECT_NE(write_site_folder((folder / "file").string(), {{"index.html", "s"}}, false).find("is not a folder"),
+    EXPECT_NE(write_site((folder / "file").string(), {{"index.html", "s"}}, false).find("is not a folder"),
               std::string::npos);
-    EXPECT_NE(write_site_folder((folder / "file" / "site").string(), {{"index.html", "s"}}, false)
+    EXPECT_NE(write_site((folder / "file" / "site").string(), {{"index.html", "s"}}, false)
                   .find("cannot make the folder"),
               std::string::npos);
     EXPECT_EQ(read(folder / "file"), "keep");
     if (::geteuid() != 0) {
         fs::create_directories(folder / "locked");
         fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_NE(write_site_folder((folder / "locked").string(), {{"index.html", "s"}}, false).find("cannot write"),
+        EXPECT_NE(write_site((folder / "locked").string(), {{"index.html", "s"}}, false).find("cannot write"),
                   std::string::npos);
         fs::permissions(folder / "locked", fs::perms::owner_all);
     }

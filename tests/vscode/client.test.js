@@ -68,9 +68,17 @@ test('the extension', async (t) => {
     includeRoots: ['/home/me/lib'],
     driveRoot: '../card',
     keywords: ['inc', 'mm.*'],
+    maxWorkspaceBytes: 1000000,
+    workspaceWaitMs: 3000,
+    format: { keywordCase: 'upper', spacing: 'normal' },
+    inlayHints: false,
   };
   vscode.fake.settings['zarnetplus.serverPath'] = serverProgram('zarnetplus-lsp');
-  for (const [key, value] of Object.entries(settings)) vscode.fake.settings[`zarnetplus.${key}`] = value;
+  // The manifest's zarnetplus.format.keywordCase and its siblings are settings of their own.
+  for (const [key, value] of Object.entries(settings)) {
+    if (key === 'format') for (const [member, given] of Object.entries(value)) vscode.fake.settings[`zarnetplus.format.${member}`] = given;
+    else vscode.fake.settings[`zarnetplus.${key}`] = value;
+  }
   t.after(async () => {
     await extension.deactivate();
     await endServers();

@@ -90,12 +90,21 @@ const commands = new Map();
 const errors = [];
 const configurationChanged = new EventEmitter();
 
-// A key names one setting, or a section whose settings come as one object.
+// A key names one setting, or a section whose settings come as one object,
+// nested at their dots as VS Code nests them (zarnetplus.format.indent is
+// the member indent of format).
 function settingValue(name) {
   if (settings[name] !== undefined) return settings[name];
   const inside = Object.keys(settings).filter((key) => key.startsWith(`${name}.`));
   if (inside.length === 0) return undefined;
-  return Object.fromEntries(inside.map((key) => [key.slice(name.length + 1), settings[key]]));
+  const value = {};
+  for (const key of inside) {
+    const path = key.slice(name.length + 1).split('.');
+    let at = value;
+    for (const part of path.slice(0, -1)) at = at[part] ??= {};
+    at[path[path.length - 1]] = settings[key];
+  }
+  return value;
 }
 
 function configuration(section) {

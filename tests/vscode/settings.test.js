@@ -12,12 +12,15 @@ const manifest = require(path.join(extensionSource, 'package.json'));
 
 test('the server settings', async (t) => {
   await t.test('are the settings of the manifest that the extension does not use itself', () => {
-    const declared = Object.keys(manifest.contributes.configuration.properties)
-      .map((name) => name.slice(`${section}.`.length))
+    // zarnetplus.format.indent and its siblings reach the server as the one object `format`.
+    const declared = [...new Set(Object.keys(manifest.contributes.configuration.properties)
+      .map((name) => name.slice(`${section}.`.length).split('.')[0]))]
       .filter((key) => key !== 'serverPath')
       .sort();
     assert.deepStrictEqual([...serverKeys].sort(), declared);
-    assert.deepStrictEqual(declared, ['diagnostics', 'driveRoot', 'includeRoots', 'keywords']);
+    assert.deepStrictEqual(declared, ['diagnostics', 'driveRoot', 'format', 'includeRoots', 'inlayHints', 'keywords', 'maxWorkspaceBytes', 'workspaceWaitMs']);
+    const format = Object.keys(manifest.contributes.configuration.properties).filter((name) => name.startsWith(`${section}.format.`));
+    assert.deepStrictEqual(format.sort(), ['zarnetplus.format.indent', 'zarnetplus.format.keywordCase', 'zarnetplus.format.spacing']);
   });
 
   await t.test('offer the severities and keys of the server, as its guide lists them', () => {
@@ -41,12 +44,20 @@ test('the server settings', async (t) => {
       includeRoots: ['/home/me/lib'],
       driveRoot: '../card',
       keywords: ['inc', 'mm.*'],
+      maxWorkspaceBytes: 1000000,
+      workspaceWaitMs: 2000,
+      format: { indent: 4, keywordCase: 'upper' },
+      inlayHints: false,
     };
     const expected = {
       diagnostics: { unusedLocal: 'hint' },
       includeRoots: ['/home/me/lib'],
       driveRoot: '../card',
       keywords: ['inc', 'mm.*'],
+      maxWorkspaceBytes: 1000000,
+      workspaceWaitMs: 2000,
+      format: { indent: 4, keywordCase: 'upper' },
+      inlayHints: false,
     };
     assert.deepStrictEqual(serverSettings((key) => whole[key]), expected);
     assert.deepStrictEqual(serverSettingsOf(whole), expected);
@@ -56,6 +67,10 @@ test('the server settings', async (t) => {
         includeRoots: undefined,
         driveRoot: undefined,
         keywords: undefined,
+        maxWorkspaceBytes: undefined,
+        workspaceWaitMs: undefined,
+        format: undefined,
+        inlayHints: undefined,
       });
     }
   });

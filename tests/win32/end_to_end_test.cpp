@@ -51,7 +51,7 @@ const keyword_list& keywords() {
 text expected_view(text_view first_line, text_view source_name) {
     line_report_view view;
     view.append_line(first_line);
-    analyse_source(load_source_file(source_name), view, keywords());
+    analyse_source(read_source_file(source_name).source, view, keywords());
     return view.whole_text();
 }
 
@@ -161,9 +161,10 @@ TEST_F(program_folder_fixture, first_start_hand_overs_and_quit) {
 // report does not stretch the test.
 std::string long_program() {
     std::string program;
+    // Long enough that the window sees it analysing on a fast machine too; numbers only, so that its report stays short.
     const std::string line = "  print 12 + 34 * 56 : print 78 / 90 - 11 * 22 + 33\n";
-    program.reserve(line.size() * 1500000);
-    for (int k = 0; k < 1500000; ++k) program += line;
+    program.reserve(line.size() * 3000000);
+    for (int k = 0; k < 3000000; ++k) program += line;
     return program;
 }
 
@@ -200,7 +201,7 @@ TEST_F(program_folder_fixture, a_keyword_file_beside_the_program_is_used_and_nam
     add_keyword(with_file, u"framebuffer");
     line_report_view expected;
     expected.append_line(newer);
-    analyse_source(load_source_file(newer), expected, with_file);
+    analyse_source(read_source_file(newer).source, expected, with_file);
     ASSERT_EQ(expected.whole_text().find(u"INC"), text::npos);
 
     const auto first = start(u"\"" + newer + u"\"");
@@ -255,7 +256,7 @@ bool answer_dialog(DWORD process, const wchar_t* title, text_view name) {
 }
 
 TEST_F(program_folder_fixture, load_and_save_through_the_dialogs) {
-    const text demo_source = load_source_file(demo), second_source = load_source_file(second);
+    const text demo_source = read_source_file(demo).source, second_source = read_source_file(second).source;
     const auto running = start(u"");
     HWND main = running->main_window();
     ASSERT_NE(main, nullptr);
@@ -283,12 +284,12 @@ TEST_F(program_folder_fixture, load_and_save_through_the_dialogs) {
     ASSERT_EQ(write_whole_file(saved + u".txt", std::string(200000, 'o')), u"");
     press(button(main, L"Save"));
     ASSERT_TRUE(answer_dialog(running->id(), L"Report", saved));
-    EXPECT_TRUE(wait_until([&] { return file_bytes(saved + u".txt") == report_file_bytes(expected.whole_text()); }))
+    EXPECT_TRUE(wait_until([&] { return file_bytes(saved + u".txt") == ansi_bytes(expected.whole_text()) + "\r\n"; }))
         << "\".txt\" appended, the old longer file replaced, ANSI with CR LF";
 
     press(button(main, L"Save"));
     ASSERT_TRUE(answer_dialog(running->id(), L"Report", folder + u"notes.csv"));
-    EXPECT_TRUE(wait_until([&] { return file_bytes(folder + u"notes.csv") == report_file_bytes(expected.whole_text()); }));
+    EXPECT_TRUE(wait_until([&] { return file_bytes(folder + u"notes.csv") == ansi_bytes(expected.whole_text()) + "\r\n"; }));
 
     PostMessageW(main, WM_CLOSE, 0, 0);
     DWORD exit_code = 99;

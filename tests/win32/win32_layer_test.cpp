@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/report_view.h"
@@ -115,25 +116,83 @@ TEST_F(window_fixture, report_view_holds_more_than_the_default_text_limit) {
     EXPECT_EQ(platform.report().whole_text(), long_line + u"\r\nend");
 }
 
-// A whole report goes in at once; the view then shows the line asked for at
-// its top, with the caret at its start.
-TEST_F(window_fixture, a_whole_report_goes_in_at_once_and_the_line_asked_for_stands_at_the_top) {
+// A long report goes in a block at a time from the message loop: meanwhile
+// the view counts and gives the lines still to go in as its own, lines
+// appended later come after them, the user's selection and scroll position
+// stay, and a line asked for at the top is shown once it is in, with the
+// caret at its start.
+TEST_F(window_fixture, a_long_report_goes_in_from_the_message_loop) {
     text report;
-    for (int k = 0; k < 20000; ++k) report += u"\r\nline " + decimal_text(k);
+    for (int k = 0; k < 20000; ++k) report += (k % 3 ? u"\nline " : u"\r\nrow ") + decimal_text(k);
+    auto& view = static_cast<rich_report_view&>(platform.report());
     platform.report().clear();
-    platform.report().append_line(u"name");
-    platform.report().append_line(report);
-    EXPECT_TRUE(platform.report().whole_text() == u"name\r\n" + report);
-    EXPECT_EQ(platform.report().line_count(), 20002u);
-    HWND control = static_cast<rich_report_view&>(platform.report()).control;
-    for (std::size_t line : {std::size_t{12345}, std::size_t{0}}) {
-        platform.report().show_line_at_top(line);
+    HWND control = view.control;
+    line_report_view model;
+    const auto fill = [&](std::size_t top_line) {
+        for (report_view* each : {static_cast<report_view*>(&view), static_cast<report_view*>(&model)}) {
+            each->append_line(u"name");
+            each->append_line(report);
+            each->append_line(u"tail");
+        }
+        EXPECT_TRUE(view.filling());
+        EXPECT_EQ(view.line_count(), model.line_count());
+        EXPECT_TRUE(view.whole_text() == model.whole_text());
+        if (top_line > 0) view.show_line_at_top(top_line);
+        else SendMessageW(control, EM_SETSEL, 2, 4);  // as the user selects
+        bool loop_ran_while_filling = false;
+        PostMessageW(platform.main_window, WM_NULL, 0, 0);
+        const DWORD until = GetTickCount() + 60000;
+        while (view.filling() && GetTickCount() < until) {
+            MSG message{};
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_NULL && message.hwnd == platform.main_window) loop_ran_while_filling = view.filling();
+                DispatchMessageW(&message);
+            }
+            Sleep(1);
+        }
+        EXPECT_TRUE(loop_ran_while_filling);
+        ASSERT_FALSE(view.filling());
+        EXPECT_EQ(SendMessageW(control, EM_GETLINECOUNT, 0, 0), static_cast<LRESULT>(model.line_count()));
+        EXPECT_TRUE(view.whole_text() == model.whole_text());
+    };
+    const auto selection = [control] {
         DWORD start = 0, end = 0;
         SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        EXPECT_EQ(start, end);
-        EXPECT_EQ(static_cast<LRESULT>(start), SendMessageW(control, EM_LINEINDEX, line, 0));
-        EXPECT_EQ(SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0), static_cast<LRESULT>(line));
-    }
+        return std::pair<LRESULT, LRESULT>(start, end);
+    };
+
+    fill(0);
+    EXPECT_EQ(selection(), (std::pair<LRESULT, LRESULT>(2, 4)));
+    EXPECT_EQ(SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+
+    // The line asked for while it was still waiting.
+    fill(32345);
+    const LRESULT start = SendMessageW(control, EM_LINEINDEX, 32345, 0);
+    EXPECT_EQ(selection(), (std::pair<LRESULT, LRESULT>(start, start)));
+    EXPECT_EQ(SendMessageW(control, EM_GETFIRSTVISIBLELINE, 0, 0), 32345);
+
+    // A clear drops what has not gone in yet; the control then holds
+    // nothing but what comes next, drawn in the report's place and font.
+    platform.report().append_line(report);
+    EXPECT_TRUE(view.filling());
+    platform.report().clear();
+    EXPECT_FALSE(view.filling());
+    platform.report().append_line(u"x");
+    Sleep(30);
+    pump_messages();
+    EXPECT_EQ(platform.report().whole_text(), u"x");
+    EXPECT_EQ(view.line_count(), 1u);
+    RECT place{};
+    GetWindowRect(view.control, &place);
+    MapWindowPoints(nullptr, platform.main_window, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.left, 10);
+    EXPECT_EQ(place.top, 50);
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_SIZE | CFM_FACE;
+    SendMessageW(view.control, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.yHeight, 12 * 20) << "12 points";
+    EXPECT_TRUE(IsWindowVisible(view.control));
 }
 
 TEST_F(window_fixture, an_analysis_off_the_window_thread_holds_back_later_events) {

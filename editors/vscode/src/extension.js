@@ -11,17 +11,24 @@ let lifecycle = Promise.resolve();
 function newClient() {
   const configuration = vscode.workspace.getConfiguration(section);
   const command = configuration.get('serverPath') || 'zarnetplus-lsp';
-  return new LanguageClient(
+  const settingsNow = () => serverSettings((key) => vscode.workspace.getConfiguration(section).get(key));
+  const made = new LanguageClient(
     'zarnetplus',
     'Zarnet Plus',
     { run: { command }, debug: { command } },
     {
       documentSelector: [{ language: 'zarnetplus' }],
-      initializationOptions: () => serverSettings((key) => vscode.workspace.getConfiguration(section).get(key)),
-      // didChangeConfiguration carries { zarnetplus: { diagnostics, includeRoots, driveRoot, keywords } }.
+      initializationOptions: settingsNow,
+      // didChangeConfiguration carries { zarnetplus: { diagnostics, includeRoots, driveRoot, keywords,
+      // maxWorkspaceBytes, workspaceWaitMs, format, inlayHints } }.
       synchronize: { configurationSection: serverKeys.map((key) => `${section}.${key}`) },
       middleware: {
         workspace: {
+          // The client library leaves out of the notification every setting that is false
+          // (inlayHints): the server's settings go whole.
+          didChangeConfiguration: async () => {
+            await made.sendNotification('workspace/didChangeConfiguration', { settings: { [section]: settingsNow() } });
+          },
           // workspace/configuration of the section answers the server's settings only.
           configuration: async (params, token, next) => {
             const answers = await next(params, token);
@@ -32,6 +39,7 @@ function newClient() {
       },
     },
   );
+  return made;
 }
 
 async function start() {

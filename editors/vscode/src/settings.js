@@ -1,8 +1,9 @@
 // The settings of the `zarnetplus` section that the language server reads,
-// under the names it knows. `serverPath` belongs to the extension alone.
+// under the names it knows (`format` holds `format.indent`, `.keywordCase`
+// and `.spacing`). `serverPath` belongs to the extension alone.
 
 const section = 'zarnetplus';
-const serverKeys = ['diagnostics', 'includeRoots', 'driveRoot', 'keywords'];
+const serverKeys = ['diagnostics', 'includeRoots', 'driveRoot', 'keywords', 'maxWorkspaceBytes', 'workspaceWaitMs', 'format', 'inlayHints'];
 
 // The server's settings out of `value(key)`, a lookup in the section.
 function serverSettings(value) {

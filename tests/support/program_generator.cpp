@@ -1,7 +1,7 @@
 // Seeded generator of realistic programs in the BASIC dialect: name pools,
 // a plan of the procedures, and writers for each kind of line and block.
 
-#include "bench/program_generator.h"
+#include "tests/support/program_generator.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,6 @@
 // Seeded generator of realistic programs in the BASIC dialect, the input of
-// the benchmarks and of the side-by-side comparison.
+// the benchmarks, of the side-by-side comparison and of the tests of large
+// programs.
 #pragma once
 
 #include <cstdint>
