@@ -100,7 +100,9 @@ struct program_facts {
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const text_view line = lines[k];
             option_explicit = option_explicit || declares_option_explicit(line);
-            unread_include = unread_include || (is_include_line(line) && !already_read(k));
+            const text_view trimmed = trimmed_view(line);
+            unread_include = unread_include || (!trimmed.empty() && trimmed[0] == include_directive[0] &&
+                                                (classify_line(line) & include_line) != 0 && !already_read(k));
             if (mentions_info(line)) {
                 info_lines.resize(lines.size() + 1);
                 info_lines[k + 1] = true;
