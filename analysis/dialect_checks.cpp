@@ -75,7 +75,7 @@ text_view word_before(text_view line, std::size_t end) {
 bool follows_statement_word(text_view line, std::size_t start, text_view statement_word) {
     std::size_t before = std::min(start, line.size());
     while (before > 0 && is_blank(line[before - 1])) --before;
-    if (before == start || lower_character(line[before - 1]) != statement_word.back()) return false;
+    if (before == start || before == 0 || lower_character(line[before - 1]) != statement_word.back()) return false;
     const text_view previous = word_before(line, before);
     return lowers_to(previous, statement_word) && begins_statement(line, before - previous.size());
 }
