@@ -330,7 +330,14 @@ bool is_assigned(text_view line, const word_position& word, const keyword_list& 
         const std::size_t after = skip_blanks(line, after_brackets(line, start + static_cast<std::size_t>(word.length)));
         if (after >= line.size() || line[after] == u',' || line[after] == u':' || line[after] == comment_mark) return true;
     }
-    if (is_assignment_target(line, word.column, keywords)) return true;
+    // An equals sign after it (and its index) for an assignment; the words
+    // of Input or Read in the line for their targets: the line is cut into
+    // its words only then.
+    const std::size_t after = skip_blanks(line, after_brackets(line, start + static_cast<std::size_t>(word.length)));
+    if (after < line.size() && line[after] == u'=') return is_assignment_target(line, word.column, keywords);
+    if (std::none_of(std::begin(read_words), std::end(read_words),
+                     [&](text_view w) { return find_ignoring_case(line, w) != text_view::npos; }))
+        return false;
     const std::vector<lexeme> lexemes = line_lexemes(line, keywords);
     const std::optional<clause> c = clause_of(line, lexemes, static_cast<std::uint32_t>(start));
     return c && is_read_target(line, lexemes, *c);
