@@ -19,9 +19,8 @@ struct declaration_entry {
     bool declares_globals;
     bool makes_globals;
 };
-constexpr text_view const_word = u"const";
 constexpr declaration_entry declaration_words[] = {
-    {u"dim", true, true}, {u"local", false, false}, {const_word, true, false}, {u"static", false, false}};
+    {u"dim", true, true}, {u"local", false, false}, {constant_word, true, false}, {u"static", false, false}};
 
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -219,7 +218,7 @@ text procedure_name(std::string_view line) { return name_of_procedure(line); }
 
 bool is_declaration(text_view line) { return declares_globals(line); }
 bool is_dim_line(text_view line) { return declares_dim_globals(line); }
-bool is_const_line(text_view line) { return lowers_to(word_of(line, 1), const_word); }
+bool is_const_line(text_view line) { return lowers_to(word_of(line, 1), constant_word); }
 
 bool statement_tracker::opens_comment(text_view word) const { return statement_start && lowers_to(word, comment_word); }
 bool statement_tracker::opens_comment(std::string_view word) const { return statement_start && lowers_to(word, comment_word); }

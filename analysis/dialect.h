@@ -111,6 +111,8 @@ bool is_declaration(text_view line);
 // wherever it stands (Local, Static and, in a procedure, Const make names
 // of the procedure).
 bool is_dim_line(text_view line);
+// The declaration word of constants: what it declares keeps its value.
+inline constexpr text_view constant_word = u"const";
 // A line whose word 1 is "const": the globals it declares are constants.
 bool is_const_line(text_view line);
 
