@@ -13,6 +13,7 @@
 #include "analysis/diagnostics.h"
 #include "analysis/program_includes.h"
 #include "analysis/program_layout.h"
+#include "analysis/report_text.h"
 #include "analysis/xref_model.h"
 
 namespace zp {
@@ -49,8 +50,6 @@ inline line_origin place_of_line(const analysed_program& program, int line) {
 }
 
 using byte_sink = std::function<void(std::string_view bytes)>;
-// The formats hand their bytes to the sink in pieces of about this many.
-inline constexpr std::size_t sink_piece_bytes = std::size_t(1) << 16;
 // What a format could not write, one message each; empty when the output is whole.
 using left_out = std::vector<text>;
 // What writing a format gave: what it left out, whether it listed an

@@ -205,7 +205,7 @@ format_outcome write_project_tags(project_tags tags, const byte_sink& out) {
     for (const std::string& line : lines) {
         bytes += line;
         bytes += '\n';
-        if (bytes.size() >= sink_piece_bytes) {
+        if (bytes.size() >= output_piece_size) {
             out(bytes);
             bytes.clear();
         }
