@@ -20,7 +20,7 @@ struct declaration_entry {
     bool makes_globals;
 };
 constexpr declaration_entry declaration_words[] = {
-    {u"dim", true, true}, {u"local", false, false}, {constant_word, true, false}, {u"static", false, false}};
+    {u"dim", true, true}, {local_word, false, false}, {constant_word, true, false}, {u"static", false, false}};
 
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 

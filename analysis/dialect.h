@@ -1,9 +1,8 @@
 // The dialect table: every rule of the BASIC dialect that the scanner, the
 // passes, the symbols, the syntax colouring, the tags and the diagnostics ask
 // about, each stated once. Nothing else in the code base spells out a
-// header word or the label rule; of the statement words, only the pieces of
-// statement_words.cpp name one of their own ("local" at a statement's
-// start). The rules the diagnostics judge by, with the word lists of newer
+// header word, a declaration word or the label rule. The rules the
+// diagnostics judge by, with the word lists of newer
 // versions, are the table's too, in dialect_checks.h; the built-in keywords
 // in dialect_keywords.h; what the outputs call each kind of name in
 // dialect_kinds.h.
@@ -113,6 +112,9 @@ bool is_declaration(text_view line);
 bool is_dim_line(text_view line);
 // The declaration word of constants: what it declares keeps its value.
 inline constexpr text_view constant_word = u"const";
+// The declaration word of a procedure's own names, and as a statement is written to declare one.
+inline constexpr text_view local_word = u"local";
+inline constexpr text_view local_statement_word = u"Local";
 // A line whose word 1 is "const": the globals it declares are constants.
 bool is_const_line(text_view line);
 

@@ -235,7 +235,7 @@ std::optional<std::uint32_t> local_statement_end(text_view line, const keyword_l
     const std::vector<statement_span> statements = line_statements(line, lexemes);
     if (statements.empty() || statements.front().first == statements.front().last) return std::nullopt;
     const statement_span& s = statements.front();
-    if (!is_keyword_word(line, lexemes[s.first], std::array{text_view(u"local")})) return std::nullopt;
+    if (!is_keyword_word(line, lexemes[s.first], std::array{local_word})) return std::nullopt;
     return lexemes[s.last - 1].end();
 }
 

@@ -72,13 +72,13 @@ struct fixer {
                 add(title, word, header.file, {place, place}, u", " + word.name);
                 return;
             }
-            const text declaration = leading_blanks(written) + u"Local " + word.name + u"\n";
+            const text declaration = leading_blanks(written) + text(local_statement_word) + u" " + word.name + u"\n";
             const text_position place{span.range.start.line, 0};
             add(title, word, header.file, {place, place}, declaration);
             return;
         }
         // An empty body: the declaration goes right after the header.
-        const text declaration = leading_blanks(header_text) + u"  Local " + word.name;
+        const text declaration = leading_blanks(header_text) + u"  " + text(local_statement_word) + u" " + word.name;
         const text_position place = header.range.end;
         add(title, word, header.file, {place, place}, u"\n" + declaration);
     }
