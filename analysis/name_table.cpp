@@ -4,17 +4,18 @@
 
 #include <cstring>
 
+#include "text/text.h"
+
 namespace zp {
 
 namespace {
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // The first eight bytes of a word, lower-cased, zeros after a shorter one.
 std::uint64_t lowered_head(std::string_view word) {
     unsigned char bytes[8] = {};
     const std::size_t n = word.size() < 8 ? word.size() : 8;
-    for (std::size_t k = 0; k < n; ++k) bytes[k] = static_cast<unsigned char>(lower_ascii(word[k]));
+    for (std::size_t k = 0; k < n; ++k) bytes[k] = static_cast<unsigned char>(fold_ascii(word[k]));
     std::uint64_t head;
     std::memcpy(&head, bytes, sizeof head);
     return head;
@@ -28,7 +29,7 @@ bool tail_matches(const name_table& names, std::uint32_t id, std::string_view wo
     const std::string_view name = names.name(id);
     if (name.size() != word.size()) return false;
     for (std::size_t k = 8; k < word.size(); ++k)
-        if (lower_ascii(word[k]) != name[k]) return false;
+        if (fold_ascii(word[k]) != name[k]) return false;
     return true;
 }
 
@@ -68,7 +69,7 @@ std::uint32_t add_name(name_table& names, std::string_view word, std::uint32_t h
     const std::uint64_t head = lowered_head(word);
     const std::size_t at = find_slot(names, word, hash, head);
     if (names.slots[at].id != 0) return names.slots[at].id;
-    for (char c : word) names.characters.push_back(lower_ascii(c));
+    for (char c : word) names.characters.push_back(fold_ascii(c));
     names.ends.push_back(static_cast<std::uint32_t>(names.characters.size()));
     names.hashes.push_back(hash);
     const auto id = static_cast<std::uint32_t>(names.ends.size());

@@ -20,8 +20,7 @@ namespace {
 
 text fold_letters(text_view t) {
     text out(t);
-    for (char16_t& c : out)
-        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+    for (char16_t& c : out) c = fold_ascii(c);
     return out;
 }
 

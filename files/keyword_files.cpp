@@ -76,9 +76,6 @@ text folder_of_program(text_view path) {
 found_keyword_file discover_keyword_file(text_view folder, text_view home) {
     const std::vector<text> home_chain = home.empty() ? std::vector<text>() : folders_upward(home);
     for (const text& candidate : folders_upward(folder)) {
-#ifdef _WIN32
-        if (candidate.size() == path_root_length(candidate)) break;  // every user may create files there
-#endif
         const text file = candidate + keyword_file_name;
         const bool present = path_exists(file);
         if (change_access_of(candidate).others_may_write) {

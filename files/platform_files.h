@@ -171,7 +171,8 @@ bool path_exists(text_view path);
 
 // Who may change a folder or a file (links followed), for deciding whether
 // to trust what it holds. On Windows, whose rights are access lists rather
-// than modes, an existing path counts as the user's own and no one else's.
+// than modes, an existing path counts as the user's own and no one else's,
+// but for a drive's root, where every user may create files.
 struct change_access {
     bool exists = false;
     bool others_may_write = false;       // its group or every user may write to it

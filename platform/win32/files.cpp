@@ -380,7 +380,8 @@ bool path_exists(text_view path) { return GetFileAttributesW(wide(path).c_str())
 
 change_access change_access_of(text_view path) {
     if (!path_exists(path)) return {};
-    return {true, false, true};
+    // Every user may create files in a drive's root.
+    return {true, path.size() == path_root_length(path), true};
 }
 
 text home_folder() {

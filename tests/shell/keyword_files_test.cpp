@@ -162,7 +162,7 @@ TEST_F(keyword_tree, AFileOfAnotherUserIsLeftOutWhoeverOwnsItsFolder) {
 #endif
 
 #ifdef _WIN32
-TEST_F(keyword_tree, ADrivesRootIsNotSearched) {
+TEST_F(keyword_tree, ADrivesRootIsNotTrusted) {
     // Every user may create files in a drive's root.
     const std::filesystem::path drive = root.path("").root_path();
     const std::filesystem::path below = drive / ("zp-keywords-" + std::to_string(::GetCurrentProcessId()));
@@ -174,7 +174,7 @@ TEST_F(keyword_tree, ADrivesRootIsNotSearched) {
     if (!was_there) std::filesystem::remove(planted);
     std::filesystem::remove(below);
     EXPECT_EQ(found.path, u"");
-    EXPECT_EQ(found.skipped, u"");
+    EXPECT_NE(found.skipped.find(u".zarnetplus-keywords"), text::npos) << utf8_bytes(found.skipped);
 }
 #endif
 
