@@ -17,11 +17,15 @@ constexpr text_view command_words[] = {
 constexpr text_view function_words[] = {
 #include "analysis/words/newer-functions.inc"
 };
+constexpr text_view value_words[] = {
+#include "analysis/words/newer-values.inc"
+};
 constexpr text_view argument_words[] = {
 #include "analysis/words/command-arguments.inc"
 };
 static_assert(std::is_sorted(std::begin(command_words), std::end(command_words)));
 static_assert(std::is_sorted(std::begin(argument_words), std::end(argument_words)));
+static_assert(std::is_sorted(std::begin(value_words), std::end(value_words)));
 static_assert(std::is_sorted(std::begin(function_words), std::end(function_words)));
 
 // No word of the lists is longer, COMMAND.WORD entries included.
@@ -177,7 +181,7 @@ newer_word newer_word_of(text_view word) {
     char16_t lowered[longest_word];
     for (std::size_t k = 0; k < word.size(); ++k) lowered[k] = lower_character(word[k]);
     const text_view w(lowered, word.size());
-    return {in_list(command_words, w), in_list(function_words, w), in_list(argument_word_parts(), w)};
+    return {in_list(command_words, w), in_list(function_words, w), in_list(argument_word_parts(), w), in_list(value_words, w)};
 }
 
 bool is_statement_call(text_view line, const word_position& word) {
@@ -199,11 +203,12 @@ bool is_builtin_use(text_view line, const word_position& word, newer_word kind) 
     }
     if (kind.command && (is_statement_call(line, word) || ends_block_of(line, static_cast<std::size_t>(word.column - 1))))
         return true;
-    if (!kind.function) return false;
     const auto start = static_cast<std::size_t>(word.column - 1), end = start + static_cast<std::size_t>(word.length);
-    if (end >= line.size() || line[end] != u'(') return false;
     const std::size_t after = after_word(line, word);
-    return !(after < line.size() && line[after] == u'=' && begins_assignment(line, start));
+    const bool assigned = after < line.size() && line[after] == u'=' && begins_assignment(line, start);
+    if (kind.value && !assigned) return true;
+    if (!kind.function) return false;
+    return end < line.size() && line[end] == u'(' && !assigned;
 }
 
 bool mentions_info(text_view line) {

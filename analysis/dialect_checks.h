@@ -20,10 +20,10 @@ std::span<const text_view> newer_function_words();
 std::span<const text_view> command_argument_words();
 
 // What a word of the lists is, letter case ignored: a command, a function,
-// an argument word of some command.
+// an argument word of some command, a value (a pin name).
 struct newer_word {
-    bool command = false, function = false, argument = false;
-    bool any() const { return command || function || argument; }
+    bool command = false, function = false, argument = false, value = false;
+    bool any() const { return command || function || argument || value; }
 };
 newer_word newer_word_of(text_view word);
 
@@ -36,7 +36,8 @@ bool is_statement_call(text_view line, const word_position& word);
 // brackets or not), or that follows End (End Type); a function directly
 // before "(", not the target of an assignment; an argument word in a
 // statement that its command begins (Open f$ For Output As #1) or inside
-// the brackets of its function (Math(Sum a())). Whether the program has a name of that spelling is the
+// the brackets of its function (Math(Sum a())); a value anywhere it is not
+// assigned to. Whether the program has a name of that spelling is the
 // caller's to ask.
 bool is_builtin_use(text_view line, const word_position& word, newer_word kind);
 

@@ -115,6 +115,10 @@ TEST(Diagnostics, NewerCommandsAndFunctionsAreNoNames) {
         {u"Open \"log\" For Input As #1 : Print Output\n", {"undeclared/note@1:36"}},
         {u"Print Math(Sum(1)), Sum\n", {"undeclared/note@1:21"}},
         {u"Close F\n", {"undeclared/note@1:7"}},
+        // Pin names wherever they stand; assigned to, one is a name.
+        {u"SetPin GP15, DIN : Pin(gp25) = 1 : Print Pin(GP47)\n", {}},
+        {u"GP2 = 1\n", {"undeclared/note@1:1"}},
+        {u"Print GP48\n", {"undeclared/note@1:7"}},
         // A declaration of that spelling anywhere wins.
         {u"Sub S\n  Local output\n  output = 1\nEnd Sub\nOpen \"log\" For Output As #1\n", {"undeclared/note@5:16"}},
     };
