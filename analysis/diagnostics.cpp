@@ -29,6 +29,14 @@ int directive_line(const expanded_program* includes, const include_problem& prob
 // Seen everywhere: a name of this kind clashes with any other of the same name.
 bool seen_everywhere(const symbol& s) { return s.kind == symbol_kind::procedure || s.kind == symbol_kind::global; }
 
+// The words the checks that read statements cut lines by: the built-in
+// keywords. The words a keyword file adds change no statement's shape, and
+// the checks ask only about the words that are names.
+const keyword_list& statement_keywords() {
+    static const keyword_list keywords = build_keyword_list();
+    return keywords;
+}
+
 }  // namespace
 
 const diagnostic_rule& diagnostic_rule_of(diagnostic_code code) { return diagnostic_rules[static_cast<std::size_t>(code)]; }
@@ -64,6 +72,8 @@ namespace {
 // What the checks ask of the program's lines, found in one walk over them.
 struct program_facts {
     bool option_explicit = false;
+    // An #INCLUDE line whose file the program lacks: not followed, or not read.
+    bool unread_include = false;
     std::vector<bool> info_lines;          // by line number: the line mentions MM.INFO; empty when none does
     std::vector<std::uint32_t> silenced;   // by line number: the codes a comment silences there; empty when none does
 
@@ -77,9 +87,22 @@ struct program_facts {
             }
             return lines[k - 1];
         };
+        // An #INCLUDE line stays in the program when its file was not read,
+        // or when it was read already (repeated, or a cycle back to it).
+        auto already_read = [&](std::size_t k) {
+            if (includes == nullptr || k >= includes->origins.size()) return false;
+            const line_origin& at = includes->origins[k];
+            return std::any_of(includes->problems.begin(), includes->problems.end(), [&](const include_problem& p) {
+                return p.file == at.file && p.line == at.line &&
+                       (p.kind == include_problem_kind::repeated || p.kind == include_problem_kind::cycle);
+            });
+        };
         for (std::size_t k = 0; k < lines.size(); ++k) {
             const text_view line = lines[k];
             option_explicit = option_explicit || declares_option_explicit(line);
+            const text_view trimmed = trimmed_view(line);
+            unread_include = unread_include || (!trimmed.empty() && trimmed[0] == include_directive[0] &&
+                                                (classify_line(line) & include_line) != 0 && !already_read(k));
             if (mentions_info(line)) {
                 info_lines.resize(lines.size() + 1);
                 info_lines[k + 1] = true;
@@ -100,6 +123,14 @@ struct program_facts {
     }
 };
 
+bool same_word(const word_position& a, const word_position& b) { return a.line == b.line && a.column == b.column; }
+
+// "no NOUN", "1 NOUN" or "N NOUNS".
+text count_of(int n, text_view one, text_view many) {
+    if (n == 0) return text(u"no ") + text(many);
+    return decimal_text(n) + u" " + text(n == 1 ? one : many);
+}
+
 std::size_t precedence_of(diagnostic_code code) {
     return static_cast<std::size_t>(std::find(std::begin(diagnostic_precedence), std::end(diagnostic_precedence), code) -
                                     std::begin(diagnostic_precedence));
@@ -109,7 +140,8 @@ std::size_t precedence_of(diagnostic_code code) {
 // occurrences_of(symbol) the words of one.
 template <class Symbol, class OccurrencesOf>
 std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::span<const Symbol> symbols, OccurrencesOf occurrences_of,
-                                               std::span<const symbol_occurrence> by_position, std::span<const text_view> lines,
+                                               std::span<const symbol_occurrence> by_position, std::span<const procedure_call> calls,
+                                               std::span<const int> procedure_symbols, std::span<const text_view> lines,
                                                const expanded_program* includes, const diagnostic_severities& severities,
                                                int threads) {
     const program_facts facts(lines, includes);
@@ -141,7 +173,13 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
     };
     const bool undeclared = wanted(diagnostic_code::undeclared), unused_local = wanted(diagnostic_code::unused_local),
                duplicate_procedure = wanted(diagnostic_code::duplicate_procedure),
-               not_a_procedure = wanted(diagnostic_code::not_a_procedure);
+               not_a_procedure = wanted(diagnostic_code::not_a_procedure),
+               const_assigned = wanted(diagnostic_code::const_assigned),
+               global_loop_variable = wanted(diagnostic_code::global_loop_variable);
+    // Where a symbol's scope is told: "in the main program" or "in NAME".
+    auto in_scope = [&](symbol_scope scope) {
+        return scope.kind == scope_kind::procedure ? about(u"in ", {procedure_of(scope)}) : text(u"in the main program");
+    };
 
     // The words of the newer versions' lists that the program has for names
     // of its own: a procedure it defines, a name it declares.
@@ -155,6 +193,7 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
         const newer_word kind = newer_word_of(name_of(s));
         return kind.any() && !own_spellings.contains(lower(name_of(s))) ? kind : newer_word{};
     };
+    const bool increment_is_command = !own_spellings.contains(text(increment_command));
     // A word of an undeclared symbol that is no use of a name.
     auto no_name = [&](const word_position& p, newer_word kind) {
         return (kind.any() && is_builtin_use(line_of(p), p, kind)) || (facts.info_on(p.line) && is_info_argument(line_of(p), p));
@@ -193,6 +232,26 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
             if (s.scope.kind == scope_kind::procedure && s.kind == symbol_kind::local && unused_local &&
                 occurrences_of(s).size() == 1 && s.declaration.line != 0)
                 add(to, diagnostic_code::unused_local, s.declaration, about(name_of(s), {u" is declared in ", procedure_of(s.scope), u" but never used"}), k);
+            const bool declared = s.declaration.line != 0 && (s.kind == symbol_kind::global || s.kind == symbol_kind::local);
+            // A constant given a value where it is the name in force.
+            if (declared && const_assigned && is_constant_declaration(line_of(s.declaration), s.declaration))
+                for (const word_position& p : occurrences_of(s)) {
+                    if (same_word(p, s.declaration) || !is_assigned(line_of(p), p, statement_keywords(), increment_is_command)) continue;
+                    add(to, diagnostic_code::const_assigned, p,
+                        about(name_of(s), {u" is given a value ", in_scope(scope_of_line(model, p.line)), u", but Const declared it a constant"}), k)
+                        .related.push_back({s.declaration, u"declared a constant here"});
+                }
+            // A global as a procedure's loop variable, unless a Dim of that procedure declares it.
+            if (declared && global_loop_variable && s.kind == symbol_kind::global)
+                for (const word_position& p : occurrences_of(s)) {
+                    if (!is_loop_variable(line_of(p), p)) continue;
+                    const symbol_scope scope = scope_of_line(model, p.line);
+                    if (scope.kind != scope_kind::procedure || scope == scope_of_line(model, s.declaration.line)) continue;
+                    add(to, diagnostic_code::global_loop_variable, p,
+                        about(name_of(s), {u", the variable of a For loop in ", procedure_of(scope),
+                                           u", is a global: the loop changes the value the rest of the program sees"}), k)
+                        .related.push_back({s.declaration, u"declared a global here"});
+                }
         }
     });
     // A name called like a procedure, found walking the words in source
@@ -214,6 +273,64 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
                         o.symbol);
             }
         });
+    }
+    // A jump to a label or line number no line defines; not told while a
+    // file of the program is unread, since it may define it.
+    if (wanted(diagnostic_code::missing_label) && !facts.unread_include) {
+        std::vector<word_position> targets;
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            if (mentions_jump(lines[k]))
+                for (const auto& [start, end] : jump_targets(lines[k], statement_keywords()))
+                    targets.push_back({static_cast<int>(k + 1), static_cast<int>(start + 1), static_cast<int>(end - start)});
+        std::unordered_set<text> labels, numbers;
+        for (std::size_t k = 0; k < lines.size() && !targets.empty(); ++k) {
+            const text_view line = lines[k];
+            std::size_t first = 0;
+            while (first < line.size() && is_blank(line[first])) ++first;
+            if (const text_view label = label_of_line(line.substr(first)); !label.empty()) labels.insert(lower(label));
+            if (const text_view number = line_number_of_line(line); !number.empty()) numbers.emplace(number);
+        }
+        for (const word_position& p : targets) {
+            const text_view word = line_of(p).substr(static_cast<std::size_t>(p.column - 1), static_cast<std::size_t>(p.length));
+            if (!is_name_start(word[0])) {
+                if (!numbers.contains(text(line_number_of_line(word))))
+                    add(out, diagnostic_code::missing_label, p,
+                        about(word, {u" names a line number, but no line of the program has that number"}), std::nullopt);
+                continue;
+            }
+            // A name the program declares, or a label, is no missing label.
+            const auto at = std::lower_bound(by_position.begin(), by_position.end(), p,
+                                             [](const symbol_occurrence& o, const word_position& q) { return position_before(o.at, q); });
+            if (at == by_position.end() || !same_word(at->at, p) || symbols[at->symbol].kind != symbol_kind::undeclared ||
+                labels.contains(lower(word)))
+                continue;
+            add(out, diagnostic_code::missing_label, p, about(word, {u" names a label, but no line of the program defines it"}),
+                at->symbol);
+        }
+    }
+    // A call that passes more arguments than its Sub or Function has parameters.
+    if (wanted(diagnostic_code::argument_count)) {
+        std::vector<int> parameters(model.procedures.size(), -1);
+        for (const procedure_call& call : calls) {
+            const procedure_entry& callee = model.procedures[static_cast<std::size_t>(call.callee)];
+            if (callee.kind != procedure_kind::sub && callee.kind != procedure_kind::function) continue;
+            int& declared = parameters[static_cast<std::size_t>(call.callee)];
+            if (declared < 0) declared = static_cast<int>(declared_parameter_count(line_of({callee.header_line, 1, 0})));
+            // More arguments than parameters need at least as many commas after the name.
+            const text_view line = line_of(call.at);
+            const auto after_name = std::min(line.size(), static_cast<std::size_t>(call.at.column - 1 + call.at.length));
+            if (std::count(line.begin() + static_cast<std::ptrdiff_t>(after_name), line.end(), u',') < declared) continue;
+            const std::size_t passed = passed_argument_count(line, call.at, statement_keywords());
+            if (passed <= static_cast<std::size_t>(declared)) continue;
+            const int symbol = procedure_symbols[static_cast<std::size_t>(call.callee)];
+            diagnostic& d = add(out, diagnostic_code::argument_count, call.at,
+                                about(procedure_name(model, callee), {u" is called with ", decimal_text(static_cast<std::int64_t>(passed)),
+                                                                      passed == 1 ? u" argument" : u" arguments", u", but it has ",
+                                                                      count_of(declared, u"parameter", u"parameters")}),
+                                static_cast<std::uint32_t>(symbol));
+            if (symbols[static_cast<std::size_t>(symbol)].declaration.line != 0)
+                d.related.push_back({symbols[static_cast<std::size_t>(symbol)].declaration, about(u"defined with ", {count_of(declared, u"parameter", u"parameters")})});
+        }
     }
     if (includes != nullptr && wanted(diagnostic_code::missing_include))
         for (const include_problem& problem : includes->problems) {
@@ -275,7 +392,7 @@ std::vector<diagnostic> program_diagnostics(const xref_model& model, const symbo
                                             const diagnostic_severities& severities) {
     return diagnostics_of_symbols(
         model, std::span<const symbol>(symbols.symbols), [](const symbol& s) { return std::span<const word_position>(s.occurrences); },
-        symbols.by_position, lines, includes, severities, 1);
+        symbols.by_position, symbols.calls, symbols.procedure_symbols, lines, includes, severities, 1);
 }
 
 std::vector<diagnostic> program_diagnostics(const xref_model& model, const packed_symbols& symbols,
@@ -283,8 +400,8 @@ std::vector<diagnostic> program_diagnostics(const xref_model& model, const packe
                                             const diagnostic_severities& severities, int threads) {
     return diagnostics_of_symbols(
         model, std::span<const packed_symbol>(symbols.symbols),
-        [&](const packed_symbol& s) { return symbol_occurrences(symbols, s); }, symbols.by_position, lines, includes, severities,
-        threads);
+        [&](const packed_symbol& s) { return symbol_occurrences(symbols, s); }, symbols.by_position, symbols.calls,
+        symbols.procedure_symbols, lines, includes, severities, threads);
 }
 
 std::optional<rename_conflict> find_rename_conflict(const xref_model& model, const symbol_table& symbols,

@@ -23,7 +23,11 @@ enum class diagnostic_code : std::uint8_t {
     duplicate_procedure,
     not_a_procedure,
     missing_include,
-    include_case
+    include_case,
+    missing_label,
+    argument_count,
+    const_assigned,
+    global_loop_variable
 };
 
 // The values are the protocol's severity numbers; off leaves the check out.
@@ -53,15 +57,28 @@ inline constexpr diagnostic_rule diagnostic_rules[] = {
     {diagnostic_code::include_case, "includeCase", diagnostic_severity::note,
      "An #INCLUDE name that names no file as written, found with the letter case of its path ignored: the name "
      "should be mended for systems whose file names keep letter case."},
+    {diagnostic_code::missing_label, "missingLabel", diagnostic_severity::error,
+     "A GoTo, GoSub, Restore or On ... GoTo/GoSub that names a label or line number that no line of the whole "
+     "program defines: the jump fails when it is made. Not told while an #INCLUDE file of the program is unread, "
+     "since the label may stand there."},
+    {diagnostic_code::argument_count, "argumentCount", diagnostic_severity::warning,
+     "A call of a Sub or Function of the program that passes more arguments than the procedure has parameters "
+     "(fewer are allowed: the missing ones are empty)."},
+    {diagnostic_code::const_assigned, "constAssigned", diagnostic_severity::error,
+     "A name that Const declared, given a value (by =, For, Inc, Input, Line Input or Read) where the constant is "
+     "the name in force: at the main level, or in a procedure that has no Local, Static or parameter of that name."},
+    {diagnostic_code::global_loop_variable, "globalLoopVariable", diagnostic_severity::warning,
+     "The variable of a For loop in a procedure is a global, not a parameter, Local or Static of the procedure: "
+     "the loop changes the value that the rest of the program sees, the caller's loop too."},
 };
 
 // At most one diagnostic stands on a word: of those that would, the first
-// of this order. (missingLabel and constAssigned come before
-// notAProcedure, argumentCount and globalLoopVariable between it and
-// undeclared.)
+// of this order.
 inline constexpr diagnostic_code diagnostic_precedence[] = {
-    diagnostic_code::not_a_procedure,     diagnostic_code::undeclared,      diagnostic_code::unused_local,
-    diagnostic_code::duplicate_procedure, diagnostic_code::missing_include, diagnostic_code::include_case,
+    diagnostic_code::missing_label,   diagnostic_code::const_assigned,      diagnostic_code::not_a_procedure,
+    diagnostic_code::argument_count,  diagnostic_code::global_loop_variable, diagnostic_code::undeclared,
+    diagnostic_code::unused_local,    diagnostic_code::duplicate_procedure, diagnostic_code::missing_include,
+    diagnostic_code::include_case,
 };
 static_assert(std::size(diagnostic_precedence) == std::size(diagnostic_rules), "every code has its place in the order");
 

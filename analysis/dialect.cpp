@@ -20,9 +20,7 @@ struct declaration_entry {
     bool makes_globals;
 };
 constexpr declaration_entry declaration_words[] = {
-    {u"dim", true, true}, {u"local", false, false}, {u"const", true, false}, {u"static", false, false}};
-
-constexpr text_view block_end_word = u"end";
+    {u"dim", true, true}, {local_word, false, false}, {constant_word, true, false}, {u"static", false, false}};
 
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -220,6 +218,7 @@ text procedure_name(std::string_view line) { return name_of_procedure(line); }
 
 bool is_declaration(text_view line) { return declares_globals(line); }
 bool is_dim_line(text_view line) { return declares_dim_globals(line); }
+bool is_const_line(text_view line) { return lowers_to(word_of(line, 1), constant_word); }
 
 bool statement_tracker::opens_comment(text_view word) const { return statement_start && lowers_to(word, comment_word); }
 bool statement_tracker::opens_comment(std::string_view word) const { return statement_start && lowers_to(word, comment_word); }
@@ -281,6 +280,7 @@ bool begins_statement(text_view line, std::size_t start) {
 text_view label_of_line(text_view line) { return label_of(line); }
 std::string_view label_of_line(std::string_view line) { return label_of(line); }
 
+bool is_include_line(text_view line) { return begins_directive(line, include_directive); }
 bool is_define_line(text_view line) { return begins_directive(line, define_directive); }
 text_view defined_name(text_view line) { return name_defined(line); }
 std::string_view defined_name(std::string_view line) { return name_defined(line); }
@@ -317,7 +317,8 @@ bool is_number_literal(text_view spaced_word) {
     // No name begins with a digit, or with a full stop and a digit.
     if (!u.empty() && (is_digit(u[0]) || (u[0] == u'.' && u.size() > 1 && is_digit(u[1])))) return true;
     if (reads_as_nonzero(u)) return true;
-    if (u.substr(0, 2) == u"&h" || u.substr(0, 2) == u"&b" || u.substr(0, 2) == u"&o") return true;
+    for (const number_prefix& prefix : number_prefixes)
+        if (u.starts_with(prefix.prefix)) return true;
     if (u.substr(0, 1) == u"#") {
         text_view rest = u.substr(1);
         return reads_as_nonzero(rest) || rest == u"0";

@@ -1,17 +1,18 @@
 // The dialect table: every rule of the BASIC dialect that the scanner, the
 // passes, the symbols, the syntax colouring, the tags and the diagnostics ask
 // about, each stated once. Nothing else in the code base spells out a
-// header word or the label rule; of the statement words, only the pieces of
-// statement_words.cpp name a few of their own ("let", "for", "then",
-// "else" before an assignment, "local" at a statement's start). The rules the
-// diagnostics judge by, with the word lists of newer versions, are the
-// table's too, in dialect_checks.h.
+// header word, a declaration word or the label rule. The rules the
+// diagnostics judge by, with the word lists of newer
+// versions, are the table's too, in dialect_checks.h; the built-in keywords
+// in dialect_keywords.h; what the outputs call each kind of name in
+// dialect_kinds.h.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <initializer_list>
 
+#include "analysis/dialect_keywords.h"
 #include "text/keyword_list.h"
 #include "text/text.h"
 
@@ -63,27 +64,28 @@ inline bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 enum class procedure_kind : std::uint8_t { sub, function, cfunction, csub, definefont };
 
 // One kind of block: its header word (lower-cased, also the kind's name),
-// what the tags call a list of them, whether its header opens a scope of
-// its own (a definefont block belongs to the scope around it), and whether
-// its body is the dialect's statements (a cfunction's or csub's is machine
-// code, a definefont's glyphs).
+// whether its header opens a scope of its own (a definefont block belongs to
+// the scope around it), and whether its body is the dialect's statements (a
+// cfunction's or csub's is machine code, a definefont's glyphs). What the
+// outputs call each kind stands in dialect_kinds.h.
 struct procedure_kind_entry {
     procedure_kind kind;
     text_view word;
-    text_view description;
     bool opens_scope;
     bool statement_body;
 };
 inline constexpr procedure_kind_entry procedure_kinds[] = {
-    {procedure_kind::sub, u"sub", u"subroutines", true, true},
-    {procedure_kind::function, u"function", u"functions", true, true},
-    {procedure_kind::cfunction, u"cfunction", u"cfunctions", true, false},
-    {procedure_kind::csub, u"csub", u"csubs", true, false},
-    {procedure_kind::definefont, u"definefont", u"fonts", false, false},
+    {procedure_kind::sub, u"sub", true, true},
+    {procedure_kind::function, u"function", true, true},
+    {procedure_kind::cfunction, u"cfunction", true, false},
+    {procedure_kind::csub, u"csub", true, false},
+    {procedure_kind::definefont, u"definefont", false, false},
 };
 const procedure_kind_entry& kind_entry(procedure_kind kind);
 // "sub", "function", "cfunction", "csub" and "definefont".
 text_view procedure_kind_name(procedure_kind kind);
+// The word before a header word that ends the block: "End Sub".
+inline constexpr text_view block_end_word = u"end";
 
 // The words of a line are its trimmed text cut at single spaces.
 // The kind whose header word is word 1 of the line; null for any other line.
@@ -108,6 +110,13 @@ bool is_declaration(text_view line);
 // wherever it stands (Local, Static and, in a procedure, Const make names
 // of the procedure).
 bool is_dim_line(text_view line);
+// The declaration word of constants: what it declares keeps its value.
+inline constexpr text_view constant_word = u"const";
+// The declaration word of a procedure's own names, and as a statement is written to declare one.
+inline constexpr text_view local_word = u"local";
+inline constexpr text_view local_statement_word = u"Local";
+// A line whose word 1 is "const": the globals it declares are constants.
+bool is_const_line(text_view line);
 
 // Where a word stands in the statements of its line: in a declaration
 // statement (from a declaration word to a colon outside brackets, or the
@@ -161,6 +170,9 @@ std::size_t closing_quote(text_view line, std::size_t open);
 
 // The words after which a statement begins, lower-cased.
 inline constexpr text_view statement_words_before[] = {u"then", u"else"};
+// The words after which a name is the target of an assignment, as at a
+// statement's start: Let, For, and the words after which a statement begins.
+inline constexpr text_view assignment_words_before[] = {u"let", u"for", statement_words_before[0], statement_words_before[1]};
 // True when the word at offset `start` of `line` begins a statement: only
 // blanks stand before it, or before those a colon, the word Then or Else, or
 // the line number that begins the line.
@@ -171,6 +183,9 @@ text_view label_of_line(text_view line);
 std::string_view label_of_line(std::string_view line);
 // The word of the directive that names a file to include, lower-cased.
 inline constexpr text_view include_directive = u"#include";
+// True for a line that names a file: its trimmed text begins with "#include",
+// in any letter case, followed by a blank, a tab, a double quote or nothing.
+bool is_include_line(text_view line);
 // The directive that defines a constant: #DEFINE "NAME", "VALUE".
 inline constexpr text_view define_directive = u"#define";
 // True for a line that defines a constant: its trimmed text begins with
@@ -204,7 +219,7 @@ std::uint8_t classify_line(std::string_view line);
 
 // ---- Keywords -----------------------------------------------------------------
 
-// The built-in list comes from text/keyword_list.h; keyword files (read by
+// The built-in list comes from dialect_keywords.h; keyword files (read by
 // files/) add the commands of newer versions of the dialect.
 // Adds one word, lower-cased, to the list. A word ending in "*" adds the
 // pattern of every word that begins with the text before the "*"; a lone "*"
@@ -218,6 +233,12 @@ bool is_lowered_keyword(const keyword_list& keywords, const text& lowered);
 
 // ---- Words --------------------------------------------------------------------
 
+// The prefixes of the numbers written in other bases, lower-cased, with the base's name.
+struct number_prefix {
+    text_view prefix;
+    text_view base;
+};
+inline constexpr number_prefix number_prefixes[] = {{u"&h", u"hex"}, {u"&b", u"binary"}, {u"&o", u"octal"}};
 // True for the spaced, lower-cased form of a word that reads as a number:
 // one that begins with a digit, or with a full stop and a digit, one with the
 // prefix "&h", "&b" or "&o", any other with a non-zero value, and "#"

@@ -1,10 +1,15 @@
 // The dialect table's rules that the diagnostics judge a word by: a
 // statement that calls it, the commands and functions of newer versions of
 // the dialect (the word lists of analysis/words/, built in), the arguments
-// of MM.INFO, and Option Explicit. None of them changes the report's rows.
+// of MM.INFO, Option Explicit, the labels and line numbers that jumps name,
+// what gives a name a value, the constants, and the arguments of a call.
+// None of them changes the report's rows.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "analysis/xref_model.h"
 
@@ -51,5 +56,49 @@ bool is_info_argument(text_view line, const word_position& word);
 // True when a statement of the line is Option Explicit (any letter case):
 // the interpreter then refuses a name used without a declaration.
 bool declares_option_explicit(text_view line);
+
+// ---- Jumps ----------------------------------------------------------------------
+
+// True for a line that may name where a jump goes: a quick test before jump_targets.
+bool mentions_jump(text_view line);
+// The words of the line that name where a jump goes, each [start, end): the
+// target of GoTo and GoSub, each of the list of On ... GoTo and On ...
+// GoSub, and the target of a Restore statement when it has one (not a
+// Restore within another command: Sprite Restore 1). A target is a name or
+// a line number standing alone (ended by a comma, the statement's end or
+// Else); On Error GoTo 0 names no line.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> jump_targets(text_view line, const keyword_list& keywords);
+// The line number a line begins with (its first word, digits alone), its
+// leading zeros left out; empty for a line without one.
+text_view line_number_of_line(text_view line);
+
+// ---- Values given to names ------------------------------------------------------
+
+// The command of newer versions that adds to the name it is given (Inc NAME[, STEP]).
+inline constexpr text_view increment_command = u"inc";
+
+// True when the word is given a value by its statement: the target of an
+// assignment (NAME = ..., NAME(...) = ..., after Let, Then or Else too),
+// the variable of For, a target of Input, Line Input and Read (a name of
+// their list standing alone, not a prompt before ";" or the file number
+// after "#"), and, when `increment_is_command` (the program has no name of
+// that spelling), the first argument of Inc.
+bool is_assigned(text_view line, const word_position& word, const keyword_list& keywords, bool increment_is_command);
+
+// True when the word is the variable of a For loop: For begins the
+// statement, the word follows it and an equals sign follows the word.
+bool is_loop_variable(text_view line, const word_position& word);
+
+// True when the word is a name that a Const statement declares.
+bool is_constant_declaration(text_view line, const word_position& word);
+
+// ---- Calls ------------------------------------------------------------------------
+
+// The number of arguments the call whose name stands at the word passes
+// (call_arguments); 0 for a name that is assigned to, or that has neither
+// brackets right after it nor begins its statement.
+std::size_t passed_argument_count(text_view line, const word_position& word, const keyword_list& keywords);
+// The number of parameters a procedure header declares (signature_of_header).
+std::size_t declared_parameter_count(text_view header_line);
 
 }  // namespace zp

@@ -73,17 +73,15 @@ text_view without_carriage_returns(text_view line, text& storage) {
 }  // namespace
 
 std::optional<text_view> include_directive_name(text_view line) {
-    std::size_t k = 0;
+    if (!is_include_line(line)) return std::nullopt;
+    std::size_t k = line.find_first_not_of(u' ') + include_directive.size();
     while (k < line.size() && is_blank(line[k])) ++k;
-    if (!lowers_to(line.substr(k, include_directive.size()), include_directive)) return std::nullopt;
-    k += include_directive.size();
-    while (k < line.size() && is_blank(line[k])) ++k;
-    if (k >= line.size() || line[k] != u'"') return std::nullopt;
-    const std::size_t name_start = k + 1, name_end = line.find(u'"', name_start);
+    if (k >= line.size() || line[k] != string_quote) return std::nullopt;
+    const std::size_t name_start = k + 1, name_end = closing_quote(line, k);
     if (name_end == text_view::npos) return std::nullopt;
     k = name_end + 1;
     while (k < line.size() && is_blank(line[k])) ++k;
-    if (k < line.size() && line[k] != u'\'') return std::nullopt;
+    if (k < line.size() && line[k] != comment_mark) return std::nullopt;
     return line.substr(name_start, name_end - name_start);
 }
 
@@ -261,11 +259,7 @@ bool path_lies_inside(text_view path, text_view folder, bool ignore_case) {
     if (folder.empty() || path.size() < folder.size()) return false;
     const auto same = [ignore_case](char16_t a, char16_t b) {
         if (is_separator(a) && is_separator(b)) return true;
-        if (ignore_case) {
-            if (a >= u'A' && a <= u'Z') a = char16_t(a - u'A' + u'a');
-            if (b >= u'A' && b <= u'Z') b = char16_t(b - u'A' + u'a');
-        }
-        return a == b;
+        return ignore_case ? fold_ascii(a) == fold_ascii(b) : a == b;
     };
     for (std::size_t k = 0; k < folder.size(); ++k)
         if (!same(path[k], folder[k])) return false;

@@ -98,9 +98,9 @@ struct expanded_program {
     std::vector<include_case_note> case_notes;
 };
 
-// The quoted name when the line (CRs removed) is an #INCLUDE directive: after
-// optional spaces or tabs, "#include" in any letter case, optional blanks, a
-// name in double quotes, then nothing but blanks or a comment.
+// The quoted name when the line (CRs removed) is an #INCLUDE directive by the
+// dialect's is_include_line (a tab-led line is an ordinary line), then
+// optional blanks, a name in double quotes, and nothing but blanks or a comment.
 std::optional<text_view> include_directive_name(text_view line);
 
 // True when a line of the text (CRs removed) is an #INCLUDE directive.

@@ -17,8 +17,6 @@ namespace zp {
 
 namespace {
 
-const std::size_t piece_size = 1 << 16;
-
 // The report's texts go into UTF-16 texts, and ASCII ones also straight into bytes.
 void append_piece(text& out, text_view piece) { out.append(piece); }
 void append_piece(std::string& out, text_view piece) {
@@ -80,7 +78,7 @@ struct report_writer {
     bool first_line = true;
 
     void flush_if_full() {
-        if (buffer.size() >= piece_size) flush();
+        if (buffer.size() >= output_piece_size) flush();
     }
 
     void flush() {

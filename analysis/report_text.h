@@ -3,6 +3,8 @@
 // in fixed columns, wrapped at 82 characters), written piece by piece.
 #pragma once
 
+#include <cstddef>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,11 @@
 #include "analysis/xref_model.h"
 
 namespace zp {
+
+// Output is handed on to its writer in pieces of about this many bytes (or
+// units): big enough to keep the system calls few, small enough to keep no
+// whole output in memory. The formats and the report file use it alike.
+inline constexpr std::size_t output_piece_size = std::size_t(1) << 16;
 
 // Receives consecutive pieces of the report text.
 using text_sink = std::function<void(text_view piece)>;

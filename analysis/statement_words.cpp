@@ -2,7 +2,11 @@
 
 #include "analysis/statement_words.h"
 
+#include <array>
+#include <span>
+
 #include "analysis/dialect.h"
+#include "analysis/line_scanner.h"
 
 namespace zp {
 
@@ -13,7 +17,7 @@ std::uint32_t skip_blanks(text_view line, std::uint32_t p) {
     return p;
 }
 
-bool is_keyword_word(text_view line, const lexeme& l, std::initializer_list<text_view> words) {
+bool is_keyword_word(text_view line, const lexeme& l, std::span<const text_view> words) {
     if (l.kind != lexeme_kind::keyword) return false;
     for (text_view w : words)
         if (lowers_to(line.substr(l.start, l.length), w)) return true;
@@ -64,7 +68,7 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> comma_parts(text_view line,
     };
     for (std::uint32_t p = from; p < to; ++p) {
         const char16_t c = line[p];
-        if (c == u'"') {
+        if (c == string_quote) {
             const std::size_t close = closing_quote(line, p);
             if (close == text_view::npos || close >= to) break;
             p = static_cast<std::uint32_t>(close);
@@ -89,7 +93,7 @@ bool is_assignment_target(text_view line, int column, const keyword_list& keywor
     const std::optional<word_place> at = place_of_word(lexemes, statements, static_cast<std::uint32_t>(column - 1));
     if (!at || lexemes[at->word].kind != lexeme_kind::name) return false;
     if (at->word != at->statement->first &&
-        !is_keyword_word(line, lexemes[at->word - 1], {u"let", u"for", u"then", u"else"}))
+        !is_keyword_word(line, lexemes[at->word - 1], assignment_words_before))
         return false;
     std::uint32_t p = skip_blanks(line, lexemes[at->word].end());
     if (p < line.size() && line[p] == u'(') p = skip_blanks(line, after_brackets(line, p));
@@ -180,7 +184,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> call_arguments(text_view li
 }
 
 procedure_signature signature_of_header(text_view header_line) {
-    text_view label = trimmed_view(header_line.substr(0, header_line.find(u'\'')));
+    std::vector<gathered_word> words;
+    text_view label = trimmed_view(header_line.substr(0, gather_words(header_line, words)));
     procedure_signature out{label, {}};
     // The kind's word, then the name.
     std::uint32_t p = 0;
@@ -230,7 +235,7 @@ std::optional<std::uint32_t> local_statement_end(text_view line, const keyword_l
     const std::vector<statement_span> statements = line_statements(line, lexemes);
     if (statements.empty() || statements.front().first == statements.front().last) return std::nullopt;
     const statement_span& s = statements.front();
-    if (!is_keyword_word(line, lexemes[s.first], {u"local"})) return std::nullopt;
+    if (!is_keyword_word(line, lexemes[s.first], std::array{local_word})) return std::nullopt;
     return lexemes[s.last - 1].end();
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "analysis/dialect.h"
+#include "analysis/dialect_kinds.h"
 #include "analysis/flat_index.h"
 #include "analysis/line_scanner.h"
 #include "analysis/parallel_work.h"
@@ -14,7 +15,7 @@
 
 namespace zp {
 
-text_view symbol_kind_name(symbol_kind kind) { return symbol_kinds[static_cast<std::size_t>(kind)].name; }
+text_view symbol_kind_name(symbol_kind kind) { return shown_kind_of(kind).css_class; }
 
 text_view symbol_name(const xref_model& model, const symbol& s) {
     return text_view(model.characters).substr(s.name_start, s.name_length);

@@ -18,19 +18,9 @@ namespace zp {
 
 enum class symbol_kind : std::uint8_t { procedure, label, global, local, parameter, undeclared };
 
-// The kinds of symbol with their names, which the site also takes for CSS
-// classes; a procedure's own kind (sub, function, ...) is in the dialect's
-// procedure_kinds, with its description.
-struct symbol_kind_entry {
-    symbol_kind kind;
-    text_view name;
-};
-inline constexpr symbol_kind_entry symbol_kinds[] = {
-    {symbol_kind::procedure, u"procedure"}, {symbol_kind::label, u"label"},         {symbol_kind::global, u"global"},
-    {symbol_kind::local, u"local"},         {symbol_kind::parameter, u"parameter"}, {symbol_kind::undeclared, u"undeclared"},
-};
-
-// "procedure", "label", "global", "local", "parameter" and "undeclared".
+// "procedure", "label", "global", "local", "parameter" and "undeclared": the
+// class of the kind in the table of shown kinds (dialect_kinds.h), where a
+// procedure's own kind (sub, function, ...) has its words.
 text_view symbol_kind_name(symbol_kind kind);
 
 // Where a symbol lives: the global scope, the main program level, or one

@@ -37,8 +37,7 @@ text name_of(const std::filesystem::path& path) {
 
 bool is_program_file(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) { return fold_ascii(c); });
     return extension == ".bas";
 }
 

@@ -14,17 +14,9 @@ static_assert(max_program_characters <= source_byte_limit,
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool names_ignore_case = true;
-#else
-constexpr bool names_ignore_case = false;
-#endif
-
-bool is_absolute(text_view path) {
-    return (!path.empty() && (path.front() == u'/' || path.front() == u'\\')) || (path.size() >= 2 && path[1] == u':');
+text absolute_path(text_view path) {
+    return normalised_path(path_root_length(path) > 0 ? text(path) : current_folder() + text(path));
 }
-
-text absolute_path(text_view path) { return normalised_path(is_absolute(path) ? text(path) : current_folder() + text(path)); }
 
 }  // namespace
 
@@ -42,7 +34,7 @@ std::vector<text> include_roots(text_view main_path, const std::vector<text>& mo
 
 bool inside_include_roots(text_view real, const std::vector<text>& roots) {
     for (const text& root : roots)
-        if (path_lies_inside(real, root, names_ignore_case)) return true;
+        if (path_lies_inside(real, root, file_names_ignore_case())) return true;
     return false;
 }
 
@@ -63,12 +55,10 @@ text include_refusal(text_view path, const std::vector<text>& roots) {
 
 namespace {
 
-char16_t folded(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
-
 bool same_ignoring_case(text_view a, text_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
-        if (folded(a[k]) != folded(b[k])) return false;
+        if (fold_ascii(a[k]) != fold_ascii(b[k])) return false;
     return true;
 }
 

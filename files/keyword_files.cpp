@@ -11,41 +11,17 @@ namespace zp {
 
 namespace {
 
-#ifdef _WIN32
-bool is_separator(char16_t c) { return c == u'/' || c == u'\\'; }
-constexpr char16_t separator = u'\\';
-#else
-bool is_separator(char16_t c) { return c == u'/'; }
-constexpr char16_t separator = u'/';
-#endif
 
 bool is_word_separator(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-// The length of the root of an absolute path: "/" ("\" on Windows), "X:\",
-// or "\\server\share\"; 0 for a relative path.
-std::size_t root_length(text_view path) {
-#ifdef _WIN32
-    if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) {
-        std::size_t end = 2, parts = 0;
-        while (end < path.size() && parts < 2) {
-            if (is_separator(path[end])) ++parts;
-            ++end;
-        }
-        return end;
-    }
-    if (path.size() >= 2 && path[1] == u':') return path.size() >= 3 && is_separator(path[2]) ? 3 : 2;
-#endif
-    return !path.empty() && is_separator(path[0]) ? 1 : 0;
-}
 
 // The folders from `folder` up to its root, each ending in the separator,
 // with "." and ".." taken out.
 std::vector<text> folders_upward(text_view folder) {
-    const std::size_t root = root_length(folder);
+    const std::size_t root = path_root_length(folder);
     std::vector<text_view> components;
     for (std::size_t start = root; start < folder.size();) {
         std::size_t end = start;
-        while (end < folder.size() && !is_separator(folder[end])) ++end;
+        while (end < folder.size() && !is_path_separator(folder[end])) ++end;
         const text_view component = folder.substr(start, end - start);
         if (component == u"..") {
             if (!components.empty()) components.pop_back();
@@ -55,22 +31,14 @@ std::vector<text> folders_upward(text_view folder) {
         start = end + 1;
     }
     text path(folder.substr(0, root));
-    if (!path.empty() && !is_separator(path.back()) && path.back() != u':') path += separator;  // "\\server\share"
+    if (!path.empty() && !is_path_separator(path.back()) && path.back() != u':') path += path_separator();  // "\\server\share"
     std::vector<text> upward{path};
     for (text_view component : components) {
         path += component;
-        path += separator;
+        path += path_separator();
         upward.push_back(path);
     }
     return {upward.rbegin(), upward.rend()};
-}
-
-bool same_folder(text_view a, text_view b) {
-#ifdef _WIN32
-    return lower(a) == lower(b);
-#else
-    return a == b;
-#endif
 }
 
 }  // namespace
@@ -98,9 +66,9 @@ keyword_file_words keyword_file_words_of(text_view content) {
 }
 
 text folder_of_program(text_view path) {
-    text absolute = root_length(path) > 0 ? text(path) : current_folder() + text(path);
+    text absolute = path_root_length(path) > 0 ? text(path) : current_folder() + text(path);
     std::size_t last = absolute.size();
-    while (last > 0 && !is_separator(absolute[last - 1])) --last;
+    while (last > 0 && !is_path_separator(absolute[last - 1])) --last;
     absolute.resize(last);
     return absolute;
 }
@@ -109,7 +77,7 @@ found_keyword_file discover_keyword_file(text_view folder, text_view home) {
     const std::vector<text> home_chain = home.empty() ? std::vector<text>() : folders_upward(home);
     for (const text& candidate : folders_upward(folder)) {
 #ifdef _WIN32
-        if (candidate.size() == root_length(candidate)) break;  // every user may create files there
+        if (candidate.size() == path_root_length(candidate)) break;  // every user may create files there
 #endif
         const text file = candidate + keyword_file_name;
         const bool present = path_exists(file);
@@ -124,7 +92,7 @@ found_keyword_file discover_keyword_file(text_view folder, text_view home) {
             return {file, text()};
         }
         if (path_exists(candidate + u".git")) break;
-        if (!home_chain.empty() && same_folder(candidate, home_chain.front())) break;
+        if (!home_chain.empty() && same_path_text(candidate, home_chain.front())) break;
     }
     return {};
 }

@@ -147,6 +147,19 @@ text read_small_regular_file(text_view name, std::size_t limit, std::string& byt
 inline constexpr char16_t not_regular_file_reason[] = u"not a regular file";
 inline constexpr char16_t over_size_limit_reason[] = u"larger than its size limit";
 
+// The platform's path rules. On Linux "/" separates a path's parts, a root is
+// "/" and letter case counts; on Windows "\\" (written) and "/" separate, a
+// root is also "\\", "X:", "X:\\" or "\\\\server\\share\\", and the letter case
+// of file names is ignored.
+// The separator the platform writes.
+char16_t path_separator();
+bool is_path_separator(char16_t c);
+// The length of the root an absolute path begins with; 0 for a relative path.
+std::size_t path_root_length(text_view path);
+bool file_names_ignore_case();
+// True when two paths are one by the platform's letter-case rule.
+bool same_path_text(text_view a, text_view b);
+
 // The process's current folder ending in the separator; empty when unknown.
 text current_folder();
 

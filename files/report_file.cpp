@@ -3,6 +3,8 @@
 
 #include "files/report_file.h"
 
+#include "analysis/report_text.h"
+
 #include "files/platform_files.h"
 #include "text/utf8_code.h"
 
@@ -38,12 +40,6 @@ void report_file_writer::open_standard_output() {
     open_ = standard_output_ = true;
 }
 
-namespace {
-
-constexpr std::size_t buffer_limit = 1 << 16;
-
-}  // namespace
-
 void report_file_writer::append(text_view piece) {
     if (!open_ || !failure_.empty() || piece.empty()) return;
     if (held_high_surrogate_ != 0) {
@@ -58,7 +54,7 @@ void report_file_writer::append(text_view piece) {
         piece.remove_suffix(1);
     }
     buffer_ += ansi_bytes(piece);
-    if (buffer_.size() >= buffer_limit) flush_buffer();
+    if (buffer_.size() >= output_piece_size) flush_buffer();
 }
 
 void report_file_writer::flush_buffer() {

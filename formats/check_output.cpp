@@ -44,7 +44,7 @@ format_outcome write_check_format(const analysed_program& program, text_view, co
         bytes += diagnostic_code_name(d.code);
         bytes += "]\n";
         ++(shown == diagnostic_severity::error ? errors : shown == diagnostic_severity::warning ? warnings : notes);
-        if (bytes.size() >= (1 << 16)) {
+        if (bytes.size() >= output_piece_size) {
             out(bytes);
             bytes.clear();
         }

@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t flush_size = 1 << 16;
+    static constexpr std::size_t flush_size = output_piece_size;
     void flush() {
         if (buffer_.empty()) return;
         out_(buffer_);

@@ -13,6 +13,7 @@
 #include "analysis/diagnostics.h"
 #include "analysis/program_includes.h"
 #include "analysis/program_layout.h"
+#include "analysis/report_text.h"
 #include "analysis/xref_model.h"
 
 namespace zp {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "analysis/dialect_kinds.h"
 #include "analysis/source_lines.h"
 #include "formats/output_formats.h"
 #include "files/native_name.h"
@@ -16,25 +17,22 @@ namespace zp {
 namespace {
 
 // Kind letters, with the names and descriptions of the !_TAG_KIND_DESCRIPTION
-// lines; the name also keys the scope field of the names inside a procedure.
-// A procedure's kind is named and described by the dialect table.
+// lines, from the table of shown kinds; the name also keys the scope field of
+// the names inside a procedure.
 struct tag_kind {
     char letter;
     std::string name;
     std::string description;
 };
 
-// The letter of each procedure kind, in the order of the dialect's procedure_kinds.
-constexpr char procedure_letters[] = {'s', 'f', 'c', 'C', 'd'};
-static_assert(std::size(procedure_letters) == std::size(procedure_kinds));
-
-tag_kind kind_of(procedure_kind kind) {
-    const procedure_kind_entry& entry = kind_entry(kind);
-    return {procedure_letters[static_cast<std::size_t>(kind)], utf8_bytes(entry.word), utf8_bytes(entry.description)};
+tag_kind kind_of(const shown_kind_entry& entry) {
+    return {entry.tag_letter, utf8_bytes(entry.tag_name), utf8_bytes(entry.tag_description)};
 }
+tag_kind kind_of(procedure_kind kind) { return kind_of(shown_kind_of(kind)); }
 
-const tag_kind label_kind{'L', "label", "labels"}, variable_kind{'v', "variable", "global variables"},
-    local_kind{'l', "local", "locals and parameters declared in a procedure"};
+const tag_kind label_kind = kind_of(shown_kind_of(shown_kind::label)),
+               variable_kind = kind_of(shown_kind_of(shown_kind::global)),
+               local_kind = kind_of(shown_kind_of(shown_kind::local));
 
 // A name or path a tags line can carry: not empty, no tab or line break in it.
 bool fits_a_tag(text_view name) { return !name.empty() && name.find_first_of(u"\t\r\n") == text_view::npos; }
@@ -144,8 +142,9 @@ std::vector<std::string> header_lines() {
         "!_TAG_PROGRAM_VERSION\t" ZP_VERSION "\t//",
     };
     std::vector<tag_kind> kinds;
-    for (const procedure_kind_entry& entry : procedure_kinds) kinds.push_back(kind_of(entry.kind));
-    kinds.insert(kinds.end(), {label_kind, variable_kind, local_kind});
+    for (const shown_kind_entry& entry : shown_kinds)
+        if (entry.tag_letter != 0 && std::none_of(kinds.begin(), kinds.end(), [&](const tag_kind& k) { return k.letter == entry.tag_letter; }))
+            kinds.push_back(kind_of(entry));
     for (const tag_kind& kind : kinds)
         lines.push_back(std::string("!_TAG_KIND_DESCRIPTION!BASIC\t") + kind.letter + "," + kind.name + "\t/" +
                         kind.description + "/");
@@ -206,7 +205,7 @@ format_outcome write_project_tags(project_tags tags, const byte_sink& out) {
     for (const std::string& line : lines) {
         bytes += line;
         bytes += '\n';
-        if (bytes.size() >= (1 << 16)) {
+        if (bytes.size() >= output_piece_size) {
             out(bytes);
             bytes.clear();
         }

@@ -64,7 +64,7 @@ struct fixer {
         for (int line = p.header_line + 1; line < p.end_line; ++line) {
             const text_view written = program.lines[line - 1];
             const text_view trimmed = trimmed_view(written);
-            if (trimmed.empty() || trimmed[0] == u'\'') continue;
+            if (trimmed.empty() || trimmed[0] == comment_mark) continue;
             const file_range span = line_span(program, line, line, state.encoding);
             if (span.file != header.file) break;
             if (const std::optional<std::uint32_t> end = local_statement_end(written, program.keywords)) {
@@ -72,13 +72,13 @@ struct fixer {
                 add(title, word, header.file, {place, place}, u", " + word.name);
                 return;
             }
-            const text declaration = leading_blanks(written) + u"Local " + word.name + u"\n";
+            const text declaration = leading_blanks(written) + text(local_statement_word) + u" " + word.name + u"\n";
             const text_position place{span.range.start.line, 0};
             add(title, word, header.file, {place, place}, declaration);
             return;
         }
         // An empty body: the declaration goes right after the header.
-        const text declaration = leading_blanks(header_text) + u"  Local " + word.name;
+        const text declaration = leading_blanks(header_text) + u"  " + text(local_statement_word) + u" " + word.name;
         const text_position place = header.range.end;
         add(title, word, header.file, {place, place}, u"\n" + declaration);
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "analysis/dialect_kinds.h"
 #include "analysis/line_lexemes.h"
 #include "analysis/line_scanner.h"
 #include "analysis/statement_words.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr std::size_t most_items = 200;
 // The keywords' letter case is read from this many lines at most.
 constexpr int lines_for_keyword_case = 5000;
-
-enum completion_kind { function_item = 3, variable_item = 6, keyword_item = 14, label_item = 18 };
 
 enum class letter_case { upper, lower, capitalised };
 
@@ -56,7 +55,7 @@ bool in_string_or_comment(text_view line, std::uint32_t offset, const keyword_li
     for (const lexeme& l : line_lexemes(line, keywords)) {
         if (l.kind == lexeme_kind::comment) return offset > l.start;
         if (l.kind != lexeme_kind::string || offset <= l.start) continue;
-        const bool closed = l.length > 1 && line[l.end() - 1] == u'"';
+        const bool closed = l.length > 1 && line[l.end() - 1] == string_quote;
         if (offset < l.end() || !closed) return true;
     }
     return false;
@@ -100,12 +99,12 @@ json completion(server& state, const json& params) {
         json item = {{"label", utf8_from_utf16(symbol_name(program.model, s))}};
         if (s.kind == symbol_kind::procedure) {
             const procedure_entry& p = program.model.procedures[s.procedure];
-            item["kind"] = function_item;
+            item["kind"] = shown_kind_of(program.model, s).completion_kind;
             item["detail"] = utf8_from_utf16(signature_of_header(program.lines[p.header_line - 1]).label);
             if (const text documentation = documentation_of(program, s.procedure); !documentation.empty())
                 item["documentation"] = utf8_from_utf16(documentation);
         } else {
-            item["kind"] = s.kind == symbol_kind::label ? label_item : variable_item;
+            item["kind"] = shown_kind_of(s.kind).completion_kind;
             item["detail"] = kind_words(program, s);
         }
         found.push_back({0, std::move(lowered), std::move(item)});
@@ -115,7 +114,7 @@ json completion(server& state, const json& params) {
         // "abs(" stands beside "abs"; a keyword offered once, without its bracket.
         const text_view keyword = entry.back() == u'(' ? text_view(entry).substr(0, entry.size() - 1) : text_view(entry);
         if (keyword.empty() || !matches(keyword) || !offered.emplace(keyword).second) continue;
-        found.push_back({1, text(keyword), {{"label", utf8_from_utf16(written_in(keyword, style))}, {"kind", keyword_item}}});
+        found.push_back({1, text(keyword), {{"label", utf8_from_utf16(written_in(keyword, style))}, {"kind", lsp_keyword_item}}});
     }
     std::sort(found.begin(), found.end(), [](const candidate& a, const candidate& b) {
         return a.group != b.group ? a.group < b.group : a.lowered < b.lowered;

@@ -2,6 +2,8 @@
 
 #include "lsp/message_reader.h"
 
+#include "text/text.h"
+
 #include <algorithm>
 
 namespace zp::lsp {
@@ -13,12 +15,10 @@ const std::string_view length_name = "content-length:";
 // A Content-Length line inside a body ends within this many bytes of its start.
 constexpr std::size_t max_length_line = 64;
 
-char lowered(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // How many bytes from `at` match the header name, in any letter case.
 std::size_t name_match(std::string_view s, std::size_t at) {
     std::size_t k = 0;
-    while (k < length_name.size() && at + k < s.size() && lowered(s[at + k]) == length_name[k]) ++k;
+    while (k < length_name.size() && at + k < s.size() && fold_ascii(s[at + k]) == length_name[k]) ++k;
     return k;
 }
 
@@ -137,7 +137,7 @@ std::optional<framed_message> next_message(message_reader& reader) {
         std::size_t at = reader.searched;
         for (; at < body.size(); ++at) {
             ++reader.bytes_examined;
-            if (lowered(body[at]) != length_name.front()) continue;
+            if (fold_ascii(body[at]) != length_name.front()) continue;
             const header_match match = header_at(body, at, more_to_come, reader.bytes_examined);
             if (match == header_match::no) continue;
             if (match == header_match::yes) header = at;

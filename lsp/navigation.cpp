@@ -6,6 +6,7 @@
 #include <set>
 
 #include "analysis/diagnostics.h"
+#include "analysis/dialect_kinds.h"
 #include "analysis/procedure_documentation.h"
 #include "files/relative_names.h"
 #include "lsp/features.h"
@@ -26,7 +27,7 @@ std::string name_of(const program_snapshot& program, const symbol& s) {
 
 std::string scope_words(const program_snapshot& program, symbol_scope scope) {
     if (scope.kind == scope_kind::global) return "the global scope";
-    if (scope.kind == scope_kind::main_level) return "the main program level";
+    if (scope.kind == scope_kind::main_level) return "the main program";
     return utf8_from_utf16(procedure_name(program.model, program.model.procedures[scope.procedure]));
 }
 
@@ -78,16 +79,10 @@ std::pair<std::shared_ptr<const program_snapshot>, int> item_procedure(server& s
 }  // namespace
 
 std::string kind_words(const program_snapshot& program, const symbol& s) {
-    switch (s.kind) {
-        case symbol_kind::procedure:
-            return utf8_from_utf16(procedure_kind_name(program.model.procedures[s.procedure].kind));
-        case symbol_kind::global: return "global";
-        case symbol_kind::label: return "label at " + scope_words(program, s.scope);
-        case symbol_kind::local: return "local of " + scope_words(program, s.scope);
-        case symbol_kind::parameter: return "parameter of " + scope_words(program, s.scope);
-        case symbol_kind::undeclared: return "undeclared in " + scope_words(program, s.scope);
-    }
-    return {};
+    const shown_kind_entry& kind = shown_kind_of(program.model, s);
+    std::string out = utf8_from_utf16(kind.word);
+    if (!kind.scope_word.empty()) out += ' ' + utf8_from_utf16(kind.scope_word) + ' ' + scope_words(program, s.scope);
+    return out;
 }
 
 text documentation_of(const program_snapshot& program, int procedure) {

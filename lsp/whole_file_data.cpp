@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "analysis/dialect_kinds.h"
 #include "analysis/line_lexemes.h"
 #include "analysis/statement_blocks.h"
 #include "lsp/diagnostics.h"
@@ -27,17 +28,12 @@ whole_file_data& data_of(const program_snapshot& program, position_encoding enco
 }
 
 bool declared_by_const(const program_snapshot& program, const symbol& s) {
-    const text_view line = program.lines[s.declaration.line - 1];
-    return lower(field(trimmed_view(line), 1, u" ")) == u"const";
+    return is_const_line(program.lines[s.declaration.line - 1]);
 }
 
 int outline_kind(const program_snapshot& program, const symbol& s) {
-    switch (s.kind) {
-        case symbol_kind::procedure: return function_kind;
-        case symbol_kind::label: return key_kind;
-        case symbol_kind::global: return declared_by_const(program, s) ? constant_kind : variable_kind;
-        default: return variable_kind;
-    }
+    if (s.kind == symbol_kind::global && declared_by_const(program, s)) return lsp_constant;
+    return shown_kind_of(program.model, s).symbol_kind;
 }
 
 file_outline make_outline(const program_snapshot& program, int file, position_encoding encoding) {
@@ -65,7 +61,7 @@ file_outline make_outline(const program_snapshot& program, int file, position_en
         const text_view written = procedure_name(model, p);
         out.procedures.push_back({written.empty() ? std::string("(unnamed)") : utf8_from_utf16(written),
                                   utf8_from_utf16(procedure_kind_name(p.kind)),
-                                  p.kind == procedure_kind::definefont ? struct_kind : function_kind, span.range, name.range,
+                                  shown_kind_of(p.kind).symbol_kind, span.range, name.range,
                                   std::move(children[k])});
     }
     return out;

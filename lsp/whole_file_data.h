@@ -70,8 +70,6 @@ struct whole_file_data {
 inline constexpr const char* token_types[] = {"function", "label", "variable", "parameter", "keyword", "string", "comment", "number"};
 inline constexpr const char* token_modifiers[] = {"declaration", "global", "local", "undeclared"};
 
-enum symbol_kind_number { file_kind = 1, function_kind = 12, variable_kind = 13, constant_kind = 14, key_kind = 20, struct_kind = 23 };
-
 // Each of these is made on its first call for an analysis and file; later
 // calls give what was made. They run on the server's thread only.
 const file_outline& outline_of(const program_snapshot& program, int file, position_encoding encoding);

@@ -39,7 +39,7 @@ text with_separator(text folder, char16_t separator) {
 
 char16_t folded(char16_t c, bool fold) {
     if (fold && c == u'/') return u'\\';
-    return fold && c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return fold ? fold_ascii(c) : c;
 }
 
 }  // namespace

@@ -148,15 +148,14 @@ const char site_script[] = R"((function () {
       var where = page >= 0 ? index.pages[page] + '#L' + line : names;
       var kindName = index.kinds[kind], inScope = scope >= 0 ? scopeName(scope) : 'the main program';
       // As the pages' own tooltips: "local in Foo, declared at lib.inc:4", "undeclared in Foo".
-      var title = kind === 5 || kind === 7 || kind === 9 ? kindName + ' in ' + inScope
-          : kind === 8 ? kindName + ' of ' + inScope : kindName;
-      if (kind !== 9 && page >= 0) title += ', declared at ' + reference(page, line);
+      var title = index.within[kind] ? kindName + ' ' + index.within[kind] + ' ' + inScope : kindName;
+      if (page >= 0) title += ', declared at ' + reference(page, line);
       var row = document.createElement('tr');
       cell(row, link(where, index.names[k] || '(no name)', index.classes[kind], title));
       cell(row, kindName);
       cell(row, scopeName(scope));
       cell(row, page >= 0 ? link(index.pages[page] + '#L' + line, reference(page, line)) : '');
-      var p = kind <= 4 ? procedureOf(k) : -1;
+      var p = index.classes[kind] === 'procedure' ? procedureOf(k) : -1;
       if (p >= 0 && index.callPages) {
         cell(row, link(names, 'references'),
              link(pageOf('calls', index.callPages[p]) + '#P' + p, 'callers and callees', 'xr'));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "analysis/dialect_kinds.h"
 #include "formats/visible_text.h"
 #include "site/site_pages.h"
 
@@ -35,24 +36,26 @@ void append_js_text(std::string& out, text_view t, std::string& scratch) {
     append_js_string(out, scratch);
 }
 
-int kind_code(const site_context& site, const symbol& s) {
-    switch (s.kind) {
-        case symbol_kind::procedure: return static_cast<int>(site.model.procedures[s.procedure].kind);
-        case symbol_kind::label: return 5;
-        case symbol_kind::global: return 6;
-        case symbol_kind::local: return 7;
-        case symbol_kind::parameter: return 8;
-        case symbol_kind::undeclared: return 9;
+int kind_code(const site_context& site, const symbol& s) { return static_cast<int>(shown_kind_of(site.model, s).kind); }
+
+// One array of the table of shown kinds' texts, in the order of the kind codes.
+void append_kind_texts(std::string& out, const char* name, text_view shown_kind_entry::*field) {
+    out += name;
+    out += ":[";
+    for (const shown_kind_entry& entry : shown_kinds) {
+        if (&entry != shown_kinds) out += ',';
+        append_js_string(out, utf8_bytes(entry.*field));
     }
-    return 9;
+    out += "],";
 }
 
 // The tables of the first part: kinds and their classes, source pages and
 // their files, procedures' symbols and the calls page of each.
 void append_tables(const site_context& site, std::string& out, std::vector<int>& first_page) {
-    out += "kinds:[\"sub\",\"function\",\"cfunction\",\"csub\",\"definefont\",\"label\",\"global\",\"local\","
-           "\"parameter\",\"undeclared\"],classes:[\"procedure\",\"procedure\",\"procedure\",\"procedure\","
-           "\"procedure\",\"label\",\"global\",\"local\",\"parameter\",\"undeclared\"],\nseveral:";
+    append_kind_texts(out, "kinds", &shown_kind_entry::word);
+    append_kind_texts(out, "classes", &shown_kind_entry::css_class);
+    append_kind_texts(out, "within", &shown_kind_entry::scope_word);
+    out += "\nseveral:";
     out += site.several_files() ? "true" : "false";
     out += ",files:[";
     for (std::size_t f = 0; f < site.file_labels.size(); ++f) {

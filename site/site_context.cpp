@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "analysis/dialect_kinds.h"
 #include "analysis/source_lines.h"
 #include "files/relative_names.h"
 #include "formats/dot_output.h"
@@ -30,8 +31,7 @@ std::string page_stem(text_view path) {
 }
 
 std::string lower_ascii(std::string name) {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    for (char& c : name) c = fold_ascii(c);
     return name;
 }
 
@@ -99,22 +99,13 @@ void append_scope_words(std::string& out, const site_context& site, const symbol
 // "global, declared at global.inc:10", "local in Show, declared at 12", "undeclared in Foo".
 std::string symbol_title(const site_context& site, const symbol& s) {
     std::string out;
-    switch (s.kind) {
-        case symbol_kind::procedure:
-            append_html_escaped(out, procedure_kind_name(site.model.procedures[s.procedure].kind));
-            break;
-        case symbol_kind::global: out += "global"; break;
-        case symbol_kind::label:
-        case symbol_kind::local:
-        case symbol_kind::parameter:
-            append_html_escaped(out, symbol_kind_name(s.kind));
-            out += s.kind == symbol_kind::parameter ? " of " : " in ";
-            append_scope_words(out, site, s);
-            break;
-        case symbol_kind::undeclared:
-            out += "undeclared in ";
-            append_scope_words(out, site, s);
-            return out;
+    const shown_kind_entry& kind = shown_kind_of(site.model, s);
+    append_html_escaped(out, kind.word);
+    if (!kind.scope_word.empty()) {
+        out += ' ';
+        append_html_escaped(out, kind.scope_word);
+        out += ' ';
+        append_scope_words(out, site, s);
     }
     if (s.declaration.line > 0) {
         out += ", declared at ";

@@ -1,7 +1,7 @@
 // The keyword list: the dialect's built-in reserved words, each standing
-// between spaces, and room for the words that keyword files add. How words
-// are added and what counts as a keyword is the dialect table's
-// (analysis/dialect.h).
+// between spaces, and room for the words that keyword files add. The words,
+// how words are added and what counts as a keyword are the dialect table's
+// (analysis/dialect.h, analysis/dialect_keywords.h).
 #pragma once
 
 #include <unordered_set>
@@ -16,7 +16,5 @@ struct keyword_list {
     std::unordered_set<text> entries;     // the words of `spaced` and the added words, for constant-time lookups
     std::vector<text> prefixes;           // added patterns: every word that begins with one is a keyword
 };
-
-keyword_list build_keyword_list();
 
 }  // namespace zp

@@ -18,8 +18,6 @@ std::size_t offset_of(text_view t, long long start) {
     return static_cast<std::size_t>(start - 1);
 }
 
-char16_t fold_ascii(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-
 bool is_digit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace

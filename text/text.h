@@ -38,10 +38,14 @@ std::uint32_t digit_count(std::uint64_t n);
 std::int64_t integer_value(text_view t);
 float float_value(text_view t);
 
+// A capital A to Z made small, every other unit as it is: the letter case
+// that settings keys, the report's sort and file names ignoring case fold.
+constexpr char16_t fold_ascii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+constexpr char fold_ascii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 // Lower-cases one code unit; the same mapping `lower` applies to every unit.
 char16_t lower_unit(char16_t c);
 inline char16_t lower_character(char16_t c) {
-    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    if (c < 0x80) return fold_ascii(c);
     return lower_unit(c);
 }
 // True when `lower`(t) equals `lowered`, without making the lower-cased copy.

@@ -433,6 +433,12 @@ text read_small_regular_file(text_view name, std::size_t limit, std::string& byt
     return failure;
 }
 
+char16_t path_separator() { return u'/'; }
+bool is_path_separator(char16_t c) { return c == u'/'; }
+std::size_t path_root_length(text_view path) { return !path.empty() && path[0] == u'/' ? 1 : 0; }
+bool file_names_ignore_case() { return false; }
+bool same_path_text(text_view a, text_view b) { return a == b; }
+
 text current_folder() {
     std::string buffer(4096, '\0');
     while (!::getcwd(buffer.data(), buffer.size())) {

@@ -341,6 +341,25 @@ text read_small_regular_file(text_view name, std::size_t limit, std::string& byt
     return failure;
 }
 
+char16_t path_separator() { return u'\\'; }
+bool is_path_separator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+std::size_t path_root_length(text_view path) {
+    if (path.size() >= 2 && is_path_separator(path[0]) && is_path_separator(path[1])) {
+        std::size_t end = 2, parts = 0;
+        while (end < path.size() && parts < 2) {
+            if (is_path_separator(path[end])) ++parts;
+            ++end;
+        }
+        return end;
+    }
+    if (path.size() >= 2 && path[1] == u':') return path.size() >= 3 && is_path_separator(path[2]) ? 3 : 2;
+    return !path.empty() && is_path_separator(path[0]) ? 1 : 0;
+}
+
+bool file_names_ignore_case() { return true; }
+bool same_path_text(text_view a, text_view b) { return lower(a) == lower(b); }
+
 text current_folder() {
     const DWORD size = GetCurrentDirectoryW(0, nullptr);
     if (size == 0) return text();

@@ -54,6 +54,103 @@ TEST(Diagnostics, EachCode) {
     for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source), c.expected) << narrow(c.source);
 }
 
+// The checks that find bugs, each with the cases where it must stay silent.
+TEST(Diagnostics, TheBugsOfTheExampleAndNothingElse) {
+    EXPECT_EQ(diagnosed(u"Const LIMIT = 10\nSub Two(a, b)\n  Print a + b\nEnd Sub\nSub Count\n  For k = 1 To 3\n  Next k\nEnd Sub\n"
+                        u"Dim k\nTwo 1, 2, 3\nLIMIT = 5\nGoTo nowhere\nCount\n"),
+              (list{"globalLoopVariable/warning@6:7", "argumentCount/warning@10:1", "constAssigned/error@11:1", "missingLabel/error@12:6"}));
+}
+
+TEST(Diagnostics, MissingLabels) {
+    // Without the notes of the targets that are undeclared names too (a label's scope is its own).
+    diagnostic_severities severities = default_severities();
+    severities[std::size_t(diagnostic_code::undeclared)] = diagnostic_severity::off;
+    struct { text source; list expected; } cases[] = {
+        {u"GoTo nowhere\n", {"missingLabel/error@1:6"}},
+        {u"Dim n\ndone:\nOn n GoSub done, gone : Restore nodata\n", {"missingLabel/error@3:18", "missingLabel/error@3:33"}},
+        {u"If 1 Then GoTo 100 Else GoTo 200\n200 Print 2\n", {"missingLabel/error@1:16"}},
+        // Defined anywhere, in any letter case, indented by a tab, as a line number with leading zeros.
+        {u"GoTo Done\nSub S\n\tdone: Print 1\nEnd Sub\n", {}},
+        {u"GoSub 20\nRestore 0020\n20 Print 2\n", {}},
+        // No target: Restore alone, On Error GoTo 0 and Skip; a name the program declares.
+        {u"Restore\nOn Error GoTo 0\nOn Error Skip 2\nDim where$\nRestore where$\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source, severities), c.expected) << narrow(c.source);
+    // A label of an included file; a program with an #INCLUDE that is not read may have it there.
+    const std::map<text, text> files = {{u"lib.inc", u"far:\n"}};
+    EXPECT_EQ(diagnosed(u"#Include \"lib.inc\"\nGoTo far\n", severities, files), (list{}));
+    EXPECT_EQ(diagnosed(u"#Include \"lib.inc\"\n#Include \"nope.inc\"\nGoTo nowhere\n", severities, files),
+              (list{"missingInclude/error@2:1"}));
+    const text unread = u"#Include \"lib.inc\"\nGoTo nowhere\n";
+    const xref_model model = analyse_program(unread, test_keywords());
+    text storage;
+    EXPECT_TRUE(program_diagnostics(model, build_symbols(model, unread), source_lines(unread, storage), nullptr, severities).empty());
+    // An #INCLUDE of a file read before stands in place of nothing unread.
+    EXPECT_EQ(diagnosed(u"#Include \"lib.inc\"\n#Include \"lib.inc\"\nGoTo nowhere\n", severities, files),
+              (list{"missingInclude/error@2:1", "missingLabel/error@3:6"}));
+}
+
+TEST(Diagnostics, ArgumentCounts) {
+    struct { text source; list expected; } cases[] = {
+        {u"Sub Two(a, b)\nEnd Sub\nTwo 1, 2, 3\nTwo(1, 2, 3)\n", {"argumentCount/warning@3:1", "argumentCount/warning@4:1"}},
+        {u"Function F(x)\n  F = x\nEnd Function\nPrint F(1, 2) + F(3)\n", {"argumentCount/warning@4:7"}},
+        {u"Sub Zero\nEnd Sub\nZero 1\n", {"argumentCount/warning@3:1"}},
+        // Fewer are allowed; a function's result assigned inside it is no call; a CSub's body is machine code.
+        {u"Sub Two(a, b)\nEnd Sub\nTwo 1\nTwo\nTwo 1, \"x, y\"\n", {}},
+        {u"Function Twice(x)\n  Twice = x * 2, 3\nEnd Function\nPrint Twice(2)\n", {}},
+        {u"CSub Blink integer\n  00000000\nEnd CSub\nBlink 1, 2\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source), c.expected) << narrow(c.source);
+}
+
+TEST(Diagnostics, ConstantsAssigned) {
+    struct { text source; list expected; } cases[] = {
+        {u"Const LIMIT = 10\nLIMIT = 5\nInc LIMIT\nFor LIMIT = 1 To 2 : Next\nInput \"?\"; LIMIT\nRead LIMIT\nPrint LIMIT\n",
+         {"constAssigned/error@2:1", "constAssigned/error@3:5", "constAssigned/error@4:5", "constAssigned/error@5:12", "constAssigned/error@6:6"}},
+        // In a procedure without a Local of that name, and a procedure's own constant.
+        {u"Const LIMIT = 10\nSub S\n  LIMIT = 1\nEnd Sub\nSub T\n  Const K = 1\n  K = 2\nEnd Sub\n",
+         {"constAssigned/error@3:3", "constAssigned/error@7:3"}},
+        // Shadowed by a Local, a Static or a parameter; only read; Inc of the program's own Sub is a call.
+        {u"Const LIMIT = 10\nSub S(v)\n  Local LIMIT\n  LIMIT = v\nEnd Sub\nSub T\n  Static LIMIT\n  LIMIT = 1\nEnd Sub\n"
+         u"Sub U(LIMIT)\n  LIMIT = 2\nEnd Sub\nPrint LIMIT\n", {}},
+        {u"Const LIMIT = 10\nSub Inc(v)\nEnd Sub\nInc LIMIT\n", {}},
+        // A Dim of the name is no constant.
+        {u"Dim LIMIT = 10\nLIMIT = 5\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source), c.expected) << narrow(c.source);
+}
+
+TEST(Diagnostics, GlobalLoopVariables) {
+    struct { text source; list expected; } cases[] = {
+        {u"Dim k, j\nSub S\n  For k = 1 To 3 : Next\n  If k Then For j = 1 To 2 : Next\nEnd Sub\n",
+         {"globalLoopVariable/warning@3:7", "globalLoopVariable/warning@4:17"}},
+        // A global constant as the loop variable is told as assigned, once.
+        {u"Const K = 1\nSub S\n  For K = 1 To 3 : Next\nEnd Sub\n", {"constAssigned/error@3:7"}},
+        // A Local, a Static, a parameter, a Dim of the procedure; the main level's loop.
+        {u"Dim k\nSub S(p)\n  Local k\n  Static j\n  For k = 1 To 3 : Next\n  For j = 1 To 3 : Next\n  For p = 1 To 3 : Next\nEnd Sub\n"
+         u"Sub T\n  Dim m\n  For m = 1 To 2 : Next\nEnd Sub\nFor k = 1 To 2 : Next\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source), c.expected) << narrow(c.source);
+}
+
+TEST(Diagnostics, TheBugChecksNameTheirPlaces) {
+    const text source = u"Const LIMIT = 10\nSub Two(a, b)\nEnd Sub\nSub Count\n  For k = 1 To 3\n  Next k\nEnd Sub\n"
+                        u"Dim k\nTwo 1, 2, 3\nLIMIT = 5\nGoTo nowhere\nCount\n";
+    const xref_model model = analyse_program(source, test_keywords());
+    text storage;
+    std::vector<std::string> told;
+    for (const diagnostic& d : program_diagnostics(model, build_symbols(model, source), source_lines(source, storage), nullptr, default_severities())) {
+        told.push_back(narrow(d.message));
+        for (const related_place& r : d.related)
+            told.push_back("  " + std::to_string(r.at.line) + ":" + std::to_string(r.at.column) + " " + narrow(r.message));
+    }
+    EXPECT_EQ(told, (list{"k, the variable of a For loop in Count, is a global: the loop changes the value the rest of the program sees",
+                          "  8:5 declared a global here",
+                          "Two is called with 3 arguments, but it has 2 parameters", "  2:5 defined with 2 parameters",
+                          "LIMIT is given a value in the main program, but Const declared it a constant", "  1:7 declared a constant here",
+                          "nowhere names a label, but no line of the program defines it"}));
+}
+
 TEST(Diagnostics, OptionExplicitMakesUndeclaredNamesErrors) {
     struct { text source; list expected; } cases[] = {
         {u"Option Explicit\nSub S\n  b = 1\nEnd Sub\nc = 2\n", {"undeclared/error@3:3", "undeclared/error@5:1"}},

@@ -99,6 +99,14 @@ TEST(HeaderAndDeclarationLines, DimLinesAndStatementBodies) {
     EXPECT_FALSE(kind_entry(procedure_kind::cfunction).statement_body);
 }
 
+// Word 1 "const": the globals of the line are constants (the outline says so).
+TEST(HeaderAndDeclarationLines, ConstLines) {
+    struct { text line; bool constant; } cases[] = {
+        {u"  CONST x = 1", true}, {u"Const", true}, {u"constant = 1", false}, {u"Dim c : Const x = 1", false}, {u"\tConst x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_const_line(c.line), c.constant) << narrow(c.line);
+}
+
 TEST(HeaderAndDeclarationLines, ProcedureName) {
     EXPECT_EQ(procedure_name(u"Sub Foo(a, b)"), u"Foo");
     EXPECT_EQ(procedure_name(u"Function f$(x)"), u"f$");

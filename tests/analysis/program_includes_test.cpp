@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "analysis/dialect.h"
 #include "analysis/program_includes.h"
 
 namespace zp {
@@ -53,7 +54,9 @@ TEST(IncludeDirective, RecognisedLines) {
     } cases[] = {
         {u"#INCLUDE \"lib.inc\"", u"lib.inc"},
         {u"#include \"a b.inc\"", u"a b.inc"},
-        {u"  \t#Include\"x\"   ", u"x"},
+        {u"  #Include\t\"x\"   ", u"x"},
+        {u"\t#include \"x\"", std::nullopt},  // a tab-led line is an ordinary line
+        {u"  \t#include \"x\"", std::nullopt},
         {u"#include \"x\" ' the library", u"x"},
         {u"#include \"\"", u""},
         {u"#include lib.inc", std::nullopt},
@@ -122,6 +125,20 @@ TEST(IncludeExpansion, NestedFilesStandInPlaceOfTheirDirectives) {
     EXPECT_EQ(program.files, (std::vector<text>{u"prog/main.bas", u"prog/lib/a.inc", u"prog/lib/b.inc"}));
     EXPECT_EQ(labels(program), (std::vector<text>{u"1", u"1:1", u"2:1", u"2:2", u"1:3", u"3", u"4"}));
     EXPECT_TRUE(program.problems.empty());
+}
+
+// The expansion follows the lines the dialect calls directives, and only
+// those: a tab-led "#include" is an ordinary line with or without it.
+TEST(IncludeExpansion, OnlyTheDialectsDirectiveLinesAreFollowed) {
+    file_set set;
+    set.files[u"prog/lib.inc"] = u"y = 2\n";
+    for (const char16_t* line : {u"#include \"lib.inc\"", u"  #INCLUDE \"lib.inc\" ' x", u"\t#include \"lib.inc\"",
+                                 u" \t#include \"lib.inc\"", u"x #include \"lib.inc\""}) {
+        SCOPED_TRACE(narrow(line));
+        const expanded_program program = expand_includes(u"prog/main.bas", text(line) + u"\n", set.reader());
+        EXPECT_EQ(program.files.size() == 2, is_include_line(line));
+        EXPECT_EQ(has_include_directive(line), is_include_line(line));
+    }
 }
 
 TEST(IncludeExpansion, AFileIsExpandedOnceAndASecondDirectiveIsAProblem) {

@@ -9,6 +9,7 @@
 #include "command_runner.h"
 
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,19 @@ TEST_F(check_format, EveryCodeOfTheFixtureInSourceOrder) {
     EXPECT_EQ(whole.out, read_file(fixture / "expected-follow-includes.check"));
     EXPECT_EQ(whole.err, "2 errors, 2 warnings, 2 notes\n") << "the missing include is told once, as its diagnostic";
     EXPECT_EQ(whole.exit_code, 3);
+}
+
+// The checks that find bugs, on the example of each: the four, nothing else.
+TEST_F(check_format, TheBugsOfTheExample) {
+    const run_result bugs = check("bugs.bas");
+    EXPECT_EQ(bugs.out,
+              "bugs.bas:6:7: warning: k, the variable of a For loop in Count, is a global: the loop changes the value the rest of "
+              "the program sees [globalLoopVariable]\n"
+              "bugs.bas:10:1: warning: Two is called with 3 arguments, but it has 2 parameters [argumentCount]\n"
+              "bugs.bas:11:1: error: LIMIT is given a value in the main program, but Const declared it a constant [constAssigned]\n"
+              "bugs.bas:12:6: error: nowhere names a label, but no line of the program defines it [missingLabel]\n");
+    EXPECT_EQ(bugs.err, "2 errors, 2 warnings, 0 notes\n");
+    EXPECT_EQ(bugs.exit_code, 4);
 }
 
 TEST_F(check_format, ACleanProgramPrintsNothing) {
@@ -165,7 +179,8 @@ std::string check_lines_of_sarif(const std::string& log) {
 }
 
 TEST_F(check_format, SarifHoldsTheSameDiagnosticsAtTheSamePlaces) {
-    for (const std::string arguments : {"main.bas", "--follow-includes main.bas", "--severity unusedLocal=note main.bas", "clean.bas"}) {
+    for (const std::string arguments :
+         {"main.bas", "--follow-includes main.bas", "--severity unusedLocal=note main.bas", "clean.bas", "bugs.bas"}) {
         const run_result lines = check(arguments);
         const run_result sarif = shell(std::string("'") + CLI_PROGRAM + "' --format sarif " + arguments, "< /dev/null", fixture);
         EXPECT_EQ(check_lines_of_sarif(sarif.out), lines.out) << arguments;
@@ -182,6 +197,13 @@ TEST_F(check_format, SarifHoldsTheSameDiagnosticsAtTheSamePlaces) {
             related = true;
         }
     EXPECT_TRUE(related);
+    // So do the checks that find bugs: the header called, the Const, the global's declaration.
+    std::map<std::string, int> related_lines;
+    const json bugs = json::parse(shell(std::string("'") + CLI_PROGRAM + "' --format sarif bugs.bas", "< /dev/null", fixture).out);
+    for (const json& result : bugs["runs"][0]["results"])
+        if (result.contains("relatedLocations"))
+            related_lines[result["ruleId"]] = result["relatedLocations"][0]["physicalLocation"]["region"]["startLine"];
+    EXPECT_EQ(related_lines, (std::map<std::string, int>{{"argumentCount", 2}, {"constAssigned", 1}, {"globalLoopVariable", 9}}));
 }
 
 TEST_F(check_format, ControlCharactersInNamesForgeNoLineAndDriveNoTerminal) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "lsp/edit_log.h"
 #include "tests/lsp/lsp_fixture.h"
@@ -228,6 +229,12 @@ TEST_F(LspProgram, HoverShowsKindScopeDeclarationAndReportRow) {
     EXPECT_NE(stray.find("undeclared in AddItem"), std::string::npos) << stray;
     EXPECT_NE(stray.find("| AddItem | stray | *** | main.bas:6 |"), std::string::npos) << stray;
     EXPECT_TRUE(session.result("textDocument/hover", at(main, 8, 1)).is_null());
+    // The kind words of the site's titles.
+    for (const auto& [line, character, words] : {std::tuple{5, 3, "local in AddItem"}, {5, 9, "parameter of AddItem"},
+                                                 {12, 28, "label in the main program"}, {1, 7, "global"}}) {
+        const std::string hover = session.result("textDocument/hover", at(main, line, character))["contents"]["value"];
+        EXPECT_NE(hover.find(std::string(" — ") + words + "\n"), std::string::npos) << hover;
+    }
 }
 
 std::string outline(const json& symbols) {
@@ -243,7 +250,7 @@ std::string outline(const json& symbols) {
 
 TEST_F(LspProgram, OutlineFoldingLinksAndWorkspaceSymbols) {
     EXPECT_EQ(outline(session.result("textDocument/documentSymbol", {{"textDocument", {{"uri", main}}}})),
-              "AddItem/12@3-8(tmp/13@4-4 unused/13@4-4 v/13@3-3 ) AddItem/12@15-16 count/13@0-0 LIMIT/14@1-1 total/13@0-0 again/20@9-9 ");
+              "AddItem/12@3-8(tmp/13@4-4 unused/13@4-4 v/13@3-3 ) AddItem/12@15-16 count/13@0-0 LIMIT/14@1-1 total/13@0-0 again/3@9-9 ");
     session.open(util, util_text);
     EXPECT_EQ(outline(session.result("textDocument/documentSymbol", {{"textDocument", {{"uri", util}}}})), "Twice/12@0-2(x/13@0-0 ) ");
 

@@ -38,7 +38,7 @@ expect() {
 expect "--follow-includes --force --format" zarnetplus-cli --fo
 expect "--help" zarnetplus-cli --he
 expect "check dot html json report sarif source tags" zarnetplus-cli --format ""
-expect "duplicateProcedure= includeCase= missingInclude= notAProcedure= undeclared= unusedLocal=" zarnetplus-cli --severity ""
+expect "argumentCount= constAssigned= duplicateProcedure= globalLoopVariable= includeCase= missingInclude= missingLabel= notAProcedure= undeclared= unusedLocal=" zarnetplus-cli --severity ""
 expect "unusedLocal=" zarnetplus-cli --severity unu
 # bash hands "=" over as a word of its own.
 expect "error note off warning" zarnetplus-cli --severity unusedLocal = ""

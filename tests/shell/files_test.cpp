@@ -25,6 +25,30 @@
 namespace zp {
 namespace {
 
+// The platform's path rules: roots, separators and letter case.
+TEST(PathRules, RootsSeparatorsAndLetterCase) {
+    struct { text_view path; std::size_t root; } roots[] = {
+#ifdef _WIN32
+        {u"/usr/x", 1}, {u"\\x", 1},  {u"C:\\x", 3}, {u"c:/x", 3}, {u"C:x", 2}, {u"\\\\server\\share\\x", 15},
+        {u"//srv/s", 7}, {u"x/y", 0}, {u"", 0},
+#else
+        {u"/usr/x", 1}, {u"\\x", 0}, {u"C:\\x", 0}, {u"c:/x", 0}, {u"//srv/s", 1}, {u"x/y", 0}, {u"", 0},
+#endif
+    };
+    for (const auto& c : roots) EXPECT_EQ(path_root_length(c.path), c.root) << utf8_bytes(c.path);
+#ifdef _WIN32
+    EXPECT_EQ(path_separator(), u'\\');
+    EXPECT_TRUE(is_path_separator(u'/'));
+#else
+    EXPECT_EQ(path_separator(), u'/');
+    EXPECT_FALSE(is_path_separator(u'\\'));
+#endif
+    EXPECT_TRUE(is_path_separator(path_separator()));
+    EXPECT_EQ(same_path_text(u"/Work/A", u"/work/a"), file_names_ignore_case());
+    EXPECT_TRUE(same_path_text(u"/work/a", u"/work/a"));
+    EXPECT_FALSE(same_path_text(u"/work/a", u"/work/b"));
+}
+
 TEST(RelativeFileNames, FromTheMainFilesFolder) {
     struct example { text file, main, shown; };
     const example table[] = {

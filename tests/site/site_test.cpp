@@ -82,6 +82,8 @@ TEST(SyntaxColour, StringsCommentsKeywordsNumbersAndNames) {
     EXPECT_EQ(colours(u"a = &HFF + 1e3 + 00 + nan"), "w[a]o[ = ]d[&HFF]o[ + ]d[1e3]o[ + ]d[00]o[ + ]w[nan]");
     // The word before a string never closed is no name: the scanner drops it.
     EXPECT_EQ(colours(u"f = g\"h"), "w[f]o[ = g]s[\"h]");
+    // Likewise the word before a comment mark: "don" is no word.
+    EXPECT_EQ(colours(u"don't"), "o[don]c['t]");
     EXPECT_EQ(colours(u"Loop1: mm.ver$x"), "w[Loop1]o[: ]w[mm.ver$x]");
     // The comment word, #NAME and the words that are no names, as the scanner reads them.
     EXPECT_EQ(colours(u"x = 1 : REM y \"z"), "w[x]o[ = ]d[1]o[ : ]c[REM y \"z]");

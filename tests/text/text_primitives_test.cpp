@@ -161,6 +161,18 @@ TEST(TextPrimitives, LowerCase) {
     EXPECT_EQ(lower(u"\u0130").size(), 1u) << "the length never changes";
 }
 
+// Only A to Z: the neighbours of the range and the letters beyond ASCII stay.
+TEST(TextPrimitives, AsciiFolding) {
+    const std::pair<char16_t, char16_t> cases[] = {{u'A', u'a'}, {u'Z', u'z'}, {u'@', u'@'}, {u'[', u'['},
+                                                   {u'a', u'a'}, {u'\u00c4', u'\u00c4'}, {u'\u0130', u'\u0130'}};
+    for (auto [c, folded] : cases) {
+        EXPECT_EQ(fold_ascii(c), folded) << int(c);
+        if (c < 0x80) {
+            EXPECT_EQ(fold_ascii(char(c)), char(folded)) << int(c);
+        }
+    }
+}
+
 TEST(TextPrimitives, Utf8Bytes) {
     EXPECT_EQ(utf8_bytes(u""), std::string());
     EXPECT_EQ(utf8_bytes(u"a\u00e9\u20ac"), std::string("a\xc3\xa9\xe2\x82\xac"));

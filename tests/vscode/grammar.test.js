@@ -129,6 +129,31 @@ test('the grammar', async (t) => {
     assert.deepStrictEqual(wrong, []);
   });
 
+  await t.test('finds headers, block ends and directives on the lines the analysis finds them', () => {
+    // line, and whether it is a header, block end or directive; a tab-led line is an ordinary line
+    const cases = [
+      ['  Sub Go', true], ['\tSub Go', false], ['Sub\tGo', false], ['Function', true], ['Subway = 1', false],
+      ['End Sub', true], ['End  Sub', false], ['\tEnd Sub', false], ['End Subs', false],
+      ['  #Include "a"', true], ['#include\t"a"', true], ['\t#include "a"', false], ['#includes = 1', false],
+    ];
+    const found = /^(storage\.type\.function|keyword\.control\.directive)/;
+    const wrong = cases.filter(([line, marked]) => tokenize([line])[0].some((token) => token.scopes.some((s) => found.test(s))) !== marked);
+    assert.deepStrictEqual(wrong, []);
+  });
+
+  await t.test('colours as numbers the words the analysis reads as numbers', () => {
+    const words = ['00', '7abc', '.5', '1e3', '&HFF', '&hzz', '&B2', '&O9', '#0', '#1', '#0.5'];
+    const names = ['#00', 'x1', 'e5', '&x', 'a.5'];
+    // True when the word is one token, a number's.
+    const numeric = (word) => {
+      const lines = [`x = ${word} + 1`];
+      const covering = tokensOf(tokenize(lines), lines, 0, word);
+      return covering.length === 1 && covering[0].text === word && innermost(covering[0]).startsWith('constant.numeric.');
+    };
+    assert.deepStrictEqual(words.filter((word) => !numeric(word)), []);
+    assert.deepStrictEqual(names.filter(numeric), []);
+  });
+
   await t.test('ends the data of a CFunction, CSub or DefineFont block at its End line', () => {
     const lines = ['CSub blink', '  Print 1', 'End CSub', 'Print 1'];
     const tokens = tokenize(lines);

@@ -50,6 +50,13 @@ test('the .vsix', async (t) => {
     assert.deepStrictEqual(manifest.dependencies || {}, {}, 'the client is bundled; nothing is installed beside it');
   });
 
+  await t.test('comments and closes strings with the dialect table\'s comment mark and quote', () => {
+    const rules = JSON.parse(fs.readFileSync(given('ZP_RULES'), 'utf8'));
+    const configuration = JSON.parse(member('extension/language-configuration.json'));
+    assert.strictEqual(configuration.comments.lineComment, rules.commentMark);
+    assert.ok(configuration.autoClosingPairs.some((pair) => pair.open === rules.stringQuote && pair.close === rules.stringQuote));
+  });
+
   await t.test('asks for the VS Code version its language client needs', () => {
     const client = JSON.parse(fs.readFileSync(extensionRequire().resolve('vscode-languageclient/package.json'), 'utf8'));
     assert.strictEqual(manifest.engines.vscode, client.engines.vscode);

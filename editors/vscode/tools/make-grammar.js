@@ -1,28 +1,41 @@
 // Writes the TextMate grammar of the zarnetplus language:
-//   node tools/make-grammar.js KEYWORDS WORD_CHARACTERS COMMENT_WORDS OUTPUT
-// KEYWORDS, WORD_CHARACTERS and COMMENT_WORDS are what zp_print_keywords
-// prints: the keywords one a line, the characters a word is made of, and
-// the comment word followed by the words after which a statement begins. So
-// the grammar colours as keywords exactly the words the analysis leaves out.
-// The other rules follow the line scanner too: a string runs to its closing
-// quote or the line's end; an apostrophe outside a string starts a comment,
-// and so does the comment word where a statement begins (at the line's
-// start or after a line number, after a colon outside brackets, after Then
-// or Else).
+//   node tools/make-grammar.js KEYWORDS WORD_CHARACTERS COMMENT_WORDS RULES OUTPUT
+// KEYWORDS, WORD_CHARACTERS, COMMENT_WORDS and RULES are what
+// zp_print_keywords prints: the keywords one a line, the characters a word
+// is made of, the comment word followed by the words after which a statement
+// begins, and the line rules (header and block words, what stands before a
+// line's words and between them, the include directive and what may follow
+// it, the comment mark, the string quote, the number prefixes). So the
+// grammar colours as keywords exactly the words the analysis leaves out, and
+// headers, block ends and directives where the analysis finds them. The
+// other rules follow the line scanner too: a string runs to its closing
+// quote or the line's end; the comment mark outside a string starts a
+// comment, and so does the comment word where a statement begins (at the
+// line's start or after a line number, after a colon outside brackets, after
+// Then or Else); a word is a number when it begins with a digit, with a full
+// stop and a digit, or with a number prefix.
 'use strict';
 const fs = require('fs');
 
-const blockWords = 'sub|function|cfunction|csub|definefont';
+const escape = (text) => text.replace(/[.*+?^${}()|[\]\\#-]/g, '\\$&');
+// A character class of the characters of `characters`.
+const anyOf = (characters) => `[${characters.replace(/[\\\]\[^-]/g, '\\$&').replace(/\t/g, '\\t')}]`;
 
 function alternatives(words) {
-  const escaped = words.map((word) => word.replace(/[.*+?^${}()|[\]\\#]/g, '\\$&'));
+  const escaped = words.map(escape);
   // The longest first, so that the engine tries bin$ before bin.
   escaped.sort((a, b) => b.length - a.length || (a < b ? -1 : 1));
   return escaped.join('|');
 }
 
-function grammar(keywords, wordCharacters, commentWords) {
+function grammar(keywords, wordCharacters, commentWords, rules) {
   const wordCharacter = `[${wordCharacters.replace(/[\\\]\[^-]/g, '\\$&')}]`;
+  // Before a line's words, and between the words of a header or block end.
+  const indent = `^${anyOf(rules.indent)}*`;
+  const separator = anyOf(rules.wordSeparators);
+  const wordEndsAtSeparator = `(?=${separator}|$)`;
+  const blockWords = alternatives([...rules.headerWords, ...rules.dataBlockWords]);
+  const comment = escape(rules.commentMark), quote = escape(rules.stringQuote);
   const wordStart = `(?<!${wordCharacter})`;
   const wordEnd = `(?!${wordCharacter})`;
   const [commentWord, ...statementWords] = commentWords;
@@ -45,12 +58,12 @@ function grammar(keywords, wordCharacters, commentWords) {
       // analysis does not read: hexadecimal words and comments.
       'embedded-block': {
         name: 'meta.block.embedded.zarnetplus',
-        begin: `(?i)^\\s*(cfunction|csub|definefont)${wordEnd}[ \\t]*(${wordCharacter}*)`,
+        begin: `(?i)${indent}(${alternatives(rules.dataBlockWords)})${wordEndsAtSeparator}${separator}*(${wordCharacter}*)`,
         beginCaptures: {
           1: { name: 'storage.type.function.zarnetplus' },
           2: { name: 'entity.name.function.zarnetplus' },
         },
-        end: `(?i)^\\s*(end)\\s+(${blockWords})${wordEnd}`,
+        end: `(?i)${indent}(${escape(rules.blockEnd)})${separator}(${blockWords})${wordEndsAtSeparator}`,
         endCaptures: {
           1: { name: 'storage.type.function.end.zarnetplus' },
           2: { name: 'storage.type.function.end.zarnetplus' },
@@ -61,21 +74,21 @@ function grammar(keywords, wordCharacters, commentWords) {
         ],
       },
       'procedure-header': {
-        match: `(?i)^\\s*(sub|function)${wordEnd}[ \\t]*(${wordCharacter}*)`,
+        match: `(?i)${indent}(${alternatives(rules.headerWords)})${wordEndsAtSeparator}${separator}*(${wordCharacter}*)`,
         captures: {
           1: { name: 'storage.type.function.zarnetplus' },
           2: { name: 'entity.name.function.zarnetplus' },
         },
       },
       'block-end': {
-        match: `(?i)^\\s*(end)\\s+(${blockWords})${wordEnd}`,
+        match: `(?i)${indent}(${escape(rules.blockEnd)})${separator}(${blockWords})${wordEndsAtSeparator}`,
         captures: {
           1: { name: 'storage.type.function.end.zarnetplus' },
           2: { name: 'storage.type.function.end.zarnetplus' },
         },
       },
       'include-line': {
-        match: `(?i)^\\s*(#include)${wordEnd}`,
+        match: `(?i)${indent}(${escape(rules.include)})(?=${anyOf(rules.includeFollowers)}|$)`,
         captures: { 1: { name: 'keyword.control.directive.include.zarnetplus' } },
       },
       line: {
@@ -129,23 +142,25 @@ function grammar(keywords, wordCharacters, commentWords) {
       },
       string: {
         name: 'string.quoted.double.zarnetplus',
-        begin: '"',
+        begin: quote,
         beginCaptures: { 0: { name: 'punctuation.definition.string.begin.zarnetplus' } },
-        end: '(")|$',
+        end: `(${quote})|$`,
         endCaptures: { 1: { name: 'punctuation.definition.string.end.zarnetplus' } },
       },
       comment: {
-        match: "(').*$",
+        match: `(${comment}).*$`,
         name: 'comment.line.apostrophe.zarnetplus',
         captures: { 1: { name: 'punctuation.definition.comment.zarnetplus' } },
       },
       number: {
         patterns: [
-          { match: `(?i)${wordStart}&h[0-9a-f]+${wordEnd}`, name: 'constant.numeric.hex.zarnetplus' },
-          { match: `(?i)${wordStart}&b[01]+${wordEnd}`, name: 'constant.numeric.binary.zarnetplus' },
-          { match: `(?i)${wordStart}&o[0-7]+${wordEnd}`, name: 'constant.numeric.octal.zarnetplus' },
+          ...rules.numberPrefixes.map(([prefix, base]) => ({
+            match: `(?i)${wordStart}${escape(prefix)}${wordCharacter}*`,
+            name: `constant.numeric.${base}.zarnetplus`,
+          })),
           {
-            match: `(?i)${wordStart}#?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:e[+-]?[0-9]+)?${wordEnd}`,
+            // "#" and a value not zero, or "#0": a file number.
+            match: `(?i)${wordStart}(?:[0-9]|\\.[0-9]|#0${wordEnd}|#0*\\.?0*[1-9])${wordCharacter}*`,
             name: 'constant.numeric.decimal.zarnetplus',
           },
         ],
@@ -161,11 +176,11 @@ function grammar(keywords, wordCharacters, commentWords) {
 }
 
 function main(argv) {
-  if (argv.length !== 4) {
-    process.stderr.write('usage: node make-grammar.js KEYWORDS WORD_CHARACTERS COMMENT_WORDS OUTPUT\n');
+  if (argv.length !== 5) {
+    process.stderr.write('usage: node make-grammar.js KEYWORDS WORD_CHARACTERS COMMENT_WORDS RULES OUTPUT\n');
     return 2;
   }
-  const [keywordFile, wordCharacterFile, commentWordFile, output] = argv;
+  const [keywordFile, wordCharacterFile, commentWordFile, rulesFile, output] = argv;
   const lines = (file) => fs.readFileSync(file, 'utf8').split('\n').filter((word) => word !== '');
   const keywords = lines(keywordFile);
   const wordCharacters = fs.readFileSync(wordCharacterFile, 'utf8').trim();
@@ -175,7 +190,8 @@ function main(argv) {
     process.stderr.write(`make-grammar.js: ${empty} is empty\n`);
     return 1;
   }
-  fs.writeFileSync(output, `${JSON.stringify(grammar(keywords, wordCharacters, commentWords), null, 2)}\n`);
+  const rules = JSON.parse(fs.readFileSync(rulesFile, 'utf8'));
+  fs.writeFileSync(output, `${JSON.stringify(grammar(keywords, wordCharacters, commentWords, rules), null, 2)}\n`);
   return 0;
 }
 

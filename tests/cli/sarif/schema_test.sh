@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The SARIF logs of the check fixture (one file, the whole program, a clean
-# program) and of a program whose file names need percent-encoding are valid
-# against the schema of the parts of SARIF 2.1.0 the command writes.
+# program, the bugs the checks find) and of a program whose file names need
+# percent-encoding are valid against the schema of the parts of SARIF 2.1.0
+# the command writes.
 # Usage: schema_test.sh CLI FIXTURE_FOLDER
 set -euo pipefail
 cli=$1 fixture=$2
@@ -13,6 +14,7 @@ cd "$fixture"
 "$cli" --format sarif main.bas > "$work/one.sarif" || [ $? -eq 4 ]
 "$cli" --format sarif --follow-includes main.bas > "$work/whole.sarif" 2>/dev/null || [ $? -eq 3 ]
 "$cli" --format sarif clean.bas > "$work/clean.sarif"
+"$cli" --format sarif bugs.bas > "$work/bugs.sarif" || [ $? -eq 4 ]
 
 mkdir -p "$work/odd name/lib 100%"
 printf '\xef\xbb\xbf#Include "lib 100%%/w\xc3\xa9.inc"\nSub Go\n  x = 1\nEnd Sub\n' > "$work/odd name/main.bas"

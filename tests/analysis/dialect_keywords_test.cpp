@@ -4,8 +4,7 @@
 
 #include <set>
 
-#include "text/keyword_list.h"
-#include "text/keyword_text.h"
+#include "analysis/dialect_keywords.h"
 
 namespace zp {
 namespace {
