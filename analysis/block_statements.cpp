@@ -27,7 +27,9 @@ block_statement block_statement_of(text_view line, const std::vector<lexeme>& le
     if (lowers_to(first, u"wend")) return block_statement::wend;
     if (lowers_to(first, u"if")) return last_on_line && ends_with_then ? block_statement::if_start : block_statement::none;
     if (lowers_to(first, u"else") && s.last == s.first + 1) return block_statement::else_part;
-    if (lowers_to(first, u"elseif") && last_on_line && ends_with_then) return block_statement::else_part;
+    // Else If in two words is ElseIf.
+    if ((lowers_to(first, u"elseif") || (lowers_to(first, u"else") && lowers_to(second, u"if"))) && last_on_line && ends_with_then)
+        return block_statement::else_part;
     if (lowers_to(first, u"endif")) return block_statement::end_if;
     if (lowers_to(first, u"select") && lowers_to(second, u"case")) return block_statement::select_start;
     if (lowers_to(first, u"case")) return block_statement::case_part;

@@ -21,7 +21,7 @@ enum class block_statement : std::uint8_t {
     while_start,   // While
     wend,          // Wend
     if_start,      // If ... Then with nothing after Then: a multi-line If
-    else_part,     // Else, or ElseIf ... Then
+    else_part,     // Else, or ElseIf (Else If) ... Then
     end_if,        // End If, EndIf
     select_start,  // Select Case
     case_part,     // Case, Case Else

@@ -271,7 +271,10 @@ bool begins_statement(text_view line, std::size_t start) {
     const text_view word = line.substr(word_start, before - word_start);
     for (text_view statement_word : statement_words_before)
         if (lowers_to(word, statement_word)) return true;
-    return false;
+    // A leading line number: only blanks stand before it.
+    if (before == start || word.empty() || word.find_first_not_of(u"0123456789") != text_view::npos) return false;
+    while (word_start > 0 && is_blank(line[word_start - 1])) --word_start;
+    return word_start == 0;
 }
 
 text_view label_of_line(text_view line) { return label_of(line); }

@@ -174,7 +174,8 @@ inline constexpr text_view statement_words_before[] = {u"then", u"else"};
 // statement's start: Let, For, and the words after which a statement begins.
 inline constexpr text_view assignment_words_before[] = {u"let", u"for", statement_words_before[0], statement_words_before[1]};
 // True when the word at offset `start` of `line` begins a statement: only
-// blanks stand before it, or before those a colon or the word Then or Else.
+// blanks stand before it, or before those a colon, the word Then or Else, or
+// the line number that begins the line.
 bool begins_statement(text_view line, std::size_t start);
 // The label that line defines: the word its text begins with after leading
 // spaces, when a colon follows that word right away; empty otherwise.

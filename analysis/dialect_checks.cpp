@@ -21,11 +21,42 @@ constexpr text_view command_words[] = {
 constexpr text_view function_words[] = {
 #include "analysis/words/newer-functions.inc"
 };
+constexpr text_view value_words[] = {
+#include "analysis/words/newer-values.inc"
+};
+constexpr text_view argument_words[] = {
+#include "analysis/words/command-arguments.inc"
+};
 static_assert(std::is_sorted(std::begin(command_words), std::end(command_words)));
+static_assert(std::is_sorted(std::begin(argument_words), std::end(argument_words)));
+static_assert(std::is_sorted(std::begin(value_words), std::end(value_words)));
 static_assert(std::is_sorted(std::begin(function_words), std::end(function_words)));
 
-// No word of the lists is longer.
-constexpr std::size_t longest_word = 16;
+// No word of the lists is longer, COMMAND.WORD entries included.
+constexpr std::size_t longest_word = 32;
+
+// The WORD of each COMMAND.WORD entry, sorted and without repeats.
+const std::vector<text_view>& argument_word_parts() {
+    static const std::vector<text_view> parts = [] {
+        std::vector<text_view> words;
+        for (text_view entry : argument_words) words.push_back(entry.substr(entry.find(u'.') + 1));
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        return words;
+    }();
+    return parts;
+}
+
+// True when the list holds COMMAND.WORD for the two words, letter case ignored.
+bool takes_argument(text_view command, text_view word) {
+    if (command.empty() || command.size() + 1 + word.size() > longest_word) return false;
+    char16_t entry[longest_word];
+    std::size_t n = 0;
+    for (char16_t c : command) entry[n++] = lower_character(c);
+    entry[n++] = u'.';
+    for (char16_t c : word) entry[n++] = lower_character(c);
+    return std::binary_search(std::begin(argument_words), std::end(argument_words), text_view(entry, n));
+}
 
 constexpr text_view info_words[] = {u"mm.info", u"mm.info$"};
 constexpr text_view let_word = u"let";
@@ -98,6 +129,57 @@ std::size_t find_ignoring_case(text_view line, text_view lowered, std::size_t fr
     for (std::size_t p = from; p + lowered.size() <= line.size(); ++p)
         if (lower_character(line[p]) == lowered[0] && lowers_to(line.substr(p, lowered.size()), lowered)) return p;
     return text_view::npos;
+}
+
+// Where a word stands: the first word of its statement before it (a line
+// number passed over; empty when the word begins the statement), and the
+// word before each bracket open at its place.
+struct statement_context {
+    text_view command;
+    std::vector<text_view> functions;
+};
+statement_context context_of(text_view line, std::size_t start) {
+    statement_context context;
+    bool at_statement_start = true;
+    for (std::size_t p = 0; p < start && p < line.size();) {
+        const char16_t c = line[p];
+        if (c == string_quote) {
+            const std::size_t close = closing_quote(line, p);
+            if (close == text_view::npos) break;
+            p = close + 1;
+        } else if (c == comment_mark) {
+            break;
+        } else if (c == u'(') {
+            context.functions.push_back(word_before(line, p));
+            ++p;
+        } else if (c == u')') {
+            if (!context.functions.empty()) context.functions.pop_back();
+            ++p;
+        } else if (c == u':' && context.functions.empty()) {
+            at_statement_start = true;
+            context.command = {};
+            ++p;
+        } else if (is_word_character(c)) {
+            std::size_t end = p;
+            while (end < line.size() && is_word_character(line[end])) ++end;
+            const text_view word = line.substr(p, std::min(end, start) - p);
+            const bool number = word.find_first_not_of(u"0123456789") == text_view::npos;
+            const bool then_or_else = std::any_of(std::begin(statement_words_before), std::end(statement_words_before),
+                                                  [&](text_view w) { return lowers_to(word, w); });
+            if (end <= start && context.functions.empty() && then_or_else) {
+                // Then or Else: a statement begins after it.
+                at_statement_start = true;
+                context.command = {};
+            } else if (at_statement_start && !number && end <= start) {
+                context.command = word;
+                at_statement_start = false;
+            }
+            p = end;
+        } else {
+            ++p;
+        }
+    }
+    return context;
 }
 
 bool is_one_of(text_view word, std::span<const text_view> words) {
@@ -195,6 +277,8 @@ bool is_read_target(text_view line, const std::vector<lexeme>& lexemes, const cl
 
 }  // namespace
 
+std::span<const text_view> command_argument_words() { return argument_words; }
+
 std::span<const text_view> newer_command_words() { return command_words; }
 std::span<const text_view> newer_function_words() { return function_words; }
 
@@ -203,7 +287,7 @@ newer_word newer_word_of(text_view word) {
     char16_t lowered[longest_word];
     for (std::size_t k = 0; k < word.size(); ++k) lowered[k] = lower_character(word[k]);
     const text_view w(lowered, word.size());
-    return {in_list(command_words, w), in_list(function_words, w)};
+    return {in_list(command_words, w), in_list(function_words, w), in_list(argument_word_parts(), w), in_list(value_words, w)};
 }
 
 bool is_statement_call(text_view line, const word_position& word) {
@@ -215,13 +299,22 @@ bool is_statement_call(text_view line, const word_position& word) {
 }
 
 bool is_builtin_use(text_view line, const word_position& word, newer_word kind) {
+    if (kind.argument) {
+        const auto start = static_cast<std::size_t>(word.column - 1);
+        const text_view name = line.substr(std::min(start, line.size()), static_cast<std::size_t>(word.length));
+        const statement_context context = context_of(line, start);
+        if (takes_argument(context.command, name)) return true;
+        for (text_view function : context.functions)
+            if (takes_argument(function, name)) return true;
+    }
     if (kind.command && (is_statement_call(line, word) || ends_block_of(line, static_cast<std::size_t>(word.column - 1))))
         return true;
-    if (!kind.function) return false;
     const auto start = static_cast<std::size_t>(word.column - 1), end = start + static_cast<std::size_t>(word.length);
-    if (end >= line.size() || line[end] != u'(') return false;
     const std::size_t after = after_word(line, word);
-    return !(after < line.size() && line[after] == u'=' && begins_assignment(line, start));
+    const bool assigned = after < line.size() && line[after] == u'=' && begins_assignment(line, start);
+    if (kind.value && !assigned) return true;
+    if (!kind.function) return false;
+    return end < line.size() && line[end] == u'(' && !assigned;
 }
 
 bool mentions_info(text_view line) {

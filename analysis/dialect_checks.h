@@ -21,10 +21,14 @@ namespace zp {
 std::span<const text_view> newer_command_words();
 std::span<const text_view> newer_function_words();
 
-// What a word of the lists is, letter case ignored.
+// The argument words of commands and functions, each as COMMAND.WORD, sorted.
+std::span<const text_view> command_argument_words();
+
+// What a word of the lists is, letter case ignored: a command, a function,
+// an argument word of some command, a value (a pin name).
 struct newer_word {
-    bool command = false, function = false;
-    bool any() const { return command || function; }
+    bool command = false, function = false, argument = false, value = false;
+    bool any() const { return command || function || argument || value; }
 };
 newer_word newer_word_of(text_view word);
 
@@ -35,7 +39,10 @@ bool is_statement_call(text_view line, const word_position& word);
 // True when a word of the lists stands where the dialect takes it for
 // itself: a command that begins a statement, not followed by "=" (after
 // brackets or not), or that follows End (End Type); a function directly
-// before "(", not the target of an assignment. Whether the program has a name of that spelling is the
+// before "(", not the target of an assignment; an argument word in a
+// statement that its command begins (Open f$ For Output As #1) or inside
+// the brackets of its function (Math(Sum a())); a value anywhere it is not
+// assigned to. Whether the program has a name of that spelling is the
 // caller's to ask.
 bool is_builtin_use(text_view line, const word_position& word, newer_word kind);
 

@@ -205,6 +205,19 @@ TEST(Diagnostics, NewerCommandsAndFunctionsAreNoNames) {
         {u"Sub S\n  Local inc\n  inc = 1\nEnd Sub\nInc\n", {"notAProcedure/warning@5:1"}},
         // The arguments of MM.INFO are none; a name beside the brackets is one.
         {u"Print MM.INFO(FILESIZE q), MM.INFO$(Left(x)) + w\n", {"undeclared/note@1:48"}},
+        // A command's own argument words, in a statement it begins or in its function's brackets.
+        {u"Dim a(3)\nOpen \"log\" For Output As #1\n10 FrameBuffer Copy F, N : Print Math(Sum a())\n"
+         u"If a(0) Then FrameBuffer Create Else Math Set 0, a()\n", {}},
+        // Elsewhere they are names: in another statement, in another command, outside the brackets.
+        {u"Open \"log\" For Input As #1 : Print Output\n", {"undeclared/note@1:36"}},
+        {u"Print Math(Sum(1)), Sum\n", {"undeclared/note@1:21"}},
+        {u"Close F\n", {"undeclared/note@1:7"}},
+        // Pin names wherever they stand; assigned to, one is a name.
+        {u"SetPin GP15, DIN : Pin(gp25) = 1 : Print Pin(GP47)\n", {}},
+        {u"GP2 = 1\n", {"undeclared/note@1:1"}},
+        {u"Print GP48\n", {"undeclared/note@1:7"}},
+        // A declaration of that spelling anywhere wins.
+        {u"Sub S\n  Local output\n  output = 1\nEnd Sub\nOpen \"log\" For Output As #1\n", {"undeclared/note@5:16"}},
     };
     for (const auto& c : cases) EXPECT_EQ(diagnosed(c.source), c.expected) << narrow(c.source);
 }

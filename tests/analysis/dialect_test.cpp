@@ -221,6 +221,9 @@ TEST(Statements, WhereAStatementBegins) {
         {u"If a Else x = 1", 10, true}, {u"If a THEN\tx", 10, true},   {u"Print x", 6, false},
         {u"y = x", 4, false},           {u"aThen x", 6, false},        {u"Then x", 5, true},
         {u"If a Then", 9, true},
+        // After a leading line number; not after a number elsewhere.
+        {u"20 Inc c", 3, true},         {u"  20\tx", 5, true},        {u"Print 20 x", 9, false},
+        {u"a = 1: 20 x", 10, false},
     };
     for (const auto& c : cases) EXPECT_EQ(begins_statement(c.line, c.start), c.begins) << narrow(c.line);
 }

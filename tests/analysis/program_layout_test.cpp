@@ -32,6 +32,8 @@ TEST(ProgramLayout, IndentationFollowsTheBlocks) {
         {u"Sub S(a)\nFor k = 1 To a\nIf k > 2 Then\nPrint k\nElseIf k = 1 Then\nPrint 1\nElse\nPrint 0\nEnd If\nNext k\nEnd Sub\n",
          u"Sub S(a)\n  For k = 1 To a\n    If k > 2 Then\n      Print k\n    ElseIf k = 1 Then\n      Print 1\n    Else\n      Print 0\n"
          u"    End If\n  Next k\nEnd Sub\n"},
+        // Else If in two words divides the block like ElseIf.
+        {u"If a Then\nPrint 1\nElse If b Then\nPrint 2\nEnd If\nx = 1\n", u"If a Then\n  Print 1\nElse If b Then\n  Print 2\nEnd If\nx = 1\n"},
         // Select Case: the Case lines a level in, their statements one more.
         {u"Select Case x\nCase 1\nPrint 1\nCase Else\nPrint 2\nEnd Select\n",
          u"Select Case x\n  Case 1\n    Print 1\n  Case Else\n    Print 2\nEnd Select\n"},
