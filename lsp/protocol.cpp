@@ -34,6 +34,17 @@ json location(const program_snapshot& program, const file_range& range) {
     return {{"uri", program.file_uris[range.file]}, {"range", json_of(range.range)}};
 }
 
+void from_json(const json& params, document_request& request) {
+    request.uri = params.at("textDocument").at("uri").get<std::string>();
+}
+
+void from_json(const json& params, semantic_tokens_delta_request& request) {
+    request.uri = params.at("textDocument").at("uri").get<std::string>();
+    const json& previous_id = params.at("previousResultId");
+    if (!previous_id.is_string()) throw request_error(error_code::invalid_params, "previousResultId is not a string");
+    request.previous_result_id = previous_id.get<std::string>();
+}
+
 void from_json(const json& params, position_request& request) {
     request.uri = params.at("textDocument").at("uri").get<std::string>();
     request.position = position_of(params.at("position"));
@@ -135,6 +146,24 @@ void to_json(json& out, const workspace_edit& edit) {
     json changes = json::object();
     for (const auto& [uri, edits] : edit.changes) changes[uri] = edits;
     out = {{"changes", std::move(changes)}};
+}
+
+void to_json(json& out, const line_fold& fold) {
+    out = {{"startLine", fold.first}, {"endLine", fold.last}};
+    if (fold.kind) out["kind"] = fold.kind;
+}
+
+void to_json(json& out, const semantic_tokens_answer& answer) {
+    out = {{"data", answer.data}};
+    if (!answer.result_id.empty()) out["resultId"] = answer.result_id;
+}
+
+void to_json(json& out, const semantic_tokens_edit& edit) {
+    out = {{"start", edit.start}, {"deleteCount", edit.delete_count}, {"data", edit.data}};
+}
+
+void to_json(json& out, const semantic_tokens_delta_answer& answer) {
+    out = {{"resultId", answer.result_id}, {"edits", answer.edits}};
 }
 
 }  // namespace zp::lsp

@@ -11,6 +11,7 @@
 #include "lsp/document_text.h"
 #include "lsp/program_snapshot.h"
 #include "lsp/requests.h"
+#include "lsp/whole_file_data.h"
 
 namespace zp::lsp {
 
@@ -31,6 +32,8 @@ json location(const program_snapshot& program, const file_range& range);
 
 // The typed requests, read from their params: a missing or mistyped member
 // raises json's error, a negative position an invalid_params request_error.
+void from_json(const json& params, document_request& request);
+void from_json(const json& params, semantic_tokens_delta_request& request);
 void from_json(const json& params, position_request& request);
 void from_json(const json& params, references_request& request);
 void from_json(const json& params, rename_request& request);
@@ -51,6 +54,10 @@ void to_json(json& out, const document_link_answer& link);
 void to_json(json& out, const incoming_call_answer& call);
 void to_json(json& out, const outgoing_call_answer& call);
 void to_json(json& out, const workspace_edit& edit);
+void to_json(json& out, const line_fold& fold);
+void to_json(json& out, const semantic_tokens_answer& answer);
+void to_json(json& out, const semantic_tokens_edit& edit);
+void to_json(json& out, const semantic_tokens_delta_answer& answer);
 
 // An answer that may be none: null then.
 template <typename answer>

@@ -4,6 +4,7 @@
 // and the error a request raises.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,17 @@ inline constexpr int content_modified = -32801;
 struct request_error : std::runtime_error {
     int code;
     request_error(int error, const std::string& message) : std::runtime_error(message), code(error) {}
+};
+
+// A document (foldingRange, semanticTokens/full).
+struct document_request {
+    std::string uri;
+};
+
+// semanticTokens/full/delta: the result id of the tokens the client holds.
+struct semantic_tokens_delta_request {
+    std::string uri;
+    std::string previous_result_id;
 };
 
 // A document and a position in it (definition, documentHighlight, hover, prepareRename).
@@ -146,6 +158,24 @@ struct outgoing_call_answer {
 struct document_link_answer {
     text_range range;
     std::string target;  // a URI
+};
+
+// Semantic tokens as the protocol writes them, five numbers each, relative
+// to the token before; the result id none when empty (a range's tokens).
+struct semantic_tokens_answer {
+    std::string result_id;
+    std::vector<std::uint32_t> data;
+};
+
+// Tokens' numbers from `start` on: `delete_count` of them replaced by `data`.
+struct semantic_tokens_edit {
+    std::size_t start = 0, delete_count = 0;
+    std::vector<std::uint32_t> data;
+};
+
+struct semantic_tokens_delta_answer {
+    std::string result_id;
+    std::vector<semantic_tokens_edit> edits;
 };
 
 // The edits by document URI.

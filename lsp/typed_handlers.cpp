@@ -15,6 +15,7 @@
 #include "lsp/inlay_hints.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
+#include "lsp/semantic_tokens.h"
 #include "lsp/symbol_requests.h"
 #include "lsp/uri.h"
 
@@ -86,6 +87,14 @@ json layout_edits(server& state, const formatting_request& request, const std::o
     int file = -1;
     const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
     return formatting_edits(document.content, program->keywords, layout_of(state, request), range, state.encoding);
+}
+
+// The tokens answered now, kept under a new result id for the next delta.
+const server::sent_tokens& keep_sent(server& state, const std::string& uri, std::vector<std::uint32_t> data) {
+    server::sent_tokens& sent = state.sent_semantic_tokens[uri];
+    sent.result_id = std::to_string(state.next_tokens_result++);
+    sent.data = std::move(data);
+    return sent;
 }
 
 }  // namespace
@@ -186,6 +195,43 @@ json will_rename_files(server& state, const json& params) {
         return loaded.failure.empty() ? std::make_shared<const text>(std::move(loaded.source)) : nullptr;
     };
     return json_or_null(include_line_renames(params.get<file_renames_request>().moves, state.worker.all(), file_text, state.encoding));
+}
+
+json folding_ranges(server& state, const json& params) {
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, params.get<document_request>().uri, file);
+    return folds_of(*program, file, state.encoding);
+}
+
+json semantic_tokens_legend() { return {{"tokenTypes", token_types}, {"tokenModifiers", token_modifiers}}; }
+
+json semantic_tokens(server& state, const json& params) {
+    const auto request = params.get<document_request>();
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
+    const server::sent_tokens& sent = keep_sent(state, request.uri, encoded_tokens(*program, file, state.encoding));
+    return semantic_tokens_answer{sent.result_id, sent.data};
+}
+
+json semantic_tokens_delta(server& state, const json& params) {
+    const auto request = params.get<semantic_tokens_delta_request>();
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
+    std::vector<std::uint32_t> now = encoded_tokens(*program, file, state.encoding);
+    const auto kept = state.sent_semantic_tokens.find(request.uri);
+    if (kept == state.sent_semantic_tokens.end() || kept->second.result_id != request.previous_result_id) {
+        const server::sent_tokens& sent = keep_sent(state, request.uri, std::move(now));
+        return semantic_tokens_answer{sent.result_id, sent.data};
+    }
+    std::vector<semantic_tokens_edit> edits = token_edits(kept->second.data, now);
+    return semantic_tokens_delta_answer{keep_sent(state, request.uri, std::move(now)).result_id, std::move(edits)};
+}
+
+json semantic_tokens_range(server& state, const json& params) {
+    const auto request = params.get<range_request>();
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
+    return semantic_tokens_answer{{}, encoded_tokens_in(*program, file, request.range, state.encoding)};
 }
 
 json document_links(server& state, const json& params) {
