@@ -153,6 +153,17 @@ void to_json(json& out, const line_fold& fold) {
     if (fold.kind) out["kind"] = fold.kind;
 }
 
+void to_json(json& out, const signature_answer& answer) {
+    json parameters = json::array();
+    for (const auto& [start, end] : answer.parameters) parameters.push_back({{"label", {start, end}}});
+    out = {{"signatures", json::array({{{"label", json_of(answer.label)},
+                                        {"documentation", json_of(answer.documentation)},
+                                        {"parameters", std::move(parameters)},
+                                        {"activeParameter", answer.active_parameter}}})},
+           {"activeSignature", 0},
+           {"activeParameter", answer.active_parameter}};
+}
+
 void to_json(json& out, const semantic_tokens_answer& answer) {
     out = {{"data", answer.data}};
     if (!answer.result_id.empty()) out["resultId"] = answer.result_id;

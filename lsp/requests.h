@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lsp/document_text.h"
@@ -176,6 +177,14 @@ struct semantic_tokens_edit {
 struct semantic_tokens_delta_answer {
     std::string result_id;
     std::vector<semantic_tokens_edit> edits;
+};
+
+// A called procedure's header, with where each parameter lies in it, and
+// the argument being written.
+struct signature_answer {
+    text label, documentation;
+    std::vector<std::pair<long long, long long>> parameters;  // [start, end) in the label
+    int active_parameter = 0;
 };
 
 // The edits by document URI.

@@ -1,9 +1,10 @@
 // Signature help: the header of the procedure whose arguments are being
 // written at the position, and the argument the position lies in.
 
+#include "lsp/signature_help.h"
+
 #include "analysis/statement_words.h"
-#include "lsp/features.h"
-#include "lsp/request_place.h"
+#include "lsp/symbol_place.h"
 
 namespace zp::lsp {
 
@@ -21,37 +22,30 @@ int procedure_named(const program_snapshot& program, text_view name) {
 
 }  // namespace
 
-json signature_help(server& state, const json& params) {
-    // The line as it is now: the call is mostly being typed and not analysed yet.
-    const open_document& document = document_of(state, params);
-    const text_position position = position_of(params.at("position"));
-    if (!is_inside(document.content, position, state.encoding))
-        throw request_error(error_code::invalid_params, "the position lies outside the document");
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
-    const text_view line = line_text(document.content, position.line);
-    const auto offset = static_cast<std::uint32_t>(utf16_offset(line, position.character, state.encoding));
-    for (const open_call& call : calls_open_at(line, offset, program->keywords)) {
-        const int procedure = procedure_named(*program, line.substr(call.name_start, call.name_length));
+std::optional<signature_answer> signature_at(const document_text& document, const program_snapshot& program, text_position position,
+                                             position_encoding encoding) {
+    if (!is_inside(document, position, encoding)) throw request_error(error_code::invalid_params, "the position lies outside the document");
+    const text_view line = line_text(document, position.line);
+    const auto offset = static_cast<std::uint32_t>(utf16_offset(line, position.character, encoding));
+    for (const open_call& call : calls_open_at(line, offset, program.keywords)) {
+        const int procedure = procedure_named(program, line.substr(call.name_start, call.name_length));
         if (procedure < 0) continue;
-        const procedure_entry& p = program->model.procedures[procedure];
-        const procedure_signature signature = signature_of_header(program->lines[p.header_line - 1]);
+        const procedure_entry& p = program.model.procedures[procedure];
+        const procedure_signature signature = signature_of_header(program.lines[p.header_line - 1]);
+        signature_answer answer;
         // The procedure's documentation comments, or else what it is.
-        const text documentation = documentation_of(*program, procedure);
-        json parameters = json::array();
-        line_cursor label{signature.label, state.encoding};
+        answer.documentation = documentation_of(program, procedure);
+        if (answer.documentation.empty()) answer.documentation = procedure_kind_name(p.kind);
+        line_cursor label{signature.label, encoding};
         for (auto [start, end] : signature.parameters) {
             const long long first = character_at(label, start);
-            parameters.push_back({{"label", {first, character_at(label, end)}}});
+            answer.parameters.push_back({first, character_at(label, end)});
         }
-        return {{"signatures", json::array({{{"label", utf8_from_utf16(signature.label)},
-                                             {"documentation", utf8_from_utf16(documentation.empty() ? procedure_kind_name(p.kind) : text_view(documentation))},
-                                             {"parameters", std::move(parameters)},
-                                             {"activeParameter", call.argument}}})},
-                {"activeSignature", 0},
-                {"activeParameter", call.argument}};
+        answer.label = signature.label;
+        answer.active_parameter = call.argument;
+        return answer;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace zp::lsp

@@ -16,6 +16,7 @@
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
 #include "lsp/semantic_tokens.h"
+#include "lsp/signature_help.h"
 #include "lsp/symbol_requests.h"
 #include "lsp/uri.h"
 
@@ -232,6 +233,14 @@ json semantic_tokens_range(server& state, const json& params) {
     int file = -1;
     const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
     return semantic_tokens_answer{{}, encoded_tokens_in(*program, file, request.range, state.encoding)};
+}
+
+json signature_help(server& state, const json& params) {
+    const open_document& document = document_of(state, params);
+    const auto request = params.get<position_request>();
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
+    return json_or_null(signature_at(document.content, *program, request.position, state.encoding));
 }
 
 json document_links(server& state, const json& params) {
