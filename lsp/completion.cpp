@@ -2,6 +2,8 @@
 // keywords, those that begin with the word typed so far, written as the
 // document writes its keywords. Nothing inside strings and comments.
 
+#include "lsp/completion.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -9,8 +11,6 @@
 #include "analysis/line_lexemes.h"
 #include "analysis/line_scanner.h"
 #include "analysis/statement_words.h"
-#include "lsp/features.h"
-#include "lsp/request_place.h"
 
 namespace zp::lsp {
 
@@ -64,19 +64,17 @@ bool in_string_or_comment(text_view line, std::uint32_t offset, const keyword_li
 struct candidate {
     int group;  // names before keywords
     text lowered;
-    json item;
+    completion_item_answer item;
 };
 
 }  // namespace
 
-json completion(server& state, const json& params) {
-    const open_document& document = document_of(state, params);
-    const request_place place = place_of(state, params);
+completion_answer completions_at(const document_text& document, const request_place& place, text_position position,
+                                 position_encoding encoding) {
     const program_snapshot& program = *place.program;
-    const text_position position = position_of(params.at("position"));
-    const text_view line = line_text(document.content, position.line);
-    const auto offset = static_cast<std::uint32_t>(utf16_offset(line, position.character, state.encoding));
-    if (in_string_or_comment(line, offset, program.keywords)) return {{"isIncomplete", false}, {"items", json::array()}};
+    const text_view line = line_text(document, position.line);
+    const auto offset = static_cast<std::uint32_t>(utf16_offset(line, position.character, encoding));
+    if (in_string_or_comment(line, offset, program.keywords)) return {};
     std::uint32_t word_start = offset;
     while (word_start > 0 && is_word_character(line[word_start - 1])) --word_start;
     const text prefix = lower(line.substr(word_start, offset - word_start));
@@ -96,39 +94,43 @@ json completion(server& state, const json& params) {
         if (s.name_length == 0) continue;
         text lowered = lower(symbol_name(program.model, s));
         if (!matches(lowered) || only_typed_here(s) || !offered.insert(lowered).second) continue;
-        json item = {{"label", utf8_from_utf16(symbol_name(program.model, s))}};
+        completion_item_answer item;
+        item.label = symbol_name(program.model, s);
         if (s.kind == symbol_kind::procedure) {
             const procedure_entry& p = program.model.procedures[s.procedure];
-            item["kind"] = shown_kind_of(program.model, s).completion_kind;
-            item["detail"] = utf8_from_utf16(signature_of_header(program.lines[p.header_line - 1]).label);
-            if (const text documentation = documentation_of(program, s.procedure); !documentation.empty())
-                item["documentation"] = utf8_from_utf16(documentation);
+            item.kind = shown_kind_of(program.model, s).completion_kind;
+            item.detail = signature_of_header(program.lines[p.header_line - 1]).label;
+            if (text documentation = documentation_of(program, s.procedure); !documentation.empty())
+                item.documentation = std::move(documentation);
         } else {
-            item["kind"] = shown_kind_of(s.kind).completion_kind;
-            item["detail"] = kind_words(program, s);
+            item.kind = shown_kind_of(s.kind).completion_kind;
+            item.detail = utf16_from_utf8(kind_words(program, s));
         }
         found.push_back({0, std::move(lowered), std::move(item)});
     }
-    const letter_case style = keyword_case_of(document.content, program.keywords);
+    const letter_case style = keyword_case_of(document, program.keywords);
     for (const text& entry : program.keywords.entries) {
         // "abs(" stands beside "abs"; a keyword offered once, without its bracket.
         const text_view keyword = entry.back() == u'(' ? text_view(entry).substr(0, entry.size() - 1) : text_view(entry);
         if (keyword.empty() || !matches(keyword) || !offered.emplace(keyword).second) continue;
-        found.push_back({1, text(keyword), {{"label", utf8_from_utf16(written_in(keyword, style))}, {"kind", lsp_keyword_item}}});
+        completion_item_answer item;
+        item.label = written_in(keyword, style);
+        item.kind = lsp_keyword_item;
+        found.push_back({1, text(keyword), std::move(item)});
     }
     std::sort(found.begin(), found.end(), [](const candidate& a, const candidate& b) {
         return a.group != b.group ? a.group < b.group : a.lowered < b.lowered;
     });
-    const bool incomplete = found.size() > most_items;
-    if (incomplete) found.resize(most_items);
-    json items = json::array();
+    completion_answer answer;
+    answer.incomplete = found.size() > most_items;
+    if (answer.incomplete) found.resize(most_items);
     for (std::size_t k = 0; k < found.size(); ++k) {
-        json& item = found[k].item;
+        completion_item_answer& item = found[k].item;
         // The server's order, kept by clients that sort by this text.
-        item["sortText"] = std::string(1, static_cast<char>('0' + found[k].group)) + std::to_string(100000 + k);
-        items.push_back(std::move(item));
+        item.sort_text = std::string(1, static_cast<char>('0' + found[k].group)) + std::to_string(100000 + k);
+        answer.items.push_back(std::move(item));
     }
-    return {{"isIncomplete", incomplete}, {"items", std::move(items)}};
+    return answer;
 }
 
 }  // namespace zp::lsp

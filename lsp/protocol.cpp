@@ -153,6 +153,15 @@ void to_json(json& out, const line_fold& fold) {
     if (fold.kind) out["kind"] = fold.kind;
 }
 
+void to_json(json& out, const completion_item_answer& item) {
+    out = {{"label", json_of(item.label)}, {"kind", item.kind}};
+    if (item.detail) out["detail"] = json_of(*item.detail);
+    if (item.documentation) out["documentation"] = json_of(*item.documentation);
+    if (!item.sort_text.empty()) out["sortText"] = item.sort_text;
+}
+
+void to_json(json& out, const completion_answer& answer) { out = {{"isIncomplete", answer.incomplete}, {"items", answer.items}}; }
+
 void to_json(json& out, const signature_answer& answer) {
     json parameters = json::array();
     for (const auto& [start, end] : answer.parameters) parameters.push_back({{"label", {start, end}}});

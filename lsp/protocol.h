@@ -56,6 +56,8 @@ void to_json(json& out, const outgoing_call_answer& call);
 void to_json(json& out, const workspace_edit& edit);
 void to_json(json& out, const line_fold& fold);
 void to_json(json& out, const signature_answer& answer);
+void to_json(json& out, const completion_item_answer& item);
+void to_json(json& out, const completion_answer& answer);
 void to_json(json& out, const semantic_tokens_answer& answer);
 void to_json(json& out, const semantic_tokens_edit& edit);
 void to_json(json& out, const semantic_tokens_delta_answer& answer);

@@ -179,6 +179,18 @@ struct semantic_tokens_delta_answer {
     std::vector<semantic_tokens_edit> edits;
 };
 
+struct completion_item_answer {
+    text label;
+    int kind = 0;  // the protocol's CompletionItemKind
+    std::optional<text> detail, documentation;
+    std::string sort_text;
+};
+
+struct completion_answer {
+    bool incomplete = false;  // more items match than are given
+    std::vector<completion_item_answer> items;
+};
+
 // A called procedure's header, with where each parameter lies in it, and
 // the argument being written.
 struct signature_answer {

@@ -7,6 +7,7 @@
 #include "files/include_files.h"
 #include "files/source_file.h"
 #include "lsp/call_hierarchy.h"
+#include "lsp/completion.h"
 #include "lsp/document_links.h"
 #include "lsp/features.h"
 #include "lsp/file_renames.h"
@@ -233,6 +234,12 @@ json semantic_tokens_range(server& state, const json& params) {
     int file = -1;
     const std::shared_ptr<const program_snapshot> program = document_program(state, request.uri, file);
     return semantic_tokens_answer{{}, encoded_tokens_in(*program, file, request.range, state.encoding)};
+}
+
+json completion(server& state, const json& params) {
+    const open_document& document = document_of(state, params);
+    const auto request = params.get<position_request>();
+    return completions_at(document.content, place_of(state, request), request.position, state.encoding);
 }
 
 json signature_help(server& state, const json& params) {
