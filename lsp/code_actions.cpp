@@ -3,11 +3,12 @@
 // no procedure to a procedure whose name is close to it, and for every
 // diagnostic a zarnetplus-ignore comment that silences its code on its line.
 
+#include "lsp/code_actions.h"
+
 #include <set>
 
 #include "analysis/statement_words.h"
 #include "analysis/suppressions.h"
-#include "lsp/features.h"
 #include "text/edit_distance.h"
 
 namespace zp::lsp {
@@ -20,8 +21,6 @@ constexpr int most_edits_for_a_name = 2;
 bool before_or_at(const text_position& a, const text_position& b) {
     return a.line < b.line || (a.line == b.line && a.character <= b.character);
 }
-
-text_range range_from(const json& value) { return {position_of(value.at("start")), position_of(value.at("end"))}; }
 
 text leading_blanks(text_view line) {
     std::size_t k = 0;
@@ -39,25 +38,21 @@ struct flagged_word {
 };
 
 struct fixer {
-    server& state;
+    position_encoding encoding;
     const program_snapshot& program;
-    json actions = json::array();
+    std::vector<code_action_answer> actions;
 
-    long long at(text_view line, std::size_t units) const { return encoded_length(line.substr(0, units), state.encoding); }
+    long long at(text_view line, std::size_t units) const { return encoded_length(line.substr(0, units), encoding); }
 
     void add(const std::string& title, const flagged_word& word, int file, const text_range& range, const text& new_text) {
-        json edit = {{"range", json_of(range)}, {"newText", utf8_from_utf16(new_text)}};
-        actions.push_back({{"title", title},
-                           {"kind", "quickfix"},
-                           {"diagnostics", json::array({json_of(program, word.diagnostic)})},
-                           {"edit", {{"changes", {{program.file_uris[file], json::array({std::move(edit)})}}}}}});
+        actions.push_back({title, word.diagnostic, program.file_uris[file], {range, new_text}});
     }
 
     void declare(const flagged_word& word) {
         const symbol_scope scope = scope_of_line(program.model, word.line);
         if (scope.kind != scope_kind::procedure) return;
         const procedure_entry& p = program.model.procedures[scope.procedure];
-        const file_range header = line_span(program, p.header_line, p.header_line, state.encoding);
+        const file_range header = line_span(program, p.header_line, p.header_line, encoding);
         const text_view header_text = program.lines[p.header_line - 1];
         const std::string title = "Declare " + utf8_from_utf16(word.name) + " with Local";
         // The body's first statement line: a Local statement there takes the name.
@@ -65,7 +60,7 @@ struct fixer {
             const text_view written = program.lines[line - 1];
             const text_view trimmed = trimmed_view(written);
             if (trimmed.empty() || trimmed[0] == comment_mark) continue;
-            const file_range span = line_span(program, line, line, state.encoding);
+            const file_range span = line_span(program, line, line, encoding);
             if (span.file != header.file) break;
             if (const std::optional<std::uint32_t> end = local_statement_end(written, program.keywords)) {
                 const text_position place{span.range.start.line, at(written, *end)};
@@ -87,7 +82,7 @@ struct fixer {
         const text_view line = program.lines[word.line - 1];
         const std::optional<removal> cut = removal_of_declared_name(line, word.column, program.keywords);
         if (!cut) return;
-        const character_span span = encoded_span(line, cut->start, cut->end, state.encoding);
+        const character_span span = encoded_span(line, cut->start, cut->end, encoding);
         text_range range{{word.file_line, span.first}, {word.file_line, span.last}};
         if (cut->whole_line && expanded_line(program, file, static_cast<int>(word.file_line) + 2))
             range = {{word.file_line, 0}, {word.file_line + 1, 0}};
@@ -121,25 +116,20 @@ struct fixer {
 
 }  // namespace
 
-json code_actions(server& state, const json& params) {
-    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
-    // The edits must fit the text as it is: no older analysis stands in.
-    const std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
-    const int file = file_index(*program, uri);
-    const text_range asked = range_from(params.at("range"));
-    // Every check on, so that a fix is offered even for a check the client turned down.
+std::vector<code_action_answer> code_actions_in(const program_snapshot& program, int file, const text_range& asked,
+                                                position_encoding encoding) {
     const diagnostic_severities every_check = default_severities();
-    fixer fixes{state, *program};
+    fixer fixes{encoding, program, {}};
     if (file < 0) return fixes.actions;
-    for (const placed_diagnostic& d : placed_diagnostics(*program, every_check, state.encoding)) {
+    for (const placed_diagnostic& d : placed_diagnostics(program, every_check, encoding)) {
         if (d.where.file != file) continue;
         const text_range& range = d.where.range;
         if (!before_or_at(range.start, asked.end) || !before_or_at(asked.start, range.end)) continue;
-        const int line = expanded_line(*program, file, static_cast<int>(range.start.line) + 1);
+        const int line = expanded_line(program, file, static_cast<int>(range.start.line) + 1);
         if (line == 0) continue;
-        const int column = model_column(*program, line, range.start.character, state.encoding);
-        const int end = model_column(*program, line, range.end.character, state.encoding);
-        const flagged_word word{d, line, column, text(program->lines[line - 1].substr(column - 1, end - column)), range.start.line};
+        const int column = model_column(program, line, range.start.character, encoding);
+        const int end = model_column(program, line, range.end.character, encoding);
+        const flagged_word word{d, line, column, text(program.lines[line - 1].substr(column - 1, end - column)), range.start.line};
         if (d.found.code == diagnostic_code::undeclared) fixes.declare(word);
         else if (d.found.code == diagnostic_code::unused_local) fixes.remove_local(word, file);
         else if (d.found.code == diagnostic_code::not_a_procedure) fixes.change_to_procedure(word, file, range);

@@ -46,19 +46,6 @@ diagnostic_severities severities_setting(const nlohmann::json& given, const diag
     return out;
 }
 
-std::vector<placed_diagnostic> placed_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
-                                                  position_encoding encoding) {
-    std::vector<placed_diagnostic> out;
-    for (diagnostic& d : zp::program_diagnostics(program.model, program.symbols, program.lines, &program.program, severities)) {
-        const file_range where = d.directive.file >= 0 ? directive_range(program, d.directive, encoding) : range_of(program, d.at, encoding);
-        std::vector<file_range> related;
-        related.reserve(d.related.size());
-        for (const related_place& r : d.related) related.push_back(range_of(program, r.at, encoding));
-        out.push_back({where, std::move(d), std::move(related)});
-    }
-    return out;
-}
-
 nlohmann::json json_of(const program_snapshot& program, const placed_diagnostic& d) {
     nlohmann::json out = {{"range", json_of(d.where.range)},
                           {"severity", static_cast<int>(d.found.severity)},

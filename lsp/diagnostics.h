@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/diagnostics.h"
+#include "lsp/placed_diagnostics.h"
 #include "lsp/program_snapshot.h"
 
 namespace zp::lsp {
@@ -19,16 +20,6 @@ namespace zp::lsp {
 diagnostic_severities severities_setting(const nlohmann::json& given, const diagnostic_severities& current,
                                          std::vector<std::string>& problems);
 
-// A diagnostic of the analysis with its places as the client's ranges.
-struct placed_diagnostic {
-    file_range where;
-    diagnostic found;
-    std::vector<file_range> related;  // where each of found.related lies
-};
-
-// The program's diagnostics, in source order, placed in their files.
-std::vector<placed_diagnostic> placed_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
-                                                  position_encoding encoding);
 // One diagnostic as the protocol's Diagnostic.
 nlohmann::json json_of(const program_snapshot& program, const placed_diagnostic& d);
 // The protocol's Diagnostic array of those of `file`.

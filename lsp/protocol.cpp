@@ -2,6 +2,7 @@
 
 #include "lsp/protocol.h"
 
+#include "lsp/diagnostics.h"
 #include "lsp/uri.h"
 
 namespace zp::lsp {
@@ -146,6 +147,13 @@ void to_json(json& out, const workspace_edit& edit) {
     json changes = json::object();
     for (const auto& [uri, edits] : edit.changes) changes[uri] = edits;
     out = {{"changes", std::move(changes)}};
+}
+
+json json_of(const program_snapshot& program, const code_action_answer& action) {
+    return {{"title", action.title},
+            {"kind", "quickfix"},
+            {"diagnostics", json::array({json_of(program, action.diagnostic)})},
+            {"edit", {{"changes", {{action.uri, json::array({action.edit})}}}}}};
 }
 
 void to_json(json& out, const line_fold& fold) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lsp/code_actions.h"
 #include "lsp/document_text.h"
 #include "lsp/program_snapshot.h"
 #include "lsp/requests.h"
@@ -61,6 +62,9 @@ void to_json(json& out, const completion_answer& answer);
 void to_json(json& out, const semantic_tokens_answer& answer);
 void to_json(json& out, const semantic_tokens_edit& edit);
 void to_json(json& out, const semantic_tokens_delta_answer& answer);
+
+// A quick fix as a CodeAction, its diagnostic's related places in the program's files.
+json json_of(const program_snapshot& program, const code_action_answer& action);
 
 // An answer that may be none: null then.
 template <typename answer>

@@ -7,6 +7,7 @@
 #include "files/include_files.h"
 #include "files/source_file.h"
 #include "lsp/call_hierarchy.h"
+#include "lsp/code_actions.h"
 #include "lsp/completion.h"
 #include "lsp/document_links.h"
 #include "lsp/features.h"
@@ -240,6 +241,16 @@ json completion(server& state, const json& params) {
     const open_document& document = document_of(state, params);
     const auto request = params.get<position_request>();
     return completions_at(document.content, place_of(state, request), request.position, state.encoding);
+}
+
+json code_actions(server& state, const json& params) {
+    const auto request = params.get<range_request>();
+    // The edits must fit the text as it is: no older analysis stands in.
+    const std::shared_ptr<const program_snapshot> program = snapshot_for(state, request.uri);
+    json out = json::array();
+    for (const code_action_answer& action : code_actions_in(*program, file_index(*program, request.uri), request.range, state.encoding))
+        out.push_back(json_of(*program, action));
+    return out;
 }
 
 json signature_help(server& state, const json& params) {
