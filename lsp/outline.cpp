@@ -1,124 +1,34 @@
-// Requests about a whole document or the workspace: the initialize result
-// and symbols, the ones about a whole file answered from the data kept with
-// the analysis.
+// Workspace symbols, from the declared names kept with each analysis.
 
-#include <algorithm>
+#include "lsp/outline.h"
+
 #include <limits>
 #include <set>
+#include <tuple>
 
-#include "lsp/features.h"
-#include "lsp/program_graph.h"
-#include "lsp/request_place.h"
 #include "lsp/whole_file_data.h"
 
 namespace zp::lsp {
 
 namespace {
 
-// The files whose renames the server takes part in: programs and includes,
-// and folders, which may hold them.
-json will_rename_registration() {
-    const json program_files = {{"scheme", "file"},
-                                {"pattern", {{"glob", "**/*.{bas,inc}"}, {"matches", "file"}, {"options", {{"ignoreCase", true}}}}}};
-    const json folders = {{"scheme", "file"}, {"pattern", {{"glob", "**"}, {"matches", "folder"}}}};
-    return {{"filters", json::array({program_files, folders})}};
-}
-
-}  // namespace
-
-json initialize_result(server& state, const json& params) {
-    // The first encoding the client offers that the server knows; UTF-16 when it offers none.
-    const json offered = params.value("capabilities", json::object()).value("general", json::object()).value("positionEncodings", json::array());
-    if (offered.is_array()) {
-        for (const json& name : offered) {
-            if (!name.is_string()) continue;
-            if (name == "utf-16") state.encoding = position_encoding::utf16;
-            else if (name == "utf-8") state.encoding = position_encoding::utf8;
-            else if (name == "utf-32") state.encoding = position_encoding::utf32;
-            else continue;
-            break;
-        }
-    }
-    return {{"capabilities",
-             {{"positionEncoding", encoding_name(state.encoding)},
-              {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
-              {"definitionProvider", true},
-              {"referencesProvider", true},
-              {"documentHighlightProvider", true},
-              {"hoverProvider", true},
-              {"renameProvider", {{"prepareProvider", true}}},
-              {"completionProvider", json::object()},
-              {"callHierarchyProvider", true},
-              {"documentSymbolProvider", true},
-              {"workspaceSymbolProvider", true},
-              {"foldingRangeProvider", true},
-              {"documentLinkProvider", {{"resolveProvider", false}}},
-              {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", {{"delta", true}}}, {"range", true}}},
-              {"signatureHelpProvider", {{"triggerCharacters", {"(", ",", " "}}, {"retriggerCharacters", {","}}}},
-              {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
-              {"documentFormattingProvider", true},
-              {"documentRangeFormattingProvider", true},
-              // Enter, and the last letters of End Sub, End Function, Next, Loop, Wend, End If, Else, ElseIf, Case, End Select.
-              {"documentOnTypeFormattingProvider", {{"firstTriggerCharacter", "\n"}, {"moreTriggerCharacter", {"b", "n", "t", "p", "d", "f", "e"}}}},
-              {"inlayHintProvider", true},
-              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", true}}},
-              {"workspace", {{"fileOperations", {{"willRename", will_rename_registration()}}}}}}},
-            {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};
-}
-
-namespace {
-
-json symbols_of(const file_outline& outline) {
-    const auto named = [](const outline_name& n) {
-        return json{{"name", n.name}, {"detail", n.detail}, {"kind", n.kind}, {"range", json_of(n.range)}, {"selectionRange", json_of(n.range)}};
-    };
-    json out = json::array();
-    for (const outline_procedure& p : outline.procedures) {
-        json children = json::array();
-        for (const outline_name& n : p.children) children.push_back(named(n));
-        out.push_back({{"name", p.name},
-                       {"detail", p.detail},
-                       {"kind", p.kind},
-                       {"range", json_of(p.range)},
-                       {"selectionRange", json_of(p.selection)},
-                       {"children", std::move(children)}});
-    }
-    for (const outline_name& n : outline.names) out.push_back(named(n));
-    return out;
-}
-
-}  // namespace
-
-const std::string& document_symbols_text(server& state, const json& params) {
-    int file = -1;
-    const std::shared_ptr<const program_snapshot> program = document_program(state, params, file);
-    const std::string& written = symbol_answer_of(*program, file, state.encoding, [&] {
-        return symbols_of(outline_of(*program, file, state.encoding)).dump(-1, ' ', false, json::error_handler_t::replace);
-    });
-    static const std::string none = "[]";  // a file the analysis does not hold
-    return written.empty() ? none : written;
-}
-
 // An empty query asks for every name: the answer stops at this many.
 constexpr std::size_t most_symbols_for_empty_query = 1000;
 
-json workspace_symbols(server& state, const json& params) {
-    const text query = lower(text_of(params.at("query")));
-    await_workspace(state);
-    const std::size_t most = query.empty() ? most_symbols_for_empty_query : std::numeric_limits<std::size_t>::max();
-    json out = json::array();
+}  // namespace
+
+std::vector<workspace_symbol_answer> workspace_symbols_matching(const std::vector<std::shared_ptr<const program_snapshot>>& programs,
+                                                                text_view query, position_encoding encoding) {
+    const text lowered = lower(query);
+    const std::size_t most = lowered.empty() ? most_symbols_for_empty_query : std::numeric_limits<std::size_t>::max();
+    std::vector<workspace_symbol_answer> out;
     std::set<std::tuple<std::string, long long, long long>> seen;
-    // Open programs are answered from their current texts, the workspace's others as last analysed.
-    for (const auto& [root, stored] : state.worker.all()) {
-        if (!is_program_root(state, root) || (state.documents.count(root) && state.documents.at(root).oversized)) continue;
-        const std::shared_ptr<const program_snapshot> program = state.documents.count(root) ? snapshot_for(state, root, true) : stored;
-        for (const workspace_entry& e : workspace_entries(*program, state.encoding)) {
-            if (e.lowered.find(query) == text::npos) continue;
+    for (const std::shared_ptr<const program_snapshot>& program : programs) {
+        for (const workspace_entry& e : workspace_entries(*program, encoding)) {
+            if (e.lowered.find(lowered) == text::npos) continue;
             const std::string& uri = program->file_uris[e.file];
             if (!seen.emplace(uri, e.range.start.line, e.range.start.character).second) continue;
-            json item = {{"name", e.name}, {"kind", e.kind}, {"location", location(*program, {e.file, e.range})}};
-            if (!e.container.empty()) item["containerName"] = e.container;
-            out.push_back(std::move(item));
+            out.push_back({e.name, e.container, e.kind, uri, e.range});
             if (out.size() >= most) return out;
         }
     }

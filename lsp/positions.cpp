@@ -17,6 +17,13 @@ std::string_view encoding_name(position_encoding encoding) {
     return "utf-16";
 }
 
+position_encoding negotiated_encoding(const std::vector<std::string>& offered) {
+    for (const std::string& name : offered)
+        for (position_encoding known : {position_encoding::utf16, position_encoding::utf8, position_encoding::utf32})
+            if (name == encoding_name(known)) return known;
+    return position_encoding::utf16;
+}
+
 namespace {
 
 // Units of one character starting at units[k], in UTF-16 and in the encoding.

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/text.h"
 #include "text/utf8_code.h"
@@ -18,6 +19,9 @@ enum class position_encoding { utf16, utf8, utf32 };
 
 // "utf-16", "utf-8" or "utf-32".
 std::string_view encoding_name(position_encoding encoding);
+// The first of the encodings a client offers, by name, that the server
+// knows; UTF-16 when it offers none of them.
+position_encoding negotiated_encoding(const std::vector<std::string>& offered);
 
 // How many units of `encoding` the UTF-16 units hold.
 long long encoded_length(text_view units, position_encoding encoding);

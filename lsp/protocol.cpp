@@ -35,6 +35,16 @@ json location(const program_snapshot& program, const file_range& range) {
     return {{"uri", program.file_uris[range.file]}, {"range", json_of(range.range)}};
 }
 
+void from_json(const json& params, initialize_request& request) {
+    const json offered =
+        params.value("capabilities", json::object()).value("general", json::object()).value("positionEncodings", json::array());
+    if (!offered.is_array()) return;
+    for (const json& name : offered)
+        if (name.is_string()) request.position_encodings.push_back(name.get<std::string>());
+}
+
+void from_json(const json& params, workspace_symbol_request& request) { request.query = text_of(params.at("query")); }
+
 void from_json(const json& params, document_request& request) {
     request.uri = params.at("textDocument").at("uri").get<std::string>();
 }
@@ -154,6 +164,29 @@ json json_of(const program_snapshot& program, const code_action_answer& action) 
             {"kind", "quickfix"},
             {"diagnostics", json::array({json_of(program, action.diagnostic)})},
             {"edit", {{"changes", {{action.uri, json::array({action.edit})}}}}}};
+}
+
+void to_json(json& out, const outline_name& name) {
+    out = {{"name", name.name}, {"detail", name.detail}, {"kind", name.kind}, {"range", json_of(name.range)}, {"selectionRange", json_of(name.range)}};
+}
+
+void to_json(json& out, const outline_procedure& procedure) {
+    out = {{"name", procedure.name},
+           {"detail", procedure.detail},
+           {"kind", procedure.kind},
+           {"range", json_of(procedure.range)},
+           {"selectionRange", json_of(procedure.selection)},
+           {"children", procedure.children}};
+}
+
+void to_json(json& out, const file_outline& outline) {
+    out = outline.procedures;
+    for (const outline_name& name : outline.names) out.push_back(name);
+}
+
+void to_json(json& out, const workspace_symbol_answer& answer) {
+    out = {{"name", answer.name}, {"kind", answer.kind}, {"location", {{"uri", answer.uri}, {"range", json_of(answer.range)}}}};
+    if (!answer.container.empty()) out["containerName"] = answer.container;
 }
 
 void to_json(json& out, const line_fold& fold) {

@@ -33,6 +33,8 @@ json location(const program_snapshot& program, const file_range& range);
 
 // The typed requests, read from their params: a missing or mistyped member
 // raises json's error, a negative position an invalid_params request_error.
+void from_json(const json& params, initialize_request& request);
+void from_json(const json& params, workspace_symbol_request& request);
 void from_json(const json& params, document_request& request);
 void from_json(const json& params, semantic_tokens_delta_request& request);
 void from_json(const json& params, position_request& request);
@@ -56,6 +58,10 @@ void to_json(json& out, const incoming_call_answer& call);
 void to_json(json& out, const outgoing_call_answer& call);
 void to_json(json& out, const workspace_edit& edit);
 void to_json(json& out, const line_fold& fold);
+void to_json(json& out, const outline_name& name);
+void to_json(json& out, const outline_procedure& procedure);
+void to_json(json& out, const file_outline& outline);
+void to_json(json& out, const workspace_symbol_answer& answer);
 void to_json(json& out, const signature_answer& answer);
 void to_json(json& out, const completion_item_answer& item);
 void to_json(json& out, const completion_answer& answer);

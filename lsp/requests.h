@@ -33,7 +33,17 @@ struct request_error : std::runtime_error {
     request_error(int error, const std::string& message) : std::runtime_error(message), code(error) {}
 };
 
-// A document (foldingRange, semanticTokens/full).
+// initialize: the position encodings the client offers, by name.
+struct initialize_request {
+    std::vector<std::string> position_encodings;
+};
+
+// workspace/symbol.
+struct workspace_symbol_request {
+    text query;
+};
+
+// A document (foldingRange, semanticTokens/full, documentSymbol).
 struct document_request {
     std::string uri;
 };
@@ -197,6 +207,14 @@ struct signature_answer {
     text label, documentation;
     std::vector<std::pair<long long, long long>> parameters;  // [start, end) in the label
     int active_parameter = 0;
+};
+
+// A declared name of the workspace.
+struct workspace_symbol_answer {
+    std::string name, container;  // UTF-8; no container when empty
+    int kind;                     // the protocol's SymbolKind
+    std::string uri;
+    text_range range;
 };
 
 // The edits by document URI.

@@ -15,6 +15,7 @@
 #include "lsp/formatting.h"
 #include "lsp/include_roots.h"
 #include "lsp/inlay_hints.h"
+#include "lsp/outline.h"
 #include "lsp/program_graph.h"
 #include "lsp/request_place.h"
 #include "lsp/semantic_tokens.h"
@@ -100,7 +101,67 @@ const server::sent_tokens& keep_sent(server& state, const std::string& uri, std:
     return sent;
 }
 
+// The files whose renames the server takes part in: programs and includes,
+// and folders, which may hold them.
+json will_rename_registration() {
+    const json program_files = {{"scheme", "file"},
+                                {"pattern", {{"glob", "**/*.{bas,inc}"}, {"matches", "file"}, {"options", {{"ignoreCase", true}}}}}};
+    const json folders = {{"scheme", "file"}, {"pattern", {{"glob", "**"}, {"matches", "folder"}}}};
+    return {{"filters", json::array({program_files, folders})}};
+}
+
 }  // namespace
+
+json initialize_result(server& state, const json& params) {
+    state.encoding = negotiated_encoding(params.get<initialize_request>().position_encodings);
+    return {{"capabilities",
+             {{"positionEncoding", encoding_name(state.encoding)},
+              {"textDocumentSync", {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
+              {"definitionProvider", true},
+              {"referencesProvider", true},
+              {"documentHighlightProvider", true},
+              {"hoverProvider", true},
+              {"renameProvider", {{"prepareProvider", true}}},
+              {"completionProvider", json::object()},
+              {"callHierarchyProvider", true},
+              {"documentSymbolProvider", true},
+              {"workspaceSymbolProvider", true},
+              {"foldingRangeProvider", true},
+              {"documentLinkProvider", {{"resolveProvider", false}}},
+              {"semanticTokensProvider", {{"legend", semantic_tokens_legend()}, {"full", {{"delta", true}}}, {"range", true}}},
+              {"signatureHelpProvider", {{"triggerCharacters", {"(", ",", " "}}, {"retriggerCharacters", {","}}}},
+              {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+              {"documentFormattingProvider", true},
+              {"documentRangeFormattingProvider", true},
+              // Enter, and the last letters of End Sub, End Function, Next, Loop, Wend, End If, Else, ElseIf, Case, End Select.
+              {"documentOnTypeFormattingProvider", {{"firstTriggerCharacter", "\n"}, {"moreTriggerCharacter", {"b", "n", "t", "p", "d", "f", "e"}}}},
+              {"inlayHintProvider", true},
+              {"diagnosticProvider", {{"interFileDependencies", true}, {"workspaceDiagnostics", true}}},
+              {"workspace", {{"fileOperations", {{"willRename", will_rename_registration()}}}}}}},
+            {"serverInfo", {{"name", "zarnetplus-lsp"}, {"version", ZP_VERSION}}}};
+}
+
+const std::string& document_symbols_text(server& state, const json& params) {
+    int file = -1;
+    const std::shared_ptr<const program_snapshot> program = document_program(state, params.get<document_request>().uri, file);
+    const std::string& written = symbol_answer_of(*program, file, state.encoding, [&] {
+        return json(outline_of(*program, file, state.encoding)).dump(-1, ' ', false, json::error_handler_t::replace);
+    });
+    static const std::string none = "[]";  // a file the analysis does not hold
+    return written.empty() ? none : written;
+}
+
+json workspace_symbols(server& state, const json& params) {
+    const text query = params.get<workspace_symbol_request>().query;
+    await_workspace(state);
+    // Open programs are answered from their current texts, the workspace's others as last analysed.
+    std::vector<std::shared_ptr<const program_snapshot>> programs;
+    for (const auto& [root, stored] : state.worker.all()) {
+        if (!is_program_root(state, root) || (state.documents.count(root) && state.documents.at(root).oversized)) continue;
+        programs.push_back(state.documents.count(root) ? snapshot_for(state, root, true) : stored);
+    }
+    return workspace_symbols_matching(programs, query, state.encoding);
+}
 
 json definition(server& state, const json& params) {
     return json_or_null(definition_of(place_of(state, read_request<position_request>(state, params)), state.encoding));
