@@ -59,13 +59,6 @@ nlohmann::json json_of(const program_snapshot& program, const placed_diagnostic&
     return out;
 }
 
-nlohmann::json json_of_file(const program_snapshot& program, const std::vector<placed_diagnostic>& all, int file) {
-    nlohmann::json out = nlohmann::json::array();
-    for (const placed_diagnostic& d : all)
-        if (d.where.file == file) out.push_back(json_of(program, d));
-    return out;
-}
-
 std::vector<std::string> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
                                              position_encoding encoding) {
     // Written as text straight away: a dense program has a diagnostic for

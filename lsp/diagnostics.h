@@ -22,8 +22,6 @@ diagnostic_severities severities_setting(const nlohmann::json& given, const diag
 
 // One diagnostic as the protocol's Diagnostic.
 nlohmann::json json_of(const program_snapshot& program, const placed_diagnostic& d);
-// The protocol's Diagnostic array of those of `file`.
-nlohmann::json json_of_file(const program_snapshot& program, const std::vector<placed_diagnostic>& all, int file);
 
 // For each file of the program, the array of its diagnostics as JSON text.
 std::vector<std::string> program_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,

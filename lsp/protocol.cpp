@@ -56,6 +56,16 @@ void from_json(const json& params, semantic_tokens_delta_request& request) {
     request.previous_result_id = previous_id.get<std::string>();
 }
 
+void from_json(const json& params, workspace_diagnostics_request& request) {
+    const json held = params.value("previousResultIds", json::array());
+    if (!held.is_array()) throw request_error(error_code::invalid_params, "previousResultIds is no array");
+    for (const json& entry : held) {
+        if (!entry.is_object() || !entry.value("uri", json()).is_string() || !entry.value("value", json()).is_string())
+            throw request_error(error_code::invalid_params, "a previous result id is no uri and value");
+        request.previous[entry["uri"].get<std::string>()] = entry["value"].get<std::string>();
+    }
+}
+
 void from_json(const json& params, position_request& request) {
     request.uri = params.at("textDocument").at("uri").get<std::string>();
     request.position = position_of(params.at("position"));
@@ -187,6 +197,23 @@ void to_json(json& out, const file_outline& outline) {
 void to_json(json& out, const workspace_symbol_answer& answer) {
     out = {{"name", answer.name}, {"kind", answer.kind}, {"location", {{"uri", answer.uri}, {"range", json_of(answer.range)}}}};
     if (!answer.container.empty()) out["containerName"] = answer.container;
+}
+
+namespace {
+
+json items_of(const diagnostics_answer& answer) {
+    json items = json::array();
+    for (const placed_diagnostic& d : answer.items) items.push_back(json_of(*answer.program, d));
+    return items;
+}
+
+}  // namespace
+
+void to_json(json& out, const diagnostics_answer& answer) { out = {{"kind", "full"}, {"items", items_of(answer)}}; }
+
+void to_json(json& out, const file_diagnostics_report& report) {
+    out = {{"kind", report.unchanged ? "unchanged" : "full"}, {"uri", report.uri}, {"version", nullptr}, {"resultId", report.result_id}};
+    if (!report.unchanged) out["items"] = items_of(report.diagnostics);
 }
 
 void to_json(json& out, const line_fold& fold) {

@@ -11,6 +11,7 @@
 #include "lsp/code_actions.h"
 #include "lsp/document_text.h"
 #include "lsp/program_snapshot.h"
+#include "lsp/pull_diagnostics.h"
 #include "lsp/requests.h"
 #include "lsp/whole_file_data.h"
 
@@ -36,6 +37,7 @@ json location(const program_snapshot& program, const file_range& range);
 void from_json(const json& params, initialize_request& request);
 void from_json(const json& params, workspace_symbol_request& request);
 void from_json(const json& params, document_request& request);
+void from_json(const json& params, workspace_diagnostics_request& request);
 void from_json(const json& params, semantic_tokens_delta_request& request);
 void from_json(const json& params, position_request& request);
 void from_json(const json& params, references_request& request);
@@ -58,6 +60,8 @@ void to_json(json& out, const incoming_call_answer& call);
 void to_json(json& out, const outgoing_call_answer& call);
 void to_json(json& out, const workspace_edit& edit);
 void to_json(json& out, const line_fold& fold);
+void to_json(json& out, const diagnostics_answer& answer);  // a full document report
+void to_json(json& out, const file_diagnostics_report& report);
 void to_json(json& out, const outline_name& name);
 void to_json(json& out, const outline_procedure& procedure);
 void to_json(json& out, const file_outline& outline);

@@ -54,6 +54,11 @@ struct semantic_tokens_delta_request {
     std::string previous_result_id;
 };
 
+// workspace/diagnostic: the result ids of the diagnostics the client holds, by URI.
+struct workspace_diagnostics_request {
+    std::map<std::string, std::string> previous;
+};
+
 // A document and a position in it (definition, documentHighlight, hover, prepareRename).
 struct position_request {
     std::string uri;

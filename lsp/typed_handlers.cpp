@@ -17,6 +17,7 @@
 #include "lsp/inlay_hints.h"
 #include "lsp/outline.h"
 #include "lsp/program_graph.h"
+#include "lsp/pull_diagnostics.h"
 #include "lsp/request_place.h"
 #include "lsp/semantic_tokens.h"
 #include "lsp/signature_help.h"
@@ -312,6 +313,31 @@ json code_actions(server& state, const json& params) {
     for (const code_action_answer& action : code_actions_in(*program, file_index(*program, request.uri), request.range, state.encoding))
         out.push_back(json_of(*program, action));
     return out;
+}
+
+json document_diagnostics(server& state, const json& params) {
+    const std::string uri = params.get<document_request>().uri;
+    std::shared_ptr<const program_snapshot> program = snapshot_for(state, uri);
+    const int file = file_index(*program, uri);
+    return document_diagnostics_of(std::move(program), file, state.severities, state.encoding);
+}
+
+json workspace_diagnostics(server& state, const json& params) {
+    const auto request = params.get<workspace_diagnostics_request>();
+    // Clients pull again every few seconds, so the answer waits for nothing:
+    // a program of the workspace not analysed yet is reported by a later pull.
+    std::vector<std::shared_ptr<const program_snapshot>> programs;
+    for (const std::string& root : state.workspace.programs) {
+        if (state.documents.count(root)) continue;
+        if (std::shared_ptr<const program_snapshot> program = state.worker.latest(root)) programs.push_back(std::move(program));
+    }
+    // Open files are the documents' own (published, or pulled one by one);
+    // a file that several programs include is reported from the one that answers for it.
+    const auto reports_file = [&](const program_snapshot& program, const std::string& uri) {
+        return !state.documents.count(uri) && root_for(state, uri) == program.root_uri;
+    };
+    const auto is_open = [&](const std::string& uri) { return state.documents.count(uri) > 0; };
+    return {{"items", workspace_diagnostics_of(programs, reports_file, is_open, request.previous, state.severities, state.encoding)}};
 }
 
 json signature_help(server& state, const json& params) {

@@ -7,7 +7,7 @@
 #include "analysis/dialect_kinds.h"
 #include "analysis/line_lexemes.h"
 #include "analysis/statement_blocks.h"
-#include "lsp/diagnostics.h"
+#include "lsp/placed_diagnostics.h"
 
 namespace zp::lsp {
 
@@ -189,14 +189,14 @@ const std::vector<workspace_entry>& workspace_entries(const program_snapshot& pr
     return *data.workspace;
 }
 
-const std::vector<std::string>& kept_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+const std::vector<std::string>& kept_diagnostic_ids(const program_snapshot& program, const diagnostic_severities& severities,
                                                  position_encoding encoding) {
     whole_file_data& data = data_of(program, encoding);
-    if (!data.diagnostics || data.diagnostics_severities != severities) {
-        data.diagnostics = program_diagnostics(program, severities, encoding);
+    if (!data.diagnostic_ids || data.diagnostics_severities != severities) {
+        data.diagnostic_ids = result_ids_of(program, placed_diagnostics(program, severities, encoding));
         data.diagnostics_severities = severities;
     }
-    return *data.diagnostics;
+    return *data.diagnostic_ids;
 }
 
 }  // namespace zp::lsp

@@ -61,9 +61,9 @@ struct whole_file_data {
     std::vector<std::optional<std::vector<semantic_token>>> tokens;  // in line and character order
     std::vector<std::optional<std::string>> symbol_answers;  // documentSymbol's result, as JSON text
     std::optional<std::vector<workspace_entry>> workspace;
-    // Each file's diagnostics as JSON text, at the severities they were made with.
+    // Each file's diagnostics' result id, at the severities they were made with.
     diagnostic_severities diagnostics_severities{};
-    std::optional<std::vector<std::string>> diagnostics;
+    std::optional<std::vector<std::string>> diagnostic_ids;
 };
 
 // Semantic token types and modifiers, in legend order.
@@ -81,8 +81,9 @@ const std::vector<workspace_entry>& workspace_entries(const program_snapshot& pr
 // The documentSymbol result of a file as JSON text, written by `write` on the first call.
 const std::string& symbol_answer_of(const program_snapshot& program, int file, position_encoding encoding,
                                     const std::function<std::string()>& write);
-// program_diagnostics, made again only when the severities differ from the last call's.
-const std::vector<std::string>& kept_diagnostics(const program_snapshot& program, const diagnostic_severities& severities,
+// The result ids of each file's diagnostics (result_ids_of), made again only
+// when the severities differ from the last call's.
+const std::vector<std::string>& kept_diagnostic_ids(const program_snapshot& program, const diagnostic_severities& severities,
                                                  position_encoding encoding);
 
 }  // namespace zp::lsp
