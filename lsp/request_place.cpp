@@ -6,11 +6,6 @@
 
 namespace zp::lsp {
 
-request_place place_of(server& state, const json& params, bool moved_ok) {
-    document_of(state, params);  // an unknown document fails before a bad position
-    return place_of(state, params.get<position_request>(), moved_ok);
-}
-
 request_place place_of(server& state, const position_request& request, bool moved_ok) {
     const auto document = state.documents.find(request.uri);
     if (document == state.documents.end()) throw request_error(error_code::invalid_params, "unknown document " + request.uri);
@@ -32,11 +27,6 @@ request_place place_in(std::shared_ptr<const program_snapshot> program, const st
     return place;
 }
 
-std::vector<request_place> places_in_programs(server& state, const json& params, bool moved_ok) {
-    document_of(state, params);  // an unknown document fails before a bad position
-    return places_in_programs(state, params.get<position_request>(), moved_ok);
-}
-
 std::vector<request_place> places_in_programs(server& state, const position_request& request, bool moved_ok) {
     await_workspace(state);
     std::vector<request_place> places{place_of(state, request, moved_ok)};
@@ -44,10 +34,6 @@ std::vector<request_place> places_in_programs(server& state, const position_requ
         if (root != places.front().program->root_uri)
             places.push_back(place_in(snapshot_of_root(state, root, moved_ok), request.uri, request.position, state.encoding));
     return places;
-}
-
-std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file) {
-    return document_program(state, params.at("textDocument").at("uri").get<std::string>(), file);
 }
 
 std::shared_ptr<const program_snapshot> document_program(server& state, const std::string& uri, int& file) {

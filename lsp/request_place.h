@@ -10,22 +10,19 @@
 
 namespace zp::lsp {
 
-// The document and position of `params`; an unknown document or a position
+// The document and position of `request`; an unknown document or a position
 // outside the document is an invalid request.
 // With `moved_ok`, the analysis may be an older one (see snapshot_for).
-request_place place_of(server& state, const json& params, bool moved_ok = true);
 request_place place_of(server& state, const position_request& request, bool moved_ok = true);
-// The place of `params` in the program that answers it and in every other
+// The place of `request` in the program that answers it and in every other
 // program that includes its file, the answering one first, once the
 // workspace's programs are analysed (see await_workspace).
-std::vector<request_place> places_in_programs(server& state, const json& params, bool moved_ok = true);
 std::vector<request_place> places_in_programs(server& state, const position_request& request, bool moved_ok = true);
 // The place of a file's position in one program's analysis.
 request_place place_in(std::shared_ptr<const program_snapshot> program, const std::string& uri, text_position position,
                        position_encoding encoding);
-// The analysis of the document `params` names (see snapshot_for, with
-// `moved_ok`), and the document's file in that program.
-std::shared_ptr<const program_snapshot> document_program(server& state, const json& params, int& file);
+// The analysis of the document `uri`, an older one allowed (see
+// snapshot_for), and the document's file in that program.
 std::shared_ptr<const program_snapshot> document_program(server& state, const std::string& uri, int& file);
 
 }  // namespace zp::lsp
