@@ -70,9 +70,7 @@ qt_report_view::qt_report_view(QWidget* parent) : QPlainTextEdit(parent) {
 
 void qt_report_view::clear() {
     filler.stop();
-    text().swap(waiting);
-    waiting_from = 0;
-    waiting_breaks = 0;
+    waiting.clear();
     top_line_wanted = false;
     QPlainTextEdit::clear();
     shown_lines.clear();
@@ -88,12 +86,7 @@ void qt_report_view::append_line(text_view line) {
         return;
     }
     // Kept as it came; each piece has its line breaks made LFs as it goes in.
-    waiting.erase(0, waiting_from);
-    waiting_from = 0;
-    waiting.reserve(waiting.size() + line.size() + 1);
-    if (insertion.break_first) waiting.push_back(u'\n');
-    waiting.append(line);
-    waiting_breaks = static_cast<std::size_t>(std::count(waiting.begin(), waiting.end(), u'\n'));
+    waiting.add(line, insertion.break_first);
     // The first screen goes in at once, the rest from the event loop.
     fill_slice();
 }
@@ -104,20 +97,14 @@ void qt_report_view::fill_slice() {
     QTextCursor end(document());
     while (filling() && slice.elapsed() < slice_milliseconds) {
         // Up to and with the line break after the piece's length, so that a CR LF stays whole.
-        std::size_t to = waiting.find(u'\n', std::min(waiting.size(), waiting_from + piece_length));
-        to = to == text::npos ? waiting.size() : to + 1;
-        const text_view piece = text_view(waiting).substr(waiting_from, to - waiting_from);
-        waiting_breaks -= static_cast<std::size_t>(std::count(piece.begin(), piece.end(), u'\n'));
+        const text_view rest = waiting.rest();
+        const std::size_t lf = rest.find(u'\n', std::min(rest.size(), piece_length));
+        const text_view piece = waiting.take(lf == text_view::npos ? rest.size() : lf + 1);
         end.movePosition(QTextCursor::End);
         end.insertText(inserted_text(piece, false));
-        waiting_from = to;
     }
-    if (filling()) {
-        filler.start();
-    } else {
-        text().swap(waiting);
-        waiting_from = 0;
-    }
+    if (filling()) filler.start();
+    else waiting.clear();
     show_wanted_top_line();
 }
 
@@ -125,19 +112,14 @@ text qt_report_view::whole_text() const {
     if (!has_text()) return text();
     const QString raw = document()->toRawText();
     text whole;
-    whole.reserve(static_cast<std::size_t>(raw.size()) + (waiting.size() - waiting_from) + line_count());
+    whole.reserve(static_cast<std::size_t>(raw.size()) + waiting.rest().size() + line_count());
     append_with_crlf(whole, raw);
-    // The lines still waiting, every line break as CR LF.
-    for_each_line_part(text_view(waiting).substr(waiting_from), [&whole, first = true](text_view part) mutable {
-        if (!first) whole.append(u"\r\n");
-        first = false;
-        whole.append(part);
-    });
+    waiting.append_with_crlf(whole);
     return whole;
 }
 
 std::size_t qt_report_view::line_count() const {
-    return shown_lines.line_count(has_text(), static_cast<std::size_t>(document()->blockCount()) + waiting_breaks);
+    return shown_lines.line_count(has_text(), static_cast<std::size_t>(document()->blockCount()) + waiting.line_breaks());
 }
 
 void qt_report_view::show_line_at_top(std::size_t line) {

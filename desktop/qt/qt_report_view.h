@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "shell/report_view.h"
+#include "shell/waiting_text.h"
 
 namespace zp {
 
@@ -26,7 +27,7 @@ public:
     void show_line_at_top(std::size_t line) override;
 
     // True while appended lines are still going into the control.
-    bool filling() const { return waiting_from < waiting.size(); }
+    bool filling() const { return !waiting.empty(); }
 
     // Called with the text of an accepted drop.
     std::function<void(text)> on_text_dropped;
@@ -49,11 +50,7 @@ private:
 
     control_lines shown_lines;
     int wheel_rest = 0;  // a turn of less than a notch, kept for the next
-    // The text still to go in from `waiting_from` on, line breaks as they
-    // came, and the number of LFs in that part.
-    text waiting;
-    std::size_t waiting_from = 0;
-    std::size_t waiting_breaks = 0;
+    waiting_text waiting;
     // The line to show at the top once it has gone in.
     std::size_t wanted_top_line = 0;
     bool top_line_wanted = false;

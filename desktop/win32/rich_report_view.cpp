@@ -101,9 +101,7 @@ void redraw_after_insertion(HWND control) {
 
 void rich_report_view::clear() {
     shown_lines.clear();
-    text().swap(waiting);
-    waiting_from = 0;
-    waiting_breaks = 0;
+    waiting.clear();
     top_line_wanted = false;
     if (!control) return;
     KillTimer(control, fill_timer);
@@ -128,12 +126,7 @@ void rich_report_view::append_line(text_view line) {
         return;
     }
     // Kept as it came; each block has its line breaks made LFs as it goes in.
-    waiting.erase(0, waiting_from);
-    waiting_from = 0;
-    waiting.reserve(waiting.size() + line.size() + 1);
-    if (insertion.break_first) waiting.push_back(u'\n');
-    waiting.append(line);
-    waiting_breaks = static_cast<std::size_t>(std::count(waiting.begin(), waiting.end(), u'\n'));
+    waiting.add(line, insertion.break_first);
     // The first block, a screen and more, goes in at once; the rest from the message loop.
     fill_slice(std::chrono::milliseconds(0));
     if (filling()) {
@@ -159,12 +152,9 @@ void rich_report_view::fill_slice(std::chrono::milliseconds duration) {
     GetScrollInfo(control, SB_HORZ, &sideways);
     SendMessageW(control, WM_SETREDRAW, FALSE, 0);
     do {
-        const std::size_t end = block_end(waiting, waiting_from);
-        const text_view block = text_view(waiting).substr(waiting_from, end - waiting_from);
-        waiting_breaks -= static_cast<std::size_t>(std::count(block.begin(), block.end(), u'\n'));
+        const text_view block = waiting.take(block_end(waiting.rest(), 0));
         const std::wstring inserted = inserted_text(block, false);
         insert_at_end(control, inserted.data(), inserted.size());
-        waiting_from = end;
     } while (filling() && std::chrono::steady_clock::now() - started < duration);
     SendMessageW(control, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selected));
     scroll_to_top_line(control, first_shown);
@@ -175,8 +165,7 @@ void rich_report_view::fill_slice(std::chrono::milliseconds duration) {
     redraw_after_insertion(control);
     if (!filling()) {
         KillTimer(control, fill_timer);
-        text().swap(waiting);
-        waiting_from = 0;
+        waiting.clear();
     }
     show_wanted_top_line();
 }
@@ -184,7 +173,7 @@ void rich_report_view::fill_slice(std::chrono::milliseconds duration) {
 std::size_t rich_report_view::line_count() const {
     if (!control) return 0;
     const LRESULT counted = SendMessageW(control, EM_GETLINECOUNT, 0, 0);
-    return shown_lines.line_count(has_text(), (counted > 0 ? static_cast<std::size_t>(counted) : 0) + waiting_breaks);
+    return shown_lines.line_count(has_text(), (counted > 0 ? static_cast<std::size_t>(counted) : 0) + waiting.line_breaks());
 }
 
 void rich_report_view::show_line_at_top(std::size_t line) {
@@ -212,13 +201,7 @@ text rich_report_view::whole_text() const {
     std::wstring buffer(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
     const int copied = length > 0 ? GetWindowTextW(control, buffer.data(), length + 1) : 0;
     text whole = from_wide(buffer.data(), copied > 0 ? static_cast<std::size_t>(copied) : 0);
-    // The lines still waiting, every line break as CR LF.
-    whole.reserve(whole.size() + (waiting.size() - waiting_from) + waiting_breaks);
-    for_each_line_part(text_view(waiting).substr(waiting_from), [&whole, first = true](text_view part) mutable {
-        if (!first) whole.append(u"\r\n");
-        first = false;
-        whole.append(part);
-    });
+    waiting.append_with_crlf(whole);
     return whole;
 }
 

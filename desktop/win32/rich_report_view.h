@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "shell/report_view.h"
+#include "shell/waiting_text.h"
 
 namespace zp {
 
@@ -24,7 +25,7 @@ public:
     void show_line_at_top(std::size_t line) override;
 
     // True while appended lines are still going into the control.
-    bool filling() const { return waiting_from < waiting.size(); }
+    bool filling() const { return !waiting.empty(); }
 
     HWND control = nullptr;
     // Gives an empty control in the place of the one given, which it destroys.
@@ -41,11 +42,7 @@ private:
     void show_wanted_top_line();
     bool has_text() const { return GetWindowTextLengthW(control) > 0 || filling(); }
 
-    // The text still to go in from `waiting_from` on, line breaks as they
-    // came, and the number of LFs in that part.
-    text waiting;
-    std::size_t waiting_from = 0;
-    std::size_t waiting_breaks = 0;
+    waiting_text waiting;
     // The line to show at the top once it has gone in.
     std::size_t wanted_top_line = 0;
     bool top_line_wanted = false;
