@@ -92,14 +92,10 @@ void write_diagnostics_pages(site_context& site) {
                            site.emit(table.first, out);
                            return;
                        }
-                       out += "<section id=\"list\">\n";
-                       append_pager(out, table, page, first, end, end < total);
-                       out += "<table class=\"diagnostics\">\n<thead><tr><th>Line</th><th>Severity</th><th>Message</th>"
-                              "</tr></thead>\n<tbody>\n";
-                       out += rows;
-                       out += "</tbody>\n</table>\n";
-                       append_pager(out, table, page, first, end, end < total);
-                       out += "</section>\n";
+                       append_paged_table(out, table, page, first, end, end < total, "<section id=\"list\">\n",
+                                          "<table class=\"diagnostics\">\n<thead><tr><th>Line</th><th>Severity</th>"
+                                          "<th>Message</th></tr></thead>\n<tbody>\n",
+                                          rows);
                        end_page(out);
                        site.emit(table_page_name(table.first, table.stem, page), out);
                    });

@@ -61,14 +61,10 @@ void write_names_pages(site_context& site) {
             begin_page(out, page == 0 ? std::string("Names") : "Names, page " + std::to_string(page + 1), true);
             out += "<h1>Names and their references</h1>\n";
             filter_box(out);
-            out += "<section class=\"paged\" id=\"names\">\n";
-            append_pager(out, table, page, first, end, end < total);
-            out += "<table>\n<thead><tr><th>Name</th><th>Kind</th><th>Scope</th><th>Declared in line</th>"
-                   "<th>Referred to in line</th></tr></thead>\n<tbody>\n";
-            out += rows;
-            out += "</tbody>\n</table>\n";
-            append_pager(out, table, page, first, end, end < total);
-            out += "</section>\n";
+            append_paged_table(out, table, page, first, end, end < total, "<section class=\"paged\" id=\"names\">\n",
+                               "<table>\n<thead><tr><th>Name</th><th>Kind</th><th>Scope</th><th>Declared in line</th>"
+                               "<th>Referred to in line</th></tr></thead>\n<tbody>\n",
+                               rows);
             end_page(out);
             site.emit(table_page_name(table.first, table.stem, page), out);
         });

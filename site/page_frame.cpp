@@ -458,6 +458,18 @@ void append_count(std::string& out, std::size_t n) {
     }
 }
 
+void append_paged_table(std::string& out, const table_pages& table, std::size_t page, std::size_t first_row,
+                        std::size_t end_row, bool more, std::string_view section, std::string_view head,
+                        std::string_view rows) {
+    out += section;
+    append_pager(out, table, page, first_row, end_row, more);
+    out += head;
+    out += rows;
+    out += "</tbody>\n</table>\n";
+    append_pager(out, table, page, first_row, end_row, more);
+    out += "</section>\n";
+}
+
 void append_pager(std::string& out, const table_pages& table, std::size_t page, std::size_t first_row,
                   std::size_t end_row, bool more) {
     if (page == 0 && !more) return;

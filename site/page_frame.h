@@ -41,6 +41,11 @@ struct table_pages {
 // "Rows 2,001 to 4,000 of 9,000" (or "Procedures ..."), with links to the neighbouring pages.
 void append_pager(std::string& out, const table_pages& table, std::size_t page, std::size_t first_row,
                   std::size_t end_row, bool more);
+// One page of a table's rows in its section, a pager above and below:
+// `section` the section's start tag, `head` the table's start tag and head.
+void append_paged_table(std::string& out, const table_pages& table, std::size_t page, std::size_t first_row,
+                        std::size_t end_row, bool more, std::string_view section, std::string_view head,
+                        std::string_view rows);
 
 // Renders rows [0, total) with `row`, a few thousand at a time on `threads`
 // threads (so a row must not depend on the page it lands on), and cuts them
