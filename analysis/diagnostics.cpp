@@ -195,8 +195,10 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
     };
     const bool increment_is_command = !own_spellings.contains(text(increment_command));
     // A word of an undeclared symbol that is no use of a name.
-    auto no_name = [&](const word_position& p, newer_word kind) {
-        return (kind.any() && is_builtin_use(line_of(p), p, kind)) || (facts.info_on(p.line) && is_info_argument(line_of(p), p));
+    // `reader` reads the words of each symbol in order, each line once.
+    auto no_name = [&](const word_position& p, newer_word kind, statement_reader& reader) {
+        return (kind.any() && reader.is_builtin_use(line_of(p), p, kind)) ||
+               (facts.info_on(p.line) && is_info_argument(line_of(p), p));
     };
 
     // Each share of the work gathers its own; they are sorted into one list
@@ -226,8 +228,9 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
             const Symbol& s = symbols[k];
             if (s.kind == symbol_kind::undeclared && undeclared && s.scope.kind != scope_kind::global) {
                 const newer_word kind = builtin_kind(s);
+                statement_reader reader;
                 for (const word_position& p : occurrences_of(s))
-                    if (!no_name(p, kind)) add(to, diagnostic_code::undeclared, p, {}, k);
+                    if (!no_name(p, kind, reader)) add(to, diagnostic_code::undeclared, p, {}, k);
             }
             if (s.scope.kind == scope_kind::procedure && s.kind == symbol_kind::local && unused_local &&
                 occurrences_of(s).size() == 1 && s.declaration.line != 0)
@@ -375,8 +378,10 @@ std::vector<diagnostic> diagnostics_of_symbols(const xref_model& model, std::spa
                             ? about(name_of(s), {u" is used in ", procedure_of(s.scope), u" without a declaration"})
                             : about(name_of(s), {u" is used in the main program without a declaration"});
             const newer_word kind = builtin_kind(s);
+            statement_reader reader;
             for (const word_position& p : occurrences_of(s))
-                if ((p.line != d.at.line || p.column != d.at.column) && !no_name(p, kind)) d.related.push_back({p, u"used here too"});
+                if ((p.line != d.at.line || p.column != d.at.column) && !no_name(p, kind, reader))
+                    d.related.push_back({p, u"used here too"});
         }
         if (kept != k) ordered[kept] = std::move(d);
         ++kept;

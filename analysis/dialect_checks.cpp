@@ -131,47 +131,53 @@ std::size_t find_ignoring_case(text_view line, text_view lowered, std::size_t fr
     return text_view::npos;
 }
 
-// Where a word stands: the first word of its statement before it (a line
-// number passed over; empty when the word begins the statement), and the
-// word before each bracket open at its place.
-struct statement_context {
-    text_view command;
-    std::vector<text_view> functions;
-};
-statement_context context_of(text_view line, std::size_t start) {
-    statement_context context;
-    bool at_statement_start = true;
-    for (std::size_t p = 0; p < start && p < line.size();) {
+}  // namespace
+
+// Read on from the place reached: a token (a string, a word) that reaches
+// past `start` is not taken, so that a later place of the line reads it whole.
+void statement_reader::context_scan::advance(text_view read, std::size_t start) {
+    if (read.data() != line.data() || read.size() != line.size() || start < reached) {
+        *this = context_scan();
+        line = read;
+    }
+    reached = start;
+    while (!stopped && p < start && p < line.size()) {
         const char16_t c = line[p];
         if (c == string_quote) {
             const std::size_t close = closing_quote(line, p);
-            if (close == text_view::npos) break;
-            p = close + 1;
+            if (close == text_view::npos) {
+                stopped = true;
+            } else if (close + 1 <= start) {
+                p = close + 1;
+            } else {
+                break;
+            }
         } else if (c == comment_mark) {
-            break;
+            stopped = true;
         } else if (c == u'(') {
-            context.functions.push_back(word_before(line, p));
+            functions.push_back(word_before(line, p));
             ++p;
         } else if (c == u')') {
-            if (!context.functions.empty()) context.functions.pop_back();
+            if (!functions.empty()) functions.pop_back();
             ++p;
-        } else if (c == u':' && context.functions.empty()) {
+        } else if (c == u':' && functions.empty()) {
             at_statement_start = true;
-            context.command = {};
+            command = {};
             ++p;
         } else if (is_word_character(c)) {
             std::size_t end = p;
             while (end < line.size() && is_word_character(line[end])) ++end;
-            const text_view word = line.substr(p, std::min(end, start) - p);
+            if (end > start) break;
+            const text_view word = line.substr(p, end - p);
             const bool number = word.find_first_not_of(u"0123456789") == text_view::npos;
             const bool then_or_else = std::any_of(std::begin(statement_words_before), std::end(statement_words_before),
                                                   [&](text_view w) { return lowers_to(word, w); });
-            if (end <= start && context.functions.empty() && then_or_else) {
+            if (functions.empty() && then_or_else) {
                 // Then or Else: a statement begins after it.
                 at_statement_start = true;
-                context.command = {};
-            } else if (at_statement_start && !number && end <= start) {
-                context.command = word;
+                command = {};
+            } else if (at_statement_start && !number) {
+                command = word;
                 at_statement_start = false;
             }
             p = end;
@@ -179,8 +185,9 @@ statement_context context_of(text_view line, std::size_t start) {
             ++p;
         }
     }
-    return context;
 }
+
+namespace {
 
 bool is_one_of(text_view word, std::span<const text_view> words) {
     return std::any_of(words.begin(), words.end(), [&](text_view w) { return lowers_to(word, w); });
@@ -299,12 +306,17 @@ bool is_statement_call(text_view line, const word_position& word) {
 }
 
 bool is_builtin_use(text_view line, const word_position& word, newer_word kind) {
+    statement_reader reader;
+    return reader.is_builtin_use(line, word, kind);
+}
+
+bool statement_reader::is_builtin_use(text_view line, const word_position& word, newer_word kind) {
     if (kind.argument) {
         const auto start = static_cast<std::size_t>(word.column - 1);
         const text_view name = line.substr(std::min(start, line.size()), static_cast<std::size_t>(word.length));
-        const statement_context context = context_of(line, start);
-        if (takes_argument(context.command, name)) return true;
-        for (text_view function : context.functions)
+        context_.advance(line, start);
+        if (takes_argument(context_.command, name)) return true;
+        for (text_view function : context_.functions)
             if (takes_argument(function, name)) return true;
     }
     if (kind.command && (is_statement_call(line, word) || ends_block_of(line, static_cast<std::size_t>(word.column - 1))))

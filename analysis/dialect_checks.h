@@ -46,6 +46,28 @@ bool is_statement_call(text_view line, const word_position& word);
 // caller's to ask.
 bool is_builtin_use(text_view line, const word_position& word, newer_word kind);
 
+// is_builtin_use over the words of lines in order: the statement around each
+// word is read on from the word before it on the same line, so that a line
+// of many words is read once, not once for each. The lines must live as long
+// as the reader is used on them.
+class statement_reader {
+public:
+    bool is_builtin_use(text_view line, const word_position& word, newer_word kind);
+
+private:
+    // Where the reading of a line has got to: the first word of the statement
+    // (empty when the next word begins one) and the word before each open bracket.
+    struct context_scan {
+        text_view line;
+        std::size_t p = 0, reached = 0;
+        bool at_statement_start = true, stopped = false;
+        text_view command;
+        std::vector<text_view> functions;
+        void advance(text_view read, std::size_t start);
+    };
+    context_scan context_;
+};
+
 // True for a line that may hold an argument of MM.INFO: a quick test before
 // is_info_argument.
 bool mentions_info(text_view line);

@@ -18,13 +18,35 @@ int character_count(text_view units) {
     return count;
 }
 
-located_place place_of(const analysed_program& program, std::span<const text_view> lines, const word_position& word) {
-    const text_view line = word.line >= 1 && word.line <= static_cast<int>(lines.size()) ? lines[word.line - 1] : text_view();
-    const std::size_t start = std::min(line.size(), std::size_t(std::max(word.column - 1, 0)));
-    const std::size_t end = std::min(line.size(), start + std::size_t(std::max(word.length, 0)));
-    const int column = character_count(line.substr(0, start)) + 1;
-    return {place_of_line(program, word.line), column, column + character_count(line.substr(start, end - start))};
-}
+// Places counted in characters, each counted on from the one before when it
+// lies further along the same line: a long line with many places (the uses
+// of one undeclared name) is read once, not once for each place.
+class place_counter {
+public:
+    place_counter(const analysed_program& program, std::span<const text_view> lines) : program_(program), lines_(lines) {}
+
+    located_place place_of(const word_position& word) {
+        const text_view line = word.line >= 1 && word.line <= static_cast<int>(lines_.size()) ? lines_[word.line - 1] : text_view();
+        const std::size_t start = std::min(line.size(), std::size_t(std::max(word.column - 1, 0)));
+        const std::size_t end = std::min(line.size(), start + std::size_t(std::max(word.length, 0)));
+        if (word.line != line_ || start < offset_) {
+            line_ = word.line;
+            offset_ = 0;
+            characters_ = 0;
+        }
+        characters_ += character_count(line.substr(offset_, start - offset_));
+        offset_ = start;
+        const int column = characters_ + 1;
+        return {place_of_line(program_, word.line), column, column + character_count(line.substr(start, end - start))};
+    }
+
+private:
+    const analysed_program& program_;
+    std::span<const text_view> lines_;
+    int line_ = -1;
+    std::size_t offset_ = 0;  // the unit the count has reached on line_
+    int characters_ = 0;      // the characters before offset_
+};
 
 // The program's diagnostics, `lines` its source lines.
 std::vector<diagnostic> diagnostics_of_lines(const analysed_program& program, std::span<const text_view> lines) {
@@ -45,12 +67,13 @@ std::vector<located_diagnostic> located_diagnostics_of(const analysed_program& p
     std::vector<diagnostic> found = diagnostics_of_lines(program, lines);
     std::vector<located_diagnostic> out;
     out.reserve(found.size());
+    place_counter places(program, lines);
     for (diagnostic& d : found) {
         // A note about a directive that its file's lines stand in place of names the directive's own line.
-        const located_place at = d.directive.file >= 0 ? located_place{d.directive, 1, 1} : place_of(program, lines, d.at);
+        const located_place at = d.directive.file >= 0 ? located_place{d.directive, 1, 1} : places.place_of(d.at);
         std::vector<located_place> related;
         related.reserve(d.related.size());
-        for (const related_place& r : d.related) related.push_back(place_of(program, lines, r.at));
+        for (const related_place& r : d.related) related.push_back(places.place_of(r.at));
         out.push_back({std::move(d), at, std::move(related)});
     }
     return out;

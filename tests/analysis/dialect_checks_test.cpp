@@ -146,3 +146,38 @@ TEST(Calls, ArgumentsPassedAndParametersDeclared) {
 
 }  // namespace
 }  // namespace zp
+
+namespace zp {
+namespace {
+
+TEST(BuiltinUses, AReaderOfALineInOrderAnswersAsEachWordAlone) {
+    // Strings, brackets, statements and Then/Else that the reader must carry from word to word.
+    const text lines[] = {
+        u"Open \"x\" For Output As #1 : Print #1, Output : Close #1",
+        u"If n Then Open \"y\" For Append As #2 Else Print Append, Output",
+        u"x = Math(Sum a()) + Sum : Math Set 0, a() : Print Set, \"Set\" ' Set",
+        u"10 FrameBuffer Create : FrameBuffer Write F : Print Create, Write, F",
+        u"Print \"unclosed Output",
+    };
+    statement_reader reader;  // one for every line, the words in order and then backwards
+    for (const text& line : lines) {
+        std::vector<word_position> words;
+        for (std::size_t start = 0; start < line.size(); ++start) {
+            if (!is_name_start(line[start]) || (start > 0 && is_word_character(line[start - 1]))) continue;
+            std::size_t end = start;
+            while (end < line.size() && is_word_character(line[end])) ++end;
+            if (newer_word_of(line.substr(start, end - start)).any())
+                words.push_back({1, static_cast<int>(start + 1), static_cast<int>(end - start)});
+        }
+        std::vector<word_position> backwards(words.rbegin(), words.rend());
+        for (const std::vector<word_position>& order : {words, backwards})
+            for (const word_position& word : order) {
+                const newer_word kind = newer_word_of(line.substr(std::size_t(word.column - 1), std::size_t(word.length)));
+                EXPECT_EQ(reader.is_builtin_use(line, word, kind), is_builtin_use(line, word, kind))
+                    << utf8_bytes(line) << " at " << word.column;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace zp
